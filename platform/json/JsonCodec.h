@@ -9,6 +9,8 @@
 #include "platform/json/JsonWriter.h"
 #include "platform/json/Record.h"
 
+#include <glm/vec2.hpp>
+
 namespace lakeside::json {
 
 // A value type can opt in by offering these two free functions (found by lookup):
@@ -80,6 +82,12 @@ void Write(JsonWriter& w, const T& v) {
         w.Double(v);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         w.String(v);
+    } else if constexpr (std::is_same_v<T, glm::vec2>) {
+        // A pair such as a smallest and largest weight: [x, y].
+        w.BeginArray();
+        w.Float(v.x);
+        w.Float(v.y);
+        w.EndArray();
     } else if constexpr (detail::IsVector<T>::value || detail::IsArray<T>::value) {
         w.BeginArray();
         for (const auto& e : v) Write(w, e);
@@ -109,6 +117,11 @@ void Read(const JsonNode& n, T& v, std::string& path) {
             v = static_cast<T>(n.AsDouble());
         } else if constexpr (std::is_same_v<T, std::string>) {
             v = n.AsString();
+        } else if constexpr (std::is_same_v<T, glm::vec2>) {
+            if (n.kind() != JsonNode::Kind::Array || n.size() != 2)
+                detail::Fail(path, "expected an array of 2 numbers");
+            v.x = static_cast<float>(n[0].AsDouble());
+            v.y = static_cast<float>(n[1].AsDouble());
         } else if constexpr (detail::IsVector<T>::value) {
             if (n.kind() != JsonNode::Kind::Array)
                 detail::Fail(path, std::string("expected an array, found ") + n.kindName());
