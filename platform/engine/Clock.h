@@ -15,6 +15,7 @@ public:
     double unscaledTime = 0;      // real seconds since the world started
     long frameCount = 0;
     bool inFixedStep = false;
+    bool inFrame = false;         // between the start and the end of World::Step
 };
 
 }  // namespace lakeside

@@ -90,7 +90,8 @@ bool Scheduler::Resume(Running& r) {
         p.armed = true;
         if (p.kind == Routine::WaitKind::Time) p.until = clock_.time + p.amount;
         if (p.kind == Routine::WaitKind::RealTime) p.until = clock_.unscaledTime + p.amount;
-        p.frame = clock_.frameCount + 1;
+        // Suspended between frames, the very next frame counts as the next one.
+        p.frame = clock_.inFrame ? clock_.frameCount + 1 : clock_.frameCount;
     }
     return true;
 }

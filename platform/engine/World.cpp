@@ -257,6 +257,7 @@ void World::DoLoadScene() {
 
 void World::Step(float frameSeconds) {
     g_current = this;
+    clock.inFrame = true;
     if (frameSeconds < 0) frameSeconds = 0;
     clock.unscaledDeltaTime = frameSeconds;
     clock.unscaledTime += frameSeconds;
@@ -290,6 +291,7 @@ void World::Step(float frameSeconds) {
     FlushDestroys();
     if (!pendingScene_.empty()) DoLoadScene();
     ++clock.frameCount;
+    clock.inFrame = false;
 }
 
 }  // namespace lakeside
