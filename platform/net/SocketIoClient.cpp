@@ -1,0 +1,329 @@
+#include "platform/net/SocketIoClient.h"
+
+#include <algorithm>
+#include <deque>
+#include <random>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <spdlog/spdlog.h>
+
+#include "platform/net/EngineIo.h"
+#include "platform/net/SocketIo.h"
+#include "platform/net/WireError.h"
+
+namespace lakeside {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+struct SocketIoClient::Impl {
+    SocketIoClient& owner;
+    Options opt;
+    ServerUrl url;
+    std::shared_ptr<spdlog::logger> log;
+    asio::io_context ioc;
+    asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+    tcp::resolver resolver{ioc};
+    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
+    beast::flat_buffer buffer;
+    asio::steady_timer retryTimer{ioc};
+    asio::steady_timer pingWatch{ioc};
+    asio::steady_timer closeGuard{ioc};
+    std::deque<std::string> writes;
+    bool writing = false;
+    bool stopping = false;
+    bool open = false;  // the WebSocket is up (Socket.IO may not be yet)
+    uint64_t gen = 0;   // callbacks of an older connection are ignored
+    double delay;
+    std::chrono::milliseconds pingLimit{45000};
+    std::minstd_rand rng{std::random_device{}()};
+
+    std::mutex mutex;  // guards received and lastError
+    std::vector<ReceivedEvent> received;
+    std::string lastError;
+
+    Impl(SocketIoClient& o, Options options, ServerUrl u)
+        : owner(o), opt(std::move(options)), url(std::move(u)), delay(opt.reconnectDelay) {
+        log = opt.logger ? opt.logger : spdlog::default_logger();
+    }
+
+    void SetError(const std::string& e) {
+        std::lock_guard lock(mutex);
+        lastError = e;
+    }
+
+    void Attempt() {
+        if (stopping) return;
+        ++gen;
+        uint64_t g = gen;
+        ws = std::make_unique<websocket::stream<beast::tcp_stream>>(ioc);
+        ws->read_message_max(opt.limits.maxFrameBytes);
+        buffer.clear();
+        resolver.async_resolve(url.host, url.port, [this, g](beast::error_code ec, tcp::resolver::results_type r) {
+            if (g != gen) return;
+            if (ec) return Lost("cannot resolve " + url.host + ": " + ec.message());
+            auto& tcpStream = beast::get_lowest_layer(*ws);
+            tcpStream.expires_after(std::chrono::milliseconds(static_cast<int64_t>(opt.connectTimeout * 1000)));
+            tcpStream.async_connect(r, [this, g](beast::error_code ec, const tcp::endpoint&) {
+                if (g != gen) return;
+                if (ec) return Lost("cannot connect to " + url.ToString() + ": " + ec.message());
+                ws->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
+                    req.set(beast::http::field::user_agent, "lakeside");
+                }));
+                ws->async_handshake(url.host + ":" + url.port, EngineIo::Target(url.path), [this, g](beast::error_code ec) {
+                    if (g != gen) return;
+                    if (ec) return Lost("WebSocket handshake failed: " + ec.message());
+                    beast::get_lowest_layer(*ws).expires_never();
+                    open = true;
+                    ArmPingWatch(std::chrono::milliseconds(static_cast<int64_t>(opt.connectTimeout * 1000)));
+                    Read();
+                });
+            });
+        });
+    }
+
+    void ArmPingWatch(std::chrono::milliseconds limit) {
+        uint64_t g = gen;
+        pingWatch.expires_after(limit);
+        pingWatch.async_wait([this, g](beast::error_code ec) {
+            if (ec || g != gen) return;
+            Lost("the server stopped answering (ping timeout)");
+        });
+    }
+
+    void Read() {
+        uint64_t g = gen;
+        ws->async_read(buffer, [this, g](beast::error_code ec, size_t) {
+            if (g != gen) return;
+            if (ec) return Lost("connection lost: " + ec.message());
+            std::string frame = beast::buffers_to_string(buffer.data());
+            buffer.consume(buffer.size());
+            if (!Handle(frame)) return;
+            Read();
+        });
+    }
+
+    // False when the connection has ended.
+    bool Handle(const std::string& frame) {
+        EngineIoPacket p;
+        try {
+            p = EngineIo::Decode(frame, opt.limits);
+        } catch (const WireError& e) {
+            log->warn("dropped a packet from the server: {}", e.what());
+            return true;
+        }
+        switch (p.type) {
+            case EngineIoType::Open: {
+                try {
+                    auto o = EngineIo::DecodeOpen(p.data);
+                    pingLimit = std::chrono::milliseconds(o.pingInterval + o.pingTimeout);
+                } catch (const WireError& e) {
+                    Lost(std::string("bad handshake: ") + e.what());
+                    return false;
+                }
+                ArmPingWatch(pingLimit);
+                Send(EngineIo::Encode(EngineIoType::Message, "0"));
+                return true;
+            }
+            case EngineIoType::Ping:
+                ArmPingWatch(pingLimit);
+                Send(EngineIo::Encode(EngineIoType::Pong, p.data));
+                return true;
+            case EngineIoType::Close:
+                Lost("the server closed the connection");
+                return false;
+            case EngineIoType::Message: break;
+            default: return true;
+        }
+        SocketIoPacket sp;
+        try {
+            sp = SocketIo::Decode(p.data, opt.limits);
+        } catch (const WireError& e) {
+            log->warn("dropped a packet from the server: {}", e.what());
+            return true;
+        }
+        if (sp.nsp != "/") return true;
+        switch (sp.type) {
+            case SocketIoType::Connect:
+                if (!owner.connected_.exchange(true)) owner.connections_.fetch_add(1);
+                delay = opt.reconnectDelay;
+                return true;
+            case SocketIoType::ConnectError:
+                Lost("the server refused the connection: " + sp.data);
+                return false;
+            case SocketIoType::Disconnect:
+                Lost("the server ended the session");
+                return false;
+            case SocketIoType::Event: {
+                try {
+                    auto e = SocketIo::ParseEvent(sp.data, opt.limits);
+                    ReceivedEvent r{std::move(e.name), e.FirstArgText()};
+                    std::lock_guard lock(mutex);
+                    received.push_back(std::move(r));
+                } catch (const WireError& e) {
+                    log->warn("dropped an event from the server: {}", e.what());
+                }
+                return true;
+            }
+            default: return true;  // acknowledgements are not used
+        }
+    }
+
+    void Send(std::string frame) {
+        if (!open) return;
+        writes.push_back(std::move(frame));
+        Flush();
+    }
+
+    void Flush() {
+        if (writing || writes.empty() || !open) return;
+        writing = true;
+        uint64_t g = gen;
+        if (owner.onSend) owner.onSend(writes.front());
+        ws->text(true);
+        ws->async_write(asio::buffer(writes.front()), [this, g](beast::error_code ec, size_t) {
+            if (g != gen) return;
+            writing = false;
+            if (ec) return Lost("write failed: " + ec.message());
+            writes.pop_front();
+            Flush();
+        });
+    }
+
+    void Lost(const std::string& why) {
+        bool wasUp = owner.connected_.exchange(false);
+        if (wasUp) log->info("server connection lost: {}", why);
+        else log->debug("server connection attempt failed: {}", why);
+        SetError(why);
+        ++gen;  // outstanding callbacks of this connection are stale now
+        open = false;
+        writing = false;
+        writes.clear();
+        pingWatch.cancel();
+        if (ws) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(*ws).socket().close(ignored);
+        }
+        if (stopping || !opt.reconnect) return;
+        // Back off with a little jitter so many clients do not return in step.
+        std::uniform_real_distribution<double> jitter(0.8, 1.2);
+        double wait = delay * jitter(rng);
+        delay = std::min(delay * 2, opt.reconnectDelayMax);
+        retryTimer.expires_after(std::chrono::milliseconds(static_cast<int64_t>(wait * 1000)));
+        retryTimer.async_wait([this](beast::error_code ec) {
+            if (!ec) Attempt();
+        });
+    }
+
+    void Stop() {
+        stopping = true;
+        retryTimer.cancel();
+        if (open && ws && !writing) {
+            // Say goodbye the way peers expect, then close.
+            uint64_t g = gen;
+            writes.clear();
+            writing = true;
+            auto bye = std::make_shared<std::string>(EngineIo::Encode(EngineIoType::Message, "1"));
+            ws->async_write(asio::buffer(*bye), [this, g, bye](beast::error_code, size_t) {
+                if (g != gen) return;
+                ws->async_close(websocket::close_code::normal, [this](beast::error_code) { Finish(); });
+            });
+            return;
+        }
+        Finish();
+    }
+
+    void Finish() {
+        owner.connected_ = false;
+        ++gen;
+        open = false;
+        pingWatch.cancel();
+        closeGuard.cancel();
+        if (ws) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(*ws).socket().close(ignored);
+        }
+        work.reset();
+        resolver.cancel();
+    }
+};
+
+SocketIoClient::SocketIoClient(Options options) : options_(std::move(options)) {}
+
+SocketIoClient::~SocketIoClient() { Close(); }
+
+bool SocketIoClient::Connect() {
+    if (thread_.joinable()) return true;
+    std::string why;
+    auto url = ServerUrl::Parse(options_.url, &why);
+    if (!url) {
+        impl_.reset();
+        lastErrorNoImpl_ = "bad server address \"" + options_.url + "\": " + why;
+        return false;
+    }
+    if (url->secure) {
+        lastErrorNoImpl_ = "secure connections (https, wss) are not supported";
+        return false;
+    }
+    impl_ = std::make_shared<Impl>(*this, options_, *url);
+    asio::post(impl_->ioc, [impl = impl_.get()] { impl->Attempt(); });
+    thread_ = std::thread([impl = impl_.get()] {
+        for (;;) {
+            try {
+                impl->ioc.run();
+                break;
+            } catch (const std::exception& e) {
+                impl->log->error("network thread: {}", e.what());
+            }
+        }
+    });
+    return true;
+}
+
+void SocketIoClient::Close() {
+    if (!thread_.joinable()) return;
+    asio::post(impl_->ioc, [impl = impl_.get()] {
+        // A peer that never answers the close must not hold us up for long.
+        impl->closeGuard.expires_after(std::chrono::seconds(2));
+        impl->closeGuard.async_wait([impl](boost::system::error_code ec) {
+            if (!ec) impl->ioc.stop();
+        });
+        impl->Stop();
+    });
+    thread_.join();
+    connected_ = false;
+}
+
+void SocketIoClient::DropConnection() {
+    if (!impl_) return;
+    asio::post(impl_->ioc, [impl = impl_.get()] {
+        if (impl->open) impl->Lost("connection dropped");
+    });
+}
+
+std::string SocketIoClient::lastError() const {
+    if (!impl_) return lastErrorNoImpl_;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastError;
+}
+
+bool SocketIoClient::Emit(const std::string& name, std::optional<std::string> payload) {
+    if (!impl_ || !connected_) return false;
+    std::string frame = payload ? SocketIo::EventFrame(name, std::string_view(*payload)) : SocketIo::EventFrame(name, std::nullopt);
+    asio::post(impl_->ioc, [impl = impl_.get(), f = std::move(frame)]() mutable { impl->Send(std::move(f)); });
+    return true;
+}
+
+std::vector<ReceivedEvent> SocketIoClient::Poll() {
+    std::vector<ReceivedEvent> out;
+    if (!impl_) return out;
+    std::lock_guard lock(impl_->mutex);
+    out.swap(impl_->received);
+    return out;
+}
+
+}  // namespace lakeside
