@@ -1,0 +1,190 @@
+#include "server/EventRouter.h"
+
+#include <cmath>
+
+#include "online/protocol/ProtocolEvents.h"
+#include "platform/json/JsonCodec.h"
+#include "platform/json/JsonReader.h"
+#include "platform/net/WireError.h"
+
+namespace lakeside::server {
+
+namespace ev = ProtocolEvents;
+using namespace protocol;
+
+namespace {
+template <class T>
+std::string Frame(const char* event, const T& value) {
+    return SocketIo::EventFrameJson(event, json::ToText(value));
+}
+std::string Frame(const char* event) { return SocketIo::EventFrame(event, std::nullopt); }
+
+// Weights come from the game in kilograms; anything else is a broken or forged payload.
+bool PlausibleWeight(double w) { return std::isfinite(w) && w > 0 && w < 10000; }
+
+constexpr int kMaxRankingPage = 100;
+}  // namespace
+
+EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log)
+    : state_(state), delivery_(delivery), log_(std::move(log)) {
+    RegisterAccountHandlers();
+    RegisterRecordHandlers();
+    RegisterRankingHandlers();
+    RegisterTournamentHandlers();
+}
+
+void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
+    auto it = handlers_.find(event.name);
+    if (it == handlers_.end()) {
+        log_->debug("{}: no handler for event {}", peer.address(), event.name);
+        return;
+    }
+    try {
+        it->second(peer, event);
+    } catch (const JsonError& e) {
+        log_->warn("{}: dropped {}: malformed payload ({})", peer.address(), event.name, e.what());
+    } catch (const WireError& e) {
+        log_->warn("{}: dropped {}: {}", peer.address(), event.name, e.what());
+    } catch (const std::exception& e) {
+        log_->error("{}: {} failed: {}", peer.address(), event.name, e.what());
+    }
+}
+
+const std::string* EventRouter::ActingPlayer(Peer& peer, const std::string& event, const std::string& claimedId) {
+    const std::string& self = peer.playerId();
+    if (self.empty()) {
+        log_->warn("{}: dropped {}: not logged in", peer.address(), event);
+        return nullptr;
+    }
+    if (!claimedId.empty() && claimedId != self) {
+        log_->warn("{}: rejected {}: it names player '{}' but the connection is logged in as '{}'", peer.address(),
+                   event, claimedId, self);
+        return nullptr;
+    }
+    return &self;
+}
+
+void EventRouter::RegisterAccountHandlers() {
+    On(ev::USER_LOGING, [this](Peer& peer, const SocketIoEvent& e) {
+        auto login = json::FromText<PlayerLoginData>(e.FirstArgText());
+        if (!peer.playerId().empty() && peer.playerId() != login.playerID) {
+            log_->warn("{}: rejected {}: the connection is already logged in as '{}'", peer.address(), e.name,
+                       peer.playerId());
+            return;
+        }
+        auto r = state_.Login(login);
+        switch (r.outcome) {
+            case GameState::LoginOutcome::Invalid:
+                log_->warn("{}: rejected {}: unusable player id", peer.address(), e.name);
+                return;
+            case GameState::LoginOutcome::Banned:
+                log_->info("{}: banned player '{}' tried to log in", peer.address(), login.playerID);
+                peer.Send(Frame(ev::USER_BANED));
+                return;
+            case GameState::LoginOutcome::Ok: break;
+        }
+        peer.BindPlayer(login.playerID);
+        log_->debug("{}: player '{}' logged in", peer.address(), login.playerID);
+        peer.Send(Frame(ev::USER_LOGIN));
+        if (r.data) peer.Send(Frame(ev::ON_LOGIN_DATA, *r.data));
+    });
+
+    On(ev::UPDATE_PLAYER_DATA, [this](Peer& peer, const SocketIoEvent& e) {
+        auto s = json::FromText<PlayerDataStorage>(e.FirstArgText());
+        if (auto* id = ActingPlayer(peer, e.name, s.playerId)) state_.UpdateSnapshot(*id, s);
+    });
+
+    On(ev::GET_UNIX_TIME, [this](Peer& peer, const SocketIoEvent& e) {
+        peer.Send(SocketIo::EventFrameJson(ev::GET_UNIX_TIME, std::to_string(state_.Now())));
+    });
+
+    On(ev::CHECK_PLAYER_NAME, [this](Peer& peer, const SocketIoEvent& e) {
+        auto c = json::FromText<CheckPlayerNameData>(e.FirstArgText());
+        auto* id = ActingPlayer(peer, e.name, c.playerID);
+        if (!id) return;
+        std::string name = GameState::CleanName(c.playerName);
+        bool blank = name.find_first_not_of(" \t") == std::string::npos;
+        bool taken = blank || state_.IsNameTaken(name, *id);
+        peer.Send(Frame(ev::USER_CHECK_PLAYER_NAME, CheckNameResultData{taken ? 1 : 0, name}));
+    });
+}
+
+void EventRouter::RegisterRecordHandlers() {
+    On(ev::GET_RECORDS_MESSAGE, [this](Peer& peer, const SocketIoEvent& e) {
+        auto* id = ActingPlayer(peer, e.name, e.FirstArgText());
+        if (!id) return;
+        peer.Send(Frame(ev::USER_DOWNLOAD_RECORDS_MESSAGES, state_.RecordMessages(*id)));
+    });
+
+    On(ev::GET_RECORDS, [this](Peer& peer, const SocketIoEvent&) {
+        peer.Send(Frame(ev::USER_DOWNLOAD_RECORDS, state_.Records()));
+    });
+
+    On(ev::GET_RECORDS_TIMES, [this](Peer& peer, const SocketIoEvent&) {
+        peer.Send(Frame(ev::USER_DOWNLOAD_RECORDS_TIMES, state_.RecordsTimes()));
+    });
+
+    On(ev::CLEAR_RECORDS_MESSAGE, [this](Peer& peer, const SocketIoEvent& e) {
+        if (auto* id = ActingPlayer(peer, e.name, {})) state_.ClearRecordMessages(*id);
+    });
+
+    On(ev::CHECK_FISH_FOR_RECORD, [this](Peer& peer, const SocketIoEvent& e) {
+        auto fish = json::FromText<SendFishData>(e.FirstArgText());
+        auto* id = ActingPlayer(peer, e.name, fish.playerID);
+        if (!id) return;
+        if (fish.fishID < 0 || !PlausibleWeight(fish.weight)) {
+            log_->warn("{}: dropped {}: fish {} of {} kg", peer.address(), e.name, fish.fishID, fish.weight);
+            return;
+        }
+        auto r = state_.CheckRecord(*id, fish);
+        if (!r.isRecord) return;
+        peer.Send(Frame(ev::USER_SET_RECORD, r.toSender));
+        if (!r.beatenPlayer.empty()) delivery_.SendToPlayer(r.beatenPlayer, Frame(ev::USER_BEATEN_RECORD, r.toBeaten));
+    });
+}
+
+void EventRouter::RegisterRankingHandlers() {
+    On(ev::GET_RANKINGS, [this](Peer& peer, const SocketIoEvent& e) {
+        auto q = json::FromText<GetRankingData>(e.FirstArgText());
+        int limit = std::min(q.itemsLimit, kMaxRankingPage);
+        peer.Send(Frame(ev::USER_GET_RANKINGS, state_.RankingPage(q.offset, limit)));
+    });
+
+    On(ev::GET_MY_RANKING, [this](Peer& peer, const SocketIoEvent& e) {
+        auto* id = ActingPlayer(peer, e.name, e.FirstArgText());
+        if (!id) return;
+        peer.Send(Frame(ev::USER_GET_MY_RANKING, state_.MyRanking(*id)));
+    });
+
+    On(ev::SET_FISH_RANKING, [this](Peer& peer, const SocketIoEvent& e) {
+        auto f = json::FromText<SendRankingFishData>(e.FirstArgText());
+        auto* id = ActingPlayer(peer, e.name, f.playerID);
+        if (!id) return;
+        if (!PlausibleWeight(f.fishWeight)) {
+            log_->warn("{}: dropped {}: weight {}", peer.address(), e.name, f.fishWeight);
+            return;
+        }
+        state_.AddFish(*id, f.fishWeight);
+    });
+
+    On(ev::SET_POINTS_RANKING, [this](Peer& peer, const SocketIoEvent& e) {
+        auto p = json::FromText<SendRankingPointsData>(e.FirstArgText());
+        auto* id = ActingPlayer(peer, e.name, p.playerID);
+        if (!id) return;
+        if (p.points < 0) {
+            log_->warn("{}: dropped {}: negative points {}", peer.address(), e.name, p.points);
+            return;
+        }
+        state_.AddPoints(*id, p.points, p.isAward);
+    });
+}
+
+void EventRouter::RegisterTournamentHandlers() {
+    // No private tournament is open until their handlers arrive; say so instead of staying silent.
+    On(ev::GET_PRIVATE_TOURNAMENTS, [this](Peer& peer, const SocketIoEvent& e) {
+        if (ActingPlayer(peer, e.name, e.FirstArgText()))
+            peer.Send(SocketIo::EventFrame(ev::USER_GET_PRIVATE_TOURNAMENTS, std::string_view(ev::NOT_AVAILABLE)));
+    });
+}
+
+}  // namespace lakeside::server

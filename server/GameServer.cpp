@@ -1,0 +1,178 @@
+#include "server/GameServer.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "online/protocol/ProtocolEvents.h"
+#include "platform/net/SocketIo.h"
+#include "server/Session.h"
+
+namespace lakeside::server {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log)
+    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_) {}
+
+GameServer::~GameServer() { Stop(); }
+
+void GameServer::Start() {
+    boost::system::error_code ec;
+    auto address = asio::ip::make_address(options_.address, ec);
+    if (ec) throw std::runtime_error("bad listen address \"" + options_.address + "\": " + ec.message());
+    tcp::endpoint ep(address, options_.port);
+    acceptor_.open(ep.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(ep, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) throw std::runtime_error("cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + ec.message());
+    port_ = acceptor_.local_endpoint().port();
+    running_ = true;
+    Accept();
+    int n = options_.threads > 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 0; i < n; ++i)
+        threads_.emplace_back([this] {
+            for (;;) {
+                try {
+                    ioc_.run();
+                    return;
+                } catch (const std::exception& e) {
+                    log_->error("network thread: {}", e.what());
+                }
+            }
+        });
+    maintenance_ = std::thread([this] { Maintain(); });
+    log_->info("listening on {}:{}", options_.address, port_);
+}
+
+void GameServer::Accept() {
+    acceptor_.async_accept(asio::make_strand(ioc_), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (!running_) return;
+        if (ec) {
+            log_->warn("accept failed: {}", ec.message());
+            // Running out of descriptors must not spin: try again shortly.
+            auto t = std::make_shared<asio::steady_timer>(ioc_, std::chrono::milliseconds(50));
+            t->async_wait([this, t](boost::system::error_code) {
+                if (running_) Accept();
+            });
+            return;
+        }
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        auto remote = socket.remote_endpoint(ignored);
+        std::string address = remote.address().to_string();
+        bool refused = false;
+        {
+            std::lock_guard lock(mutex_);
+            int& n = perAddress_[address];
+            if (options_.maxConnectionsPerAddress > 0 && n >= options_.maxConnectionsPerAddress) refused = true;
+            else ++n;
+        }
+        if (refused) {
+            log_->warn("{}: refused a connection: {} already open from this address", address,
+                       options_.maxConnectionsPerAddress);
+            socket.close(ignored);
+        } else {
+            auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));
+            {
+                std::lock_guard lock(mutex_);
+                sessions_[s.get()] = s;
+            }
+            ++connections_;
+            s->Run();
+        }
+        Accept();
+    });
+}
+
+void GameServer::Bind(const std::string& playerId, const std::shared_ptr<Session>& s) {
+    std::lock_guard lock(mutex_);
+    players_[playerId] = s;
+}
+
+void GameServer::Closed(Session* s, const std::string& playerId, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    if (sessions_.erase(s) == 0) return;
+    --connections_;
+    std::string host = address.substr(0, address.rfind(':'));
+    if (auto it = perAddress_.find(host); it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+    if (!playerId.empty()) {
+        auto it = players_.find(playerId);
+        if (it != players_.end()) {
+            auto live = it->second.lock();
+            if (!live || live.get() == s) players_.erase(it);
+        }
+    }
+}
+
+void GameServer::SendToPlayer(const std::string& playerId, std::string frame) {
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = players_.find(playerId);
+        if (it != players_.end()) s = it->second.lock();
+    }
+    if (s) s->Send(std::move(frame));
+}
+
+void GameServer::Maintain() {
+    auto nextFlush = std::chrono::steady_clock::now();
+    auto nextBans = nextFlush;
+    std::unique_lock lock(stopMutex_);
+    while (running_) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= nextFlush) {
+            try {
+                state_.Flush();
+            } catch (const std::exception& e) {
+                log_->error("saving players failed: {}", e.what());
+            }
+            nextFlush = now + std::chrono::milliseconds(options_.flushIntervalMs);
+        }
+        if (now >= nextBans) {
+            try {
+                // Bans written by the admin tool reach players already online.
+                for (auto& id : state_.RefreshBans()) {
+                    log_->info("player '{}' banned", id);
+                    SendToPlayer(id, SocketIo::EventFrame(ProtocolEvents::USER_BANED, std::nullopt));
+                }
+            } catch (const std::exception& e) {
+                log_->error("reading bans failed: {}", e.what());
+            }
+            nextBans = now + std::chrono::milliseconds(options_.banPollMs);
+        }
+        stopCv_.wait_until(lock, std::min(nextFlush, nextBans));
+    }
+}
+
+void GameServer::Stop() {
+    if (!running_.exchange(false)) return;
+    {
+        std::lock_guard lock(stopMutex_);
+        stopCv_.notify_all();
+    }
+    // With the threads gone nothing else touches the sessions, so they close here directly.
+    ioc_.stop();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    std::vector<std::shared_ptr<Session>> open;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [p, w] : sessions_)
+            if (auto s = w.lock()) open.push_back(s);
+    }
+    for (auto& s : open) s->Close("server stopping");
+    open.clear();
+    if (maintenance_.joinable()) maintenance_.join();
+    try {
+        state_.Flush();
+    } catch (const std::exception& e) {
+        log_->error("saving players failed: {}", e.what());
+    }
+    log_->info("stopped");
+}
+
+}  // namespace lakeside::server

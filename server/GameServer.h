@@ -1,0 +1,70 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <spdlog/logger.h>
+
+#include "server/EventRouter.h"
+#include "server/GameState.h"
+#include "server/ServerOptions.h"
+
+namespace lakeside::server {
+
+class Session;
+
+// Accepts WebSocket connections on a thread pool and hands their events to the router.
+class GameServer : public Delivery {
+public:
+    GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log);
+    ~GameServer() override;
+
+    // Binds and starts the threads; throws std::runtime_error when the address is unusable.
+    void Start();
+    void Stop();
+    uint16_t port() const { return port_; }
+    size_t connectionCount() const { return connections_.load(); }
+
+    void SendToPlayer(const std::string& playerId, std::string frame) override;
+
+    // Used by sessions.
+    const ServerOptions& options() const { return options_; }
+    EventRouter& router() { return router_; }
+    spdlog::logger& log() { return *log_; }
+    void Bind(const std::string& playerId, const std::shared_ptr<Session>& s);
+    void Closed(Session* s, const std::string& playerId, const std::string& address);
+
+private:
+    void Accept();
+    void Maintain();
+
+    ServerOptions options_;
+    GameState& state_;
+    std::shared_ptr<spdlog::logger> log_;
+    EventRouter router_;
+    boost::asio::io_context ioc_;
+    boost::asio::ip::tcp::acceptor acceptor_{ioc_};
+    std::vector<std::thread> threads_;
+    std::thread maintenance_;
+    std::atomic<bool> running_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopCv_;
+    uint16_t port_ = 0;
+    std::atomic<size_t> connections_{0};
+
+    std::mutex mutex_;  // guards the two maps below
+    std::unordered_map<std::string, std::weak_ptr<Session>> players_;
+    std::map<std::string, int> perAddress_;
+    std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
+};
+
+}  // namespace lakeside::server

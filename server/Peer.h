@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace lakeside::server {
+
+// One connected game as the handlers see it.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    // The account bound at login; empty before.
+    virtual const std::string& playerId() const = 0;
+    virtual void BindPlayer(const std::string& id) = 0;
+    virtual void Send(std::string frame) = 0;
+    virtual const std::string& address() const = 0;
+};
+
+// Reaches other connected players.
+class Delivery {
+public:
+    virtual ~Delivery() = default;
+    virtual void SendToPlayer(const std::string& playerId, std::string frame) = 0;
+};
+
+}  // namespace lakeside::server

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/net/WireLimits.h"
+
+namespace lakeside::server {
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    uint16_t port = 3000;  // 0 picks a free port
+    std::string database = "lakeside-server.db";
+    std::string logLevel = "info";
+    int threads = 0;  // 0: one per core
+    WireLimits limits;
+    double eventsPerSecond = 20;  // per connection, with a burst of twice that
+    int maxConnectionsPerAddress = 32;  // 0: no limit
+    int pingIntervalMs = 25000;
+    int pingTimeoutMs = 20000;
+    size_t maxQueuedBytes = 4 << 20;  // per connection; a peer that reads slower is dropped
+    int flushIntervalMs = 250;
+    int banPollMs = 2000;
+};
+
+}  // namespace lakeside::server

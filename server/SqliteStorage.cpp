@@ -1,0 +1,268 @@
+#include "server/SqliteStorage.h"
+
+#include <sqlite3.h>
+
+namespace lakeside::server {
+
+namespace {
+
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', country TEXT NOT NULL DEFAULT '',
+  platform TEXT NOT NULL DEFAULT '', points INTEGER NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 0,
+  exp INTEGER NOT NULL DEFAULT 0, silver INTEGER NOT NULL DEFAULT 0, gold INTEGER NOT NULL DEFAULT 0,
+  total_fish INTEGER NOT NULL DEFAULT 0, total_weight REAL NOT NULL DEFAULT 0,
+  boost_xp INTEGER NOT NULL DEFAULT 0, boost_coins INTEGER NOT NULL DEFAULT 0, spinner INTEGER NOT NULL DEFAULT 0,
+  awards_gold INTEGER NOT NULL DEFAULT 0, has_snapshot INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL DEFAULT 0, last_login INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS bans (player_id TEXT PRIMARY KEY, since INTEGER NOT NULL DEFAULT (strftime('%s','now')));
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS daily_records (
+  fish_id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, player_name TEXT NOT NULL, player_country TEXT NOT NULL,
+  weight REAL NOT NULL, bait_id INTEGER NOT NULL, map_id INTEGER NOT NULL, set_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS record_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL, fish_id INTEGER NOT NULL, weight REAL NOT NULL);
+CREATE INDEX IF NOT EXISTS record_messages_player ON record_messages (player_id);
+)";
+
+}  // namespace
+
+// A prepared statement, finalised when it goes out of scope.
+class SqliteStorage::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+            throw StorageError(std::string("database: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement& Bind(int i, const std::string& v) {
+        sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int i, int64_t v) {
+        sqlite3_bind_int64(st_, i, v);
+        return *this;
+    }
+    Statement& Bind(int i, int v) { return Bind(i, static_cast<int64_t>(v)); }
+    Statement& Bind(int i, double v) {
+        sqlite3_bind_double(st_, i, v);
+        return *this;
+    }
+    bool Step() {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StorageError(std::string("database: ") + sqlite3_errmsg(db_));
+    }
+    void Run() {
+        Step();
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    std::string Text(int c) const {
+        auto* p = sqlite3_column_text(st_, c);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, c))) : std::string();
+    }
+    int64_t Int(int c) const { return sqlite3_column_int64(st_, c); }
+    double Real(int c) const { return sqlite3_column_double(st_, c); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+namespace {
+// Rolls back unless committed, so a failed batch leaves the file as it was.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { Exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+        Exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    void Exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string m = err ? err : "unknown error";
+            sqlite3_free(err);
+            throw StorageError("database: " + m);
+        }
+    }
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+PlayerAccount ReadPlayer(const auto& s) {
+    PlayerAccount p;
+    p.id = s.Text(0);
+    p.name = s.Text(1);
+    p.country = s.Text(2);
+    p.platform = s.Text(3);
+    p.points = static_cast<int>(s.Int(4));
+    p.level = static_cast<int>(s.Int(5));
+    p.exp = static_cast<int>(s.Int(6));
+    p.silver = static_cast<int>(s.Int(7));
+    p.gold = static_cast<int>(s.Int(8));
+    p.totalFish = static_cast<int>(s.Int(9));
+    p.totalFishWeight = s.Real(10);
+    p.boostXp = static_cast<int>(s.Int(11));
+    p.boostCoins = static_cast<int>(s.Int(12));
+    p.spinner = static_cast<int>(s.Int(13));
+    p.awardsGold = static_cast<int>(s.Int(14));
+    p.hasSnapshot = s.Int(15) != 0;
+    p.created = s.Int(16);
+    p.lastLogin = s.Int(17);
+    return p;
+}
+
+constexpr const char* kPlayerColumns =
+    "id, name, country, platform, points, level, exp, silver, gold, total_fish, total_weight, boost_xp, "
+    "boost_coins, spinner, awards_gold, has_snapshot, created, last_login";
+}  // namespace
+
+SqliteStorage::SqliteStorage(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
+        std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StorageError("cannot open the database " + path + ": " + m);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec(kSchema);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+SqliteStorage::~SqliteStorage() {
+    if (db_) sqlite3_close(db_);
+}
+
+void SqliteStorage::Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string m = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw StorageError("database: " + m);
+    }
+}
+
+std::vector<PlayerAccount> SqliteStorage::LoadPlayers() {
+    std::vector<PlayerAccount> out;
+    Statement s(db_, (std::string("SELECT ") + kPlayerColumns + " FROM players").c_str());
+    while (s.Step()) out.push_back(ReadPlayer(s));
+    return out;
+}
+
+void SqliteStorage::SavePlayers(const std::vector<PlayerAccount>& players) {
+    if (players.empty()) return;
+    Transaction tx(db_);
+    Statement s(db_, (std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
+                      ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                         .c_str());
+    for (const auto& p : players) {
+        s.Bind(1, p.id).Bind(2, p.name).Bind(3, p.country).Bind(4, p.platform).Bind(5, p.points).Bind(6, p.level);
+        s.Bind(7, p.exp).Bind(8, p.silver).Bind(9, p.gold).Bind(10, p.totalFish).Bind(11, p.totalFishWeight);
+        s.Bind(12, p.boostXp).Bind(13, p.boostCoins).Bind(14, p.spinner).Bind(15, p.awardsGold);
+        s.Bind(16, p.hasSnapshot ? 1 : 0).Bind(17, p.created).Bind(18, p.lastLogin);
+        s.Run();
+    }
+    tx.Commit();
+}
+
+std::optional<PlayerAccount> SqliteStorage::FindPlayer(const std::string& id) {
+    Statement s(db_, (std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?").c_str());
+    s.Bind(1, id);
+    if (!s.Step()) return std::nullopt;
+    return ReadPlayer(s);
+}
+
+void SqliteStorage::SetBanned(const std::string& id, bool banned) {
+    Statement s(db_, banned ? "INSERT OR IGNORE INTO bans (player_id) VALUES (?)" : "DELETE FROM bans WHERE player_id = ?");
+    s.Bind(1, id);
+    s.Run();
+}
+
+std::vector<std::string> SqliteStorage::BannedIds() {
+    std::vector<std::string> out;
+    Statement s(db_, "SELECT player_id FROM bans ORDER BY player_id");
+    while (s.Step()) out.push_back(s.Text(0));
+    return out;
+}
+
+int64_t SqliteStorage::RecordsRoundEnd() {
+    Statement s(db_, "SELECT value FROM meta WHERE key = 'records_round_end'");
+    return s.Step() ? s.Int(0) : 0;
+}
+
+std::vector<DailyRecord> SqliteStorage::LoadRecords() {
+    std::vector<DailyRecord> out;
+    Statement s(db_,
+                "SELECT fish_id, player_id, player_name, player_country, weight, bait_id, map_id, set_at FROM "
+                "daily_records ORDER BY fish_id");
+    while (s.Step()) {
+        DailyRecord r;
+        r.fishId = static_cast<int>(s.Int(0));
+        r.playerId = s.Text(1);
+        r.playerName = s.Text(2);
+        r.playerCountry = s.Text(3);
+        r.weight = s.Real(4);
+        r.baitId = static_cast<int>(s.Int(5));
+        r.mapId = static_cast<int>(s.Int(6));
+        r.setAt = s.Int(7);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void SqliteStorage::SaveRecord(const DailyRecord& r) {
+    Statement s(db_,
+                "INSERT OR REPLACE INTO daily_records (fish_id, player_id, player_name, player_country, weight, "
+                "bait_id, map_id, set_at) VALUES (?,?,?,?,?,?,?,?)");
+    s.Bind(1, r.fishId).Bind(2, r.playerId).Bind(3, r.playerName).Bind(4, r.playerCountry).Bind(5, r.weight);
+    s.Bind(6, r.baitId).Bind(7, r.mapId).Bind(8, r.setAt);
+    s.Run();
+}
+
+void SqliteStorage::StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) {
+    Transaction tx(db_);
+    {
+        Statement ins(db_, "INSERT INTO record_messages (player_id, fish_id, weight) VALUES (?,?,?)");
+        for (const auto& m : won) {
+            ins.Bind(1, m.playerId).Bind(2, m.fishId).Bind(3, m.weight);
+            ins.Run();
+        }
+        Statement clear(db_, "DELETE FROM daily_records");
+        clear.Run();
+        Statement end(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('records_round_end', ?)");
+        end.Bind(1, newRoundEnd);
+        end.Run();
+    }
+    tx.Commit();
+}
+
+std::vector<RecordMessage> SqliteStorage::LoadRecordMessages() {
+    std::vector<RecordMessage> out;
+    Statement s(db_, "SELECT player_id, fish_id, weight FROM record_messages ORDER BY id");
+    while (s.Step()) out.push_back({s.Text(0), static_cast<int>(s.Int(1)), s.Real(2)});
+    return out;
+}
+
+void SqliteStorage::ClearRecordMessages(const std::string& playerId) {
+    Statement s(db_, "DELETE FROM record_messages WHERE player_id = ?");
+    s.Bind(1, playerId);
+    s.Run();
+}
+
+}  // namespace lakeside::server

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "server/Storage.h"
+
+struct sqlite3;
+
+namespace lakeside::server {
+
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One SQLite file in WAL mode.
+class SqliteStorage : public Storage {
+public:
+    // ":memory:" gives a private in-memory database. Throws StorageError.
+    explicit SqliteStorage(const std::string& path);
+    ~SqliteStorage() override;
+
+    std::vector<PlayerAccount> LoadPlayers() override;
+    void SavePlayers(const std::vector<PlayerAccount>& players) override;
+    std::optional<PlayerAccount> FindPlayer(const std::string& id) override;
+    void SetBanned(const std::string& id, bool banned) override;
+    std::vector<std::string> BannedIds() override;
+    int64_t RecordsRoundEnd() override;
+    std::vector<DailyRecord> LoadRecords() override;
+    void SaveRecord(const DailyRecord& record) override;
+    void StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) override;
+    std::vector<RecordMessage> LoadRecordMessages() override;
+    void ClearRecordMessages(const std::string& playerId) override;
+
+private:
+    class Statement;
+    void Exec(const char* sql);
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace lakeside::server

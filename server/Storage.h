@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lakeside::server {
+
+// One account as the server keeps it.
+struct PlayerAccount {
+    std::string id, name, country, platform;
+    int points = 0, level = 0, exp = 0, silver = 0, gold = 0, totalFish = 0;
+    double totalFishWeight = 0;
+    int boostXp = 0, boostCoins = 0, spinner = 0, awardsGold = 0;
+    bool hasSnapshot = false;  // the game has sent its profile at least once
+    int64_t created = 0, lastLogin = 0;
+};
+
+// The heaviest fish of one species in the current round.
+struct DailyRecord {
+    int fishId = 0;
+    std::string playerId, playerName, playerCountry;
+    double weight = 0;
+    int baitId = 0, mapId = 0;
+    int64_t setAt = 0;
+};
+
+// A daily record a player held when its round ended, waiting to be collected.
+struct RecordMessage {
+    std::string playerId;
+    int fishId = 0;
+    double weight = 0;
+};
+
+// Where the server keeps what must survive a restart. Calls come from several threads
+// one at a time (the caller serialises them); every write is one transaction.
+// Tournament tables join this interface when the tournament handlers arrive.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Accounts.
+    virtual std::vector<PlayerAccount> LoadPlayers() = 0;
+    virtual void SavePlayers(const std::vector<PlayerAccount>& players) = 0;
+    virtual std::optional<PlayerAccount> FindPlayer(const std::string& id) = 0;
+
+    // Bans are kept apart from accounts so an admin tool can write them while the server runs.
+    virtual void SetBanned(const std::string& id, bool banned) = 0;
+    virtual std::vector<std::string> BannedIds() = 0;
+
+    // Daily records.
+    virtual int64_t RecordsRoundEnd() = 0;  // 0 before the first round
+    virtual std::vector<DailyRecord> LoadRecords() = 0;
+    virtual void SaveRecord(const DailyRecord& record) = 0;
+    // Ends the round: the records become messages for their holders and a new round begins.
+    virtual void StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) = 0;
+    virtual std::vector<RecordMessage> LoadRecordMessages() = 0;
+    virtual void ClearRecordMessages(const std::string& playerId) = 0;
+};
+
+}  // namespace lakeside::server

@@ -1,0 +1,101 @@
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "server/GameServer.h"
+#include "server/GameState.h"
+#include "server/SqliteStorage.h"
+
+using namespace lakeside::server;
+
+namespace {
+
+int ListPlayers(SqliteStorage& db) {
+    auto banned = db.BannedIds();
+    auto players = db.LoadPlayers();
+    std::sort(players.begin(), players.end(), [](auto& a, auto& b) { return a.id < b.id; });
+    std::printf("%-40s %-24s %6s %8s %6s %s\n", "ID", "NAME", "LEVEL", "POINTS", "FISH", "STATUS");
+    for (auto& p : players) {
+        bool b = std::binary_search(banned.begin(), banned.end(), p.id);
+        std::printf("%-40s %-24s %6d %8d %6d %s\n", p.id.c_str(), p.name.c_str(), p.level, p.points, p.totalFish,
+                    b ? "banned" : "");
+    }
+    std::printf("%zu players, %zu banned\n", players.size(), banned.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ServerOptions o;
+    CLI::App app{"Lakeside game server"};
+    app.add_option("--address", o.address, "Listen address")->envname("LAKESIDE_SERVER_ADDRESS")->capture_default_str();
+    app.add_option("--port", o.port, "Listen port (0 picks a free one)")->envname("LAKESIDE_SERVER_PORT")->capture_default_str();
+    app.add_option("--database", o.database, "SQLite database file")->envname("LAKESIDE_SERVER_DATABASE")->capture_default_str();
+    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
+        ->envname("LAKESIDE_SERVER_LOG_LEVEL")
+        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
+        ->capture_default_str();
+    app.add_option("--threads", o.threads, "Network threads (0: one per core)")->envname("LAKESIDE_SERVER_THREADS");
+    app.add_option("--max-frame-bytes", o.limits.maxFrameBytes, "Largest accepted frame")
+        ->envname("LAKESIDE_SERVER_MAX_FRAME_BYTES")
+        ->check(CLI::Range(size_t{64}, size_t{64} << 20))
+        ->capture_default_str();
+    app.add_option("--events-per-second", o.eventsPerSecond, "Events per second per connection (0: no limit)")
+        ->envname("LAKESIDE_SERVER_EVENTS_PER_SECOND")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", o.maxConnectionsPerAddress, "Connections per client address (0: no limit)")
+        ->envname("LAKESIDE_SERVER_MAX_CONNECTIONS_PER_ADDRESS")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+
+    std::string playerId;
+    auto* ban = app.add_subcommand("ban", "Ban a player (takes effect on a running server within seconds)");
+    ban->add_option("player-id", playerId, "Player id")->required();
+    auto* unban = app.add_subcommand("unban", "Lift a ban");
+    unban->add_option("player-id", playerId, "Player id")->required();
+    auto* list = app.add_subcommand("list-players", "List the accounts");
+    app.require_subcommand(0, 1);
+    CLI11_PARSE(app, argc, argv);
+
+    auto log = spdlog::stderr_color_mt("server");
+    log->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] %v");
+    log->set_level(spdlog::level::from_str(o.logLevel));
+
+    try {
+        SqliteStorage db(o.database);
+        if (ban->parsed() || unban->parsed()) {
+            db.SetBanned(playerId, ban->parsed());
+            std::printf("%s %s\n", playerId.c_str(), ban->parsed() ? "banned" : "unbanned");
+            return 0;
+        }
+        if (list->parsed()) return ListPlayers(db);
+
+        // Signals are taken by one waiting thread; every other thread keeps them blocked.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+
+        GameState state(db);
+        GameServer server(o, state, log);
+        server.Start();
+        std::printf("lakeside-server listening on http://%s:%u\n", o.address.c_str(), server.port());
+        std::fflush(stdout);
+        int sig = 0;
+        sigwait(&set, &sig);
+        log->info("signal {}: stopping", sig);
+        server.Stop();
+        return 0;
+    } catch (const std::exception& e) {
+        log->error("{}", e.what());
+        return 1;
+    }
+}
