@@ -1,6 +1,6 @@
 #include "core/GameFish.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace lakeside {
 
@@ -8,12 +8,12 @@ float GameFish::ConvertWeightFishToLength(float weight) const { return weightLen
 
 std::string GameFish::ConvertWeightFishToLengthWithUnit(float weight, int fishLengthUnit) const {
     float length = ConvertWeightFishToLength(weight);
+    bool inches = fishLengthUnit != 0;
+    if (inches) length *= 0.39370078f;
+    // to_chars ignores the locale: the decimal point stays a point whatever LC_NUMERIC says.
     char buf[64];
-    if (fishLengthUnit != 0)
-        std::snprintf(buf, sizeof buf, "%.1f inch", length * 0.39370078f);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f cm", length);
-    return buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, length, std::chars_format::fixed, 1);
+    return std::string(buf, res.ptr) + (inches ? " inch" : " cm");
 }
 
 std::string GameFish::GetFishModel(float weight) const {
