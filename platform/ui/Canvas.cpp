@@ -1,0 +1,183 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/World.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+
+namespace lakeside {
+
+struct Canvas::State {
+    float alpha = 1;
+    bool blocks = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+void Canvas::Awake() { RectTransform::Of(gameObject); }
+
+Vector2 Canvas::screenSize() const { return Screen::size(gameObject->world()); }
+
+float Canvas::scaleFactor() const {
+    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.f;
+    Vector2 s = screenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1;
+    // Blend in log space so doubling one side and halving the other gives 1.
+    float lw = std::log2(s.x / referenceResolution.x);
+    float lh = std::log2(s.y / referenceResolution.y);
+    float t = Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(lw + (lh - lw) * t);
+}
+
+Vector2 Canvas::size() const { return screenSize() / scaleFactor(); }
+
+void Canvas::UpdateLayout() { Run(nullptr); }
+
+void Canvas::UpdateLayout(std::vector<UiDrawItem>& out) { Run(&out); }
+
+void Canvas::Run(std::vector<UiDrawItem>* out) {
+    RectTransform* root = RectTransform::Of(gameObject);
+    Vector2 screen = screenSize();
+    float s = scaleFactor();
+    Vector2 sz = screen / s;
+    // The root covers the window: its pivot at the window's centre, scaled to pixels.
+    root->anchorMin = root->anchorMax = root->pivot = Vector2(0.5f, 0.5f);
+    root->sizeDelta = sz;
+    root->anchoredPosition = Vector2(0, 0);
+    root->rect_ = Rect(-sz.x * 0.5f, -sz.y * 0.5f, sz.x, sz.y);
+    transform->localPosition = Vector3(screen.x * 0.5f, screen.y * 0.5f, 0);
+    transform->localRotation = Quaternion(1, 0, 0, 0);
+    transform->localScale = Vector3(s, s, 1);
+    root->placed_ = true;
+    root->lastLocal_ = Vector2(transform->localPosition.x, transform->localPosition.y);
+    root->lastParent_ = transform->parent();
+    Visit(*root, State{}, out);
+}
+
+namespace {
+template <class T>
+T* Enabled(GameObject* g) {
+    T* c = g->GetComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// Fits a child's size to its layout group before anyone places it.
+void Fit(RectTransform& child, const Rect& parentRect) {
+    auto* fit = Enabled<ContentSizeFitter>(child.gameObject);
+    auto* lg = Enabled<LayoutGroup>(child.gameObject);
+    if (!fit || !lg) return;
+    child.Resolve(parentRect);
+    Vector2 pref = lg->PreferredSize(child);
+    Vector2 span = parentRect.size() * (child.anchorMax - child.anchorMin);
+    if (fit->horizontalFit != ContentSizeFitter::FitMode::Unconstrained) child.sizeDelta.x = pref.x - span.x;
+    if (fit->verticalFit != ContentSizeFitter::FitMode::Unconstrained) child.sizeDelta.y = pref.y - span.y;
+}
+}  // namespace
+
+void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawItem>* out) {
+    GameObject* g = node.gameObject;
+    State st = parent;
+    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+        if (!cg->enabled()) continue;
+        if (cg->ignoreParentGroups) {
+            st.alpha = cg->alpha;
+            st.blocks = cg->blocksRaycasts;
+        } else {
+            st.alpha *= cg->alpha;
+            st.blocks = st.blocks && cg->blocksRaycasts;
+        }
+    }
+    bool active = g->activeInHierarchy() && !g->isPendingDestroy();
+    Mask* mask = Enabled<Mask>(g);
+
+    if (out && active) {
+        float pixelScale = std::fabs(node.transform->lossyScale().y);
+        for (auto& comp : g->components()) {
+            auto* gr = dynamic_cast<Graphic*>(comp.get());
+            if (!gr || !gr->isActiveAndEnabled()) continue;
+            if (mask && !mask->showMaskGraphic) continue;
+            UiDrawItem item;
+            item.canvas = this;
+            item.gameObject = g;
+            item.rectTransform = &node;
+            if (auto* im = dynamic_cast<Image*>(gr)) {
+                item.kind = UiDrawItem::Kind::Image;
+                item.image = im;
+            } else if (auto* tx = dynamic_cast<Text*>(gr)) {
+                item.kind = UiDrawItem::Kind::Text;
+                item.text = tx;
+                if (transform && tx->transform->parent())
+                    if (auto* field = tx->transform->parent()->gameObject->GetComponent<InputField>())
+                        item.caret = field->textComponent.get() == tx && field->caretVisible();
+            } else {
+                continue;
+            }
+            item.corners = node.GetScreenCorners();
+            item.screenRect = node.screenRect();
+            const Color& c = gr->color;
+            const Color& t = gr->tint();
+            item.color = Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * st.alpha);
+            item.pixelScale = pixelScale;
+            item.clipped = st.clipped;
+            item.clipRect = st.clip;
+            item.raycastable = st.blocks && gr->raycastTarget;
+            out->push_back(item);
+        }
+    }
+
+    if (mask) {
+        Rect r = node.screenRect();
+        st.clip = st.clipped ? st.clip.Intersect(r) : r;
+        st.clipped = true;
+    }
+
+    ScrollRect* scroll = Enabled<ScrollRect>(g);
+    RectTransform* content = scroll ? scroll->content.get() : nullptr;
+    if (content) content->scrollOwner_ = scroll;
+
+    std::vector<Transform*> kids = node.transform->children();
+    for (Transform* k : kids) Fit(*RectTransform::Of(k->gameObject), node.rect());
+    if (auto* lg = Enabled<LayoutGroup>(g)) lg->Arrange(node);
+    for (Transform* k : kids) {
+        RectTransform* child = RectTransform::Of(k->gameObject);
+        child->Resolve(node.rect());
+        if (child->scrollOwner_ && child->scrollOwner_->isActiveAndEnabled())
+            if (child->scrollOwner_->Settle(*child, node.rect())) child->Resolve(node.rect());
+        Visit(*child, st, out);
+    }
+    if (content) content->scrollOwner_ = nullptr;
+}
+
+std::vector<Canvas*> Canvas::RootCanvases(World& world) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+        if (c->enabled() && !c->transform->parent()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (World* w = World::Current()) ForceUpdateCanvases(*w);
+}
+
+void Canvas::ForceUpdateCanvases(World& world) {
+    for (Canvas* c : RootCanvases(world)) c->UpdateLayout();
+}
+
+std::vector<UiDrawItem> Canvas::BuildDrawList(World& world) {
+    std::vector<UiDrawItem> out;
+    for (Canvas* c : RootCanvases(world)) c->UpdateLayout(out);
+    return out;
+}
+
+}  // namespace lakeside
