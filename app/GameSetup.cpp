@@ -1,0 +1,79 @@
+#include "app/GameSetup.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/CatalogLoader.h"
+#include "core/ContentError.h"
+#include "core/GameManager.h"
+#include "localisation/LanguageManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/World.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/DeviceId.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace lakeside {
+
+namespace fs = std::filesystem;
+
+GameSetup::GameSetup() = default;
+GameSetup::~GameSetup() {
+    if (PlayerPrefs::store() == store_.get()) PlayerPrefs::Use(nullptr);
+}
+
+std::string GameSetup::FindContentDir(const std::string& override) {
+    if (!override.empty()) return override;
+    if (const char* env = std::getenv("LAKESIDE_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
+                                   exe.parent_path().parent_path() / "share" / "lakeside" / "content"})
+            if (fs::exists(candidate / "catalog", ec)) return candidate.string();
+    }
+#ifdef LAKESIDE_SOURCE_CONTENT
+    return LAKESIDE_SOURCE_CONTENT;
+#else
+    return "content";
+#endif
+}
+
+bool GameSetup::Start(World& world, const Options& options, std::string& error) {
+    if (options.seed) Random::InitState(*options.seed);
+
+    dataDir_ = DataDirectory::Resolve(options.dataDir);
+    if (!DataDirectory::Ensure(dataDir_, error)) return false;
+    try {
+        store_ = PreferencesStore::Open((fs::path(dataDir_) / "preferences.db").string());
+    } catch (const StoreError& e) {
+        error = e.what();
+        return false;
+    }
+    PlayerPrefs::Use(store_.get());
+
+    contentDir_ = FindContentDir(options.contentDir);
+    Catalogs catalogs;
+    try {
+        catalogs = CatalogLoader::Load(contentDir_);
+    } catch (const ContentError& e) {
+        error = std::string("the game content cannot be used: ") + e.what();
+        return false;
+    }
+    Log::Info("content from {}, data in {}", contentDir_, dataDir_);
+
+    LanguageManager::Spawn(world, contentDir_);
+    GameObject* state = world.CreateObject("GameManager");
+    auto* gm = state->AddComponent<GameManager>(std::move(catalogs));
+    gm->_playerData.deviceIdentifier = DeviceId::Get();
+    return true;
+}
+
+void GameSetup::Shutdown() {
+    if (GameManager* gm = GameManager::Instance()) gm->SavePlayerPrefs();
+}
+
+}  // namespace lakeside

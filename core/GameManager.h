@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+
+#include "core/Catalogs.h"
+#include "core/PlayerData.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Template.h"
+
+namespace lakeside {
+
+// The game-state object: lives for the whole run, owns the catalogs and the profile,
+// runs the game clock and the periodic save, feeds quick notifications to the screen one
+// at a time and enforces a server-side ban.
+class GameManager : public Component, public Catalogs {
+public:
+    enum class Platform { Android = 0, IOS = 1, Switch = 2, Facebook = 3, Linux = 4 };
+
+    static GameManager* Instance() { return instance; }
+
+    explicit GameManager(Catalogs catalogs = {}) : Catalogs(std::move(catalogs)) {}
+
+    Platform platform = Platform::Linux;
+    PlayerData _playerData;
+
+    Sprite licenseSpriteItem{"icon/licence"};
+    Sprite spriteGoldCoins{"icon/coins_gold"};
+    Sprite spriteSilverCoins{"icon/coins_silver"};
+    Sprite boostXPSpriteItem{"icon/boost_xp"};
+    Sprite boostCOINSSpriteItem{"icon/boost_coins"};
+    Sprite wrongMethodSprite{"icon/wrong_method"};
+
+    Template messageBox;
+    Template quickNotification;
+    Template spinnerWindow;
+    Ref<GameObject> currentSpinner;
+    Template banNotification;
+    Ref<GameObject> banPanel;
+    bool isBanedBlockGame = false;
+    bool isShowQuickNotification = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    std::string ConvertWeight(float weight) const;
+    static float ParseFloat(const std::string& text);
+    static float Map(float OldMin, float OldMax, float NewMin, float NewMax, float OldValue);
+    void CheckIsBaned(bool isOnStart);
+    void CloseApplicationByTime();
+    void SavePlayerPrefs();
+    void addGameTimeSecond();
+
+    // Messages and notifications: the Build* operations queue, the Show* ones open at once.
+    void BuildMessage(int type, const std::string& optionText);
+    void BuildMessageDamageItem(int category, const std::string& optionText);
+    void BuildMessageBoxItemOfOut(int category, int oldItemID, int newItemID);
+    void BuildQuickNotification(const Sprite& sprite, const std::string& text);
+    void ShowMessageBox(int type, const std::string& optionText);
+    void ShowMessageBoxItemDamage(int category, const std::string& optionText);
+    void ShowMessageBoxItemOfOut(int category, int oldItemID, int newItemID);
+    void ShowQuickNotificationBox(const Sprite& sprite, const std::string& text);
+    void BuildSpinner(bool updateTimeStart);
+
+    // The localised text of a key, or the key itself while no language service exists.
+    static std::string GetText(const std::string& key);
+
+private:
+    GameObject* OpenMessageBox(int type, const std::string& optionText, int category, int oldItemID, int newItemID);
+    static inline GameManager* instance = nullptr;
+    bool isDuplicate_ = false;
+};
+
+}  // namespace lakeside

@@ -1,0 +1,10 @@
+#include "platform/services/DisplaySettings.h"
+
+namespace lakeside {
+
+DisplaySettings& DisplaySettings::Current() {
+    static DisplaySettings settings;
+    return settings;
+}
+
+}  // namespace lakeside

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. --sanitize builds and tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+dir=build
+args=()
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-sanitize
+  args=(--sanitize)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+scripts/build.sh "${args[@]}" "$dir"
+
+# Node.js peers for the protocol conformance tests, from the committed lock file.
+if [ -f tests/conformance/package-lock.json ]; then
+  npm ci --prefix tests/conformance --no-audit --no-fund --loglevel=error
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"
