@@ -42,12 +42,14 @@ public:
     // Whether the pointer is over an element (game code leaves such clicks to the interface).
     bool IsPointerOverGameObject() const { return static_cast<bool>(hovered_); }
     GameObject* hoveredObject() const { return hovered_.get(); }
-    // What was drawn in the last pass, back to front.
+    // The last pass, back to front. Refreshed at the end of every frame (after LateUpdate, so
+    // what the frame's events and scripts changed is settled) and valid until the next frame.
     const std::vector<UiDrawItem>& lastDrawList() const { return items_; }
     // Resolves the canvases now and refreshes the hit-test list.
     void Refresh(World& world);
 
     void BeforeUpdate(World& world) override;
+    void EndFrame(World& world) override { Refresh(world); }
     void SceneUnloaded(World& world) override;
 
     // Handler look-up, usable by any code that wants to send an event itself.

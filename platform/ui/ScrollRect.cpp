@@ -25,7 +25,10 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = {0, 0
 
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
     if (e.button != MouseButton::Left || !content) return;
-    if (!LocalPointer(e, pointerStart_)) return;
+    // From the press, so the content stays under the finger from the first pixel.
+    PointerEventData atPress = e;
+    atPress.position = e.pressPosition;
+    if (!LocalPointer(atPress, pointerStart_)) return;
     contentStart_ = content->anchoredPosition;
     lastDragPos_ = contentStart_;
     lastDragTime_ = Time::unscaledTime();
