@@ -1,5 +1,7 @@
 #include "core/GameFish.h"
 
+#include "core/GameManager.h"
+
 #include <charconv>
 
 namespace lakeside {
@@ -14,6 +16,11 @@ std::string GameFish::ConvertWeightFishToLengthWithUnit(float weight, int fishLe
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, length, std::chars_format::fixed, 1);
     return std::string(buf, res.ptr) + (inches ? " inch" : " cm");
+}
+
+std::string GameFish::ConvertWeightFishToLengthWithUnit(float weight) const {
+    GameManager* gm = GameManager::Instance();
+    return ConvertWeightFishToLengthWithUnit(weight, gm ? gm->_playerData.fish_length_unit : 0);
 }
 
 std::string GameFish::GetFishModel(float weight) const {

@@ -42,6 +42,8 @@ struct GameFish {
     float ConvertWeightFishToLength(float weight) const;
     // The length as shown: fishLengthUnit 0 is centimetres, anything else inches.
     std::string ConvertWeightFishToLengthWithUnit(float weight, int fishLengthUnit) const;
+    // In the unit the player chose in the settings.
+    std::string ConvertWeightFishToLengthWithUnit(float weight) const;
     // The model of the weight class this fish falls in; empty only when the species has none.
     std::string GetFishModel(float weight) const;
 };
