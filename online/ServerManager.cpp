@@ -1,8 +1,72 @@
 #include "online/ServerManager.h"
 
+#include <charconv>
+
+#include "core/GameManager.h"
+#include "online/OnlineScreens.h"
+#include "online/protocol/ProtocolEvents.h"
+#include "online/protocol/ProtocolRecords.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/json/JsonCodec.h"
+#include "platform/json/JsonHelper.h"
+#include "platform/services/SystemLanguage.h"
 
 namespace lakeside {
+
+namespace ev = ProtocolEvents;
+using namespace protocol;
+
+namespace {
+
+PlayerData* Profile() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? &gm->_playerData : nullptr;
+}
+
+std::string Country() { return SystemLanguage::Name(SystemLanguage::Detect()); }
+
+template <class T>
+std::vector<T> ReadArray(const std::string& text) {
+    return JsonHelper::FromJson<T>(JsonHelper::fixJson(text));
+}
+
+// Like the platform's integer parse: optional sign, surrounding blanks allowed, 32 bits.
+std::optional<int> ParseInt32(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    int v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+const GameFish* Fish(int id) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || id < 0 || static_cast<size_t>(id) >= gm->gameFish.size()) return nullptr;
+    return &gm->gameFish[static_cast<size_t>(id)];
+}
+
+template <class T>
+T* Open(World& w) {
+    for (Component* c : w.FindObjectsOfType<Component>())
+        if (auto* p = dynamic_cast<T*>(c)) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* ServerManager::PlatformName(int platform) {
+    switch (platform) {
+        case 0: return "Android";
+        case 1: return "IOS";
+        case 2: return "Switch";
+        case 3: return "Facebook";
+        case 4: return "Linux";
+        default: return "Linux";
+    }
+}
 
 void ServerManager::Awake() {
     if (instance && instance != this) {
@@ -13,11 +77,402 @@ void ServerManager::Awake() {
     world().DontDestroyOnLoad(gameObject);
 }
 
-void ServerManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+void ServerManager::Start() {
+    if (instance != this) return;
+    std::string url = serverUrl.empty() ? defaultServerUrl : serverUrl;
+    if (!socket && !url.empty()) {
+        SocketIoClient::Options o;
+        o.url = url;
+        o.reconnect = autoReconnect;
+        o.logger = Log::Logger();
+        socket = std::make_unique<SocketIoClient>(o);
+    }
+    if (socket && !socket->connected() && !socket->Connect()) Log::Warn("server connection: {}", socket->lastError());
+    RegisterHandlers();
 }
 
-void ServerManager::SendRankingPoint(int, bool) {}
-void ServerManager::sendFishForDailyRecord(int, float, int, int) {}
+void ServerManager::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    Log::Info("Destroy!!!");
+    if (socket) socket->Close();
+}
+
+void ServerManager::Update() {
+    if (instance != this) return;
+    if (socket)
+        for (auto& e : socket->Poll()) HandleEvent(e.name, e.text);
+
+    bool up = socket && socket->connected();
+    uint64_t connection = socket ? socket->connectionCount() : 0;
+    // A loss between two frames still shows as a new connection.
+    if (isLogged && (!up || connection != loggedConnection_)) isLogged = false;
+    // A login that went out on a connection since lost can never be confirmed.
+    if (isLogging && loginSent_ && connection != loginConnection_) isLogging = false;
+    if (up && !isLogged && !isLogging) LoginPlayer();
+}
+
+void ServerManager::LoginPlayer() { StartRoutine(LoginRoutine()); }
+
+Routine ServerManager::LoginRoutine() {
+    isLogging = true;
+    loginSent_ = false;
+    while (!socket) {
+        Log::Info("User waiting for socket connect...");
+        co_await NextFrame{};
+    }
+    while (!socket->connected()) {
+        Log::Info("User waiting for connect...");
+        co_await NextFrame{};
+    }
+    PlayerLoginData d;
+    if (PlayerData* p = Profile()) {
+        d.playerID = p->playerID;
+        d.playerName = p->playerName;
+    }
+    GameManager* gm = GameManager::Instance();
+    d.platform = PlatformName(gm ? static_cast<int>(gm->platform) : 4);
+    d.playerCountry = Country();
+    loginConnection_ = socket->connectionCount();
+    loginSent_ = true;
+    SendRecord(ev::USER_LOGING, d);
+    Log::Info("User loged");
+}
+
+void ServerManager::HandleEvent(const std::string& name, const std::string& text) {
+    auto it = handlers_.find(name);
+    if (it == handlers_.end()) {
+        Log::Debug("server event {} has no handler", name);
+        return;
+    }
+    try {
+        it->second(text);
+    } catch (const std::exception& e) {
+        // Bad JSON stops the handler before anything changed.
+        Log::Warn("server event {} ignored: {}", name, e.what());
+    }
+}
+
+void ServerManager::RegisterHandlers() {
+    handlers_.clear();
+    auto on = [this](const char* event, std::function<void(const std::string&)> fn) { handlers_[event] = std::move(fn); };
+
+    on(ev::USER_LOGIN, [this](const std::string&) {
+        Log::Info("Loged success - recieving data...");
+        isLogged = true;
+        isLogging = false;
+        loggedConnection_ = loginConnection_;
+        GetCurrentUnixTime();
+        GetRecordsMessages();
+    });
+
+    on(ev::USER_BANED, [this](const std::string&) {
+        PlayerData* p = Profile();
+        Log::Info("Player Banned... id:" + (p ? p->playerID : std::string()));
+        isBaned = true;
+    });
+
+    on(ev::ON_LOGIN_DATA, [](const std::string& text) {
+        auto d = json::FromText<OnGetDataLogin>(text);
+        PlayerData* p = Profile();
+        if (!p) return;
+        p->playerPoints = d.RANKING_POINTS;
+        p->playerLevel = d.LEVEL;
+        p->playerGoldCoins = d.GOLD_COINS;
+        p->playerSilverCoins = d.SILVER_COINS;
+        p->SavePlayerData();
+    });
+
+    on(ev::USER_DOWNLOAD_RECORDS_MESSAGES, [](const std::string& text) {
+        auto list = ReadArray<RecordsMessageEntry>(text);
+        PlayerData* p = Profile();
+        if (!p || list.empty()) return;
+        p->DailyRecordsMessages.clear();
+        for (auto& m : list) p->DailyRecordsMessages.emplace_back(m.playerID, m.fishID, m.weight);
+        Log::Info("Check and get dayly records messages success - recieving data...");
+    });
+
+    on(ev::USER_DOWNLOAD_RECORDS, [this](const std::string& text) {
+        Log::Info(std::string("ON_GET_RECORDS - isSocketConnected: ") + (socket && socket->connected() ? "True" : "False"));
+        auto list = ReadArray<RecordsEntry>(text);
+        PlayerData* p = Profile();
+        if (!p) return;
+        p->DailyRecords.clear();
+        for (auto& r : list)
+            p->DailyRecords.emplace_back(r.playerID, r.playerName, r.playerCountry, r.fishID, r.weight, r.baitID, r.mapID);
+        if (auto* screen = Open<DailyRecordsScreen>(world())) screen->RecordsLoaded();
+        Log::Info("Get currently daily records success - recieving data...");
+    });
+
+    on(ev::USER_DOWNLOAD_RECORDS_TIMES, [](const std::string& text) {
+        auto t = json::FromText<RecordsTime>(text);
+        if (PlayerData* p = Profile()) p->timeRecordsReset = t.timeEnd;
+        Log::Info("Get records Times success - recieving data...");
+    });
+
+    auto recordNotice = [](const std::string& text, bool beaten) {
+        auto r = json::FromText<NewRecordData>(text);
+        GameManager* gm = GameManager::Instance();
+        const GameFish* f = Fish(r.setNewRecord);
+        if (!gm || !f) {
+            Log::Warn("record notice for unknown fish {}", r.setNewRecord);
+            return;
+        }
+        std::string fishName = GameManager::GetText(f->name_language_key);
+        std::string msg;
+        if (beaten) msg = GameManager::GetText("YOUR_RECORD_HAS_BEATED") + " <b>" + r.isBeat + "</b> (" + fishName + ")";
+        else if (r.isBeat == "NO") msg = GameManager::GetText("NEW_DAILY_RECORD") + " " + fishName;
+        else msg = GameManager::GetText("BEAT_DAILY_RECORD") + " " + fishName + " (<b>" + r.isBeat + "</b>) ";
+        gm->BuildQuickNotification(f->image, msg);
+    };
+    on(ev::USER_SET_RECORD, [recordNotice](const std::string& text) { recordNotice(text, false); });
+    on(ev::USER_BEATEN_RECORD, [recordNotice](const std::string& text) { recordNotice(text, true); });
+
+    on(ev::NEW_TOURNAMENT_STARTED, [this](const std::string& text) {
+        auto n = json::FromText<NewTournamentNotyficationData>(text);
+        GameManager* gm = GameManager::Instance();
+        if (!gm || gm->_playerData.CurrentLocationInfo.locationType == PlayerData::CCurrentLocation::Tournament) return;
+        static const char* kMaps[] = {"Poland", "Germany", "France", "Norway", "Canada"};
+        std::string map = n.map_id >= 0 && n.map_id < 5 ? kMaps[n.map_id] : "";
+        gm->BuildQuickNotification(tournamentIcon, GameManager::GetText("NEW_TOURNAMENT_STARTED") + " - " + map);
+    });
+
+    on(ev::USER_GET_CURRENT_TOURNAMENT, [this](const std::string& text) {
+        auto d = json::FromText<TournamentData>(text);
+        if (auto* s = Open<TournamentScreen>(world())) {
+            s->CurrentTournament(d);
+            Log::Info("get tournament data");
+        }
+    });
+
+    on(ev::USER_GET_TOURNAMENT_DATA_BY_ID, [this](const std::string& text) {
+        auto d = json::FromText<CurrentTournamentData>(text);
+        if (auto* s = Open<TournamentScreen>(world())) s->TournamentStatus(d);
+    });
+
+    on(ev::USER_JOIN_TOURNAMENT, [this](const std::string& text) {
+        auto d = json::FromText<TournamentJoinedData>(text);
+        if (auto* s = Open<TournamentScreen>(world())) s->Joined(d);
+    });
+
+    on(ev::USER_GET_TOURNAMENT_PARTICIPANTS, [this](const std::string& text) {
+        if (auto* t = Open<TournamentTracker>(world())) t->PutParticipantsToList(text);
+    });
+
+    on(ev::GET_UNIX_TIME, [this](const std::string& text) {
+        Log::Info("get unix time " + text);
+        PlayerData* p = Profile();
+        if (!p) return;
+        auto v = ParseInt32(text);
+        p->currentTimeUnix = v.value_or(0);
+        if (v) CheckSpinner();
+    });
+
+    on(ev::USER_CATCH_FISH, [this](const std::string& text) {
+        auto d = json::FromText<PlayerCatchFishInfoData>(text);
+        if (auto* t = Open<TournamentTracker>(world())) t->ShowPlayerCatchFishInfo(d.playerID, d.playerName, d.fishID, d.weight);
+        else if (auto* pt = Open<PrivateTournamentTracker>(world()))
+            pt->ShowPlayerCatchFishInfo(d.playerID, d.playerName, d.fishID, d.weight);
+    });
+
+    on(ev::USER_GET_RANKINGS, [this](const std::string& text) {
+        auto rows = ReadArray<RankingEntry>(text);
+        auto* s = Open<RankingScreen>(world());
+        if (!s) return;
+        for (auto& r : rows) {
+            CRankings c;
+            c.id = r.PLAYER_ID;
+            c.name = r.PLAYER_NAME;
+            c.level = r.LEVEL;
+            c.points = r.RANKING_POINTS;
+            c.fishCaught = r.TOTAL_FISH;
+            c.weightOfFish = r.TOTAL_FISH_WEIGHT;
+            c.tournamentsWon = r.AWARDS_GOLD;
+            s->AppendRanking(c);
+        }
+    });
+
+    on(ev::USER_GET_MY_RANKING, [this](const std::string& text) {
+        auto* s = Open<RankingScreen>(world());
+        if (!s) return;
+        Log::Info("data: " + text);
+        auto d = json::FromText<GetMyRankingData>(text);
+        CRankings c;
+        c.position = d.position;
+        c.id = d.playerID;
+        c.name = d.playerName;
+        c.level = d.level;
+        c.points = d.rankingPoints;
+        c.fishCaught = d.totalFish;
+        c.weightOfFish = d.totalFishWeight;
+        c.tournamentsWon = d.awardsGold;
+        s->SetMyRanking(c, d.totalUsers);
+    });
+
+    on(ev::USER_GET_PRIVATE_TOURNAMENTS, [this](const std::string& text) {
+        Log::Info("jsonString private tournaments: " + text);
+        std::vector<PrivateTournamentData> list;
+        if (text != ev::NOT_AVAILABLE) list = ReadArray<PrivateTournamentData>(text);
+        if (auto* holder = Open<PrivateTournamentList>(world())) holder->ReplaceTournaments(list);
+        if (text != ev::NOT_AVAILABLE) Log::Info("Get currently private tournaments records success - recieving data...");
+        if (auto* s = Open<PrivateTournamentScreen>(world())) s->PutTournaments();
+    });
+
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE, [this](const std::string&) {
+        Log::Info("Create private tournament");
+        if (auto* c = Open<PrivateTournamentCreation>(world())) c->CreateSuccess();
+    });
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_READY, [](const std::string&) { Log::Info("Create private tournament failed!"); });
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE, [this](const std::string&) {
+        Log::Info("Canceled private tournament");
+        if (auto* c = Open<PrivateTournamentCreation>(world())) c->CancelSuccess();
+    });
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_SUCCESS, [this](const std::string&) {
+        Log::Info("Joined private tournament");
+        if (auto* s = Open<PrivateTournamentScreen>(world())) {
+            s->RefreshContentAndClear();
+            s->JoinSuccess();
+        }
+    });
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_FAILED, [this](const std::string&) {
+        Log::Info("Joined private tournament failed");
+        if (auto* s = Open<PrivateTournamentScreen>(world())) s->RefreshContentAndClear();
+    });
+
+    on(ev::USER_GET_PRIVATE_TOURNAMENT_DATA_BY_ID, [this](const std::string& text) {
+        auto d = json::FromText<PrivateTournamentParticipantsData>(text);
+        if (auto* t = Open<PrivateTournamentTracker>(world())) t->SetParticipants(d);
+    });
+
+    on(ev::USER_CHECK_PLAYER_NAME, [this](const std::string& text) {
+        auto d = json::FromText<CheckNameResultData>(text);
+        if (auto* panel = Open<NameChangePanel>(world())) panel->changeNameResult(d.changeNameResult, d.playerName);
+    });
+}
+
+// ---------------- requests ----------------
+
+void ServerManager::Send(const char* event, std::optional<std::string> payload) {
+    // While the connection is down the request is dropped, like the library would.
+    if (socket) socket->Emit(event, std::move(payload));
+}
+
+template <class T>
+void ServerManager::SendRecord(const char* event, const T& record) {
+    Send(event, json::ToText(record));
+}
+
+static std::string PlayerId() {
+    PlayerData* p = Profile();
+    return p ? p->playerID : std::string();
+}
+static std::string PlayerName() {
+    PlayerData* p = Profile();
+    return p ? p->playerName : std::string();
+}
+static int PlayerLevel() {
+    PlayerData* p = Profile();
+    return p ? p->playerLevel : 0;
+}
+
+void ServerManager::GetCurrentUnixTime() { Send(ev::GET_UNIX_TIME); }
+void ServerManager::GetRecordsMessages() { Send(ev::GET_RECORDS_MESSAGE, PlayerId()); }
+void ServerManager::GetRecords() { Send(ev::GET_RECORDS); }
+void ServerManager::GetRecordsTimes() { Send(ev::GET_RECORDS_TIMES); }
+void ServerManager::ClearRecordsMessages() { Send(ev::CLEAR_RECORDS_MESSAGE); }
+
+void ServerManager::sendFishForDailyRecord(int fishId, float fishWeight, int baitId, int mapId) {
+    SendRecord(ev::CHECK_FISH_FOR_RECORD, SendFishData{PlayerId(), fishId, fishWeight, baitId, mapId});
+}
+
+void ServerManager::SendAllPlayerSaveData() {
+    PlayerData* p = Profile();
+    if (!p) return;
+    PlayerDataStorage s;
+    s.playerId = p->playerID;
+    s.playerName = p->playerName;
+    s.rangingPoints = p->playerPoints;
+    s.playerlevel = p->playerLevel;
+    s.playerExp = p->playerExp;
+    s.silverCoins = p->playerSilverCoins;
+    s.goldCoins = p->playerGoldCoins;
+    s.totalFish = p->playerTotalFish;
+    s.totalFishWeight = p->playerTotalFishWeight;
+    s.boostXp = p->boostXP;
+    s.boostCoins = p->boostCoins;
+    s.spinner = p->spinner;
+    SendRecord(ev::UPDATE_PLAYER_DATA, s);
+}
+
+void ServerManager::GetCurrentTournament() { Send(ev::GET_CURRENT_TOURNAMENT); }
+
+void ServerManager::GetCurrentTournamentData(int tournamentID) {
+    SendRecord(ev::GET_TOURNAMENT_DATA_BY_ID, GetTournamentData{tournamentID, PlayerId()});
+}
+
+void ServerManager::JoinToTournament(int tournamentID, int coinsType, int coinsValue) {
+    SendRecord(ev::JOIN_TOURNAMENT, JoinTournamentData{tournamentID, PlayerId(), PlayerName(), Country(), coinsType, coinsValue});
+}
+
+void ServerManager::GetTournamentParticipants(int tournamentID) {
+    Send(ev::GET_TOURNAMENT_PARTICIPANTS, std::to_string(tournamentID));
+}
+
+void ServerManager::SendTournamentFish(int tournamentID, int typeID, int fishID, float weight) {
+    SendRecord(ev::SEND_TOURNAMENT_FISH, TournamentFishData{PlayerId(), PlayerName(), tournamentID, typeID, fishID, weight});
+}
+
+void ServerManager::GetRanking(int offset, int maxItemsView) {
+    SendRecord(ev::GET_RANKINGS, GetRankingData{offset, maxItemsView});
+}
+
+void ServerManager::GetMyRanking() { Send(ev::GET_MY_RANKING, PlayerId()); }
+
+void ServerManager::SendRankingFish(float fishWeight) {
+    SendRecord(ev::SET_FISH_RANKING, SendRankingFishData{PlayerId(), PlayerName(), fishWeight});
+}
+
+void ServerManager::SendRankingPoint(int points, bool isAwards) {
+    if (points <= 0 && !isAwards) return;
+    SendRecord(ev::SET_POINTS_RANKING, SendRankingPointsData{PlayerId(), PlayerName(), points, isAwards});
+}
+
+void ServerManager::GetPrivateTournaments() { Send(ev::GET_PRIVATE_TOURNAMENTS, PlayerId()); }
+
+void ServerManager::CreatePrivateTournaments(int mapID, int entryFee, int duration, int taskID, int methodID,
+                                             int minLevel, int maxLevel, const std::string& oponentID, int weatherID,
+                                             int dayID) {
+    SendRecord(ev::CREATE_PRIVATE_TOURNAMENT,
+               CreatePrivateTournamentData{PlayerId(), PlayerName(), PlayerLevel(), mapID, entryFee, duration, taskID,
+                                           methodID, minLevel, maxLevel, oponentID, weatherID, dayID});
+}
+
+void ServerManager::CancelMyPrivateTournaments(int tournamentID) {
+    Send(ev::DELETE_PRIVATE_TOURNAMENTS, std::to_string(tournamentID));
+}
+
+void ServerManager::JoinPrivateTournament(int tournamentID) {
+    SendRecord(ev::JOIN_PRIVATE_TOURNAMENT, JoinPrivateTournamentData{tournamentID, PlayerId(), PlayerName(), PlayerLevel()});
+}
+
+void ServerManager::GetPrivateTournamentParticipants(int tournamentID) {
+    Send(ev::GET_PRIVATE_TOURNAMENT_PARTICIPANTS, std::to_string(tournamentID));
+}
+
+void ServerManager::SendPrivateTournamentFish(int tournamentID, int typeID, int fishID, float weight, int playerType) {
+    SendRecord(ev::SEND_PRIVATE_TOURNAMENT_FISH,
+               PrivateTournamentFishData{PlayerId(), PlayerName(), tournamentID, typeID, fishID, weight, playerType});
+}
+
+void ServerManager::CheckPlayerName(const std::string& newName) {
+    SendRecord(ev::CHECK_PLAYER_NAME, CheckPlayerNameData{PlayerId(), newName});
+}
+
+void ServerManager::CheckSpinner() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const PlayerData& p = gm->_playerData;
+    if (static_cast<int64_t>(p.spinner) + 86400 < p.currentTimeUnix) gm->BuildSpinner(true);
+}
 
 }  // namespace lakeside

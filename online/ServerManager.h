@@ -1,27 +1,91 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Sprite.h"
+#include "platform/net/SocketIoClient.h"
 
 namespace lakeside {
 
-// The connection to the game server. Game rules reach it through Instance() and do
-// nothing when there is none.
+// The connection to the game server: logs the player in whenever the connection is up,
+// keeps the game clock in step with the server and turns server events into profile
+// changes and screen calls. Received events are handled in this component's Update, on
+// the main thread between frames. Game rules reach it through Instance() and do nothing
+// when there is none.
 class ServerManager : public Component {
 public:
     static ServerManager* Instance() { return instance; }
 
+    // The address every new connection object uses unless serverUrl is set; empty means
+    // no server at all (offline).
+    static inline std::string defaultServerUrl;
+
+    std::string serverUrl;   // set before the first step, or left empty for defaultServerUrl
+    bool autoReconnect = true;
+    std::unique_ptr<SocketIoClient> socket;
+    Sprite tournamentIcon{"icon/tournament"};
+
     bool isLogged = false;
     bool isBaned = false;
-
-    void SendRankingPoint(int points, bool isTournament);
-    void sendFishForDailyRecord(int fishId, float fishWeight, int baitId, int mapId);
+    bool isLogging = false;
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
+    // Requests: each sends one event; answers arrive later as events.
+    void LoginPlayer();
+    void GetCurrentUnixTime();
+    void GetRecordsMessages();
+    void GetRecords();
+    void GetRecordsTimes();
+    void ClearRecordsMessages();
+    void sendFishForDailyRecord(int fishId, float fishWeight, int baitId, int mapId);
+    void SendAllPlayerSaveData();
+    void GetCurrentTournament();
+    void GetCurrentTournamentData(int tournamentID);
+    void JoinToTournament(int tournamentID, int coinsType, int coinsValue);
+    void GetTournamentParticipants(int tournamentID);
+    void SendTournamentFish(int tournamentID, int typeID, int fishID, float weight);
+    void GetRanking(int offset, int maxItemsView);
+    void GetMyRanking();
+    void SendRankingFish(float fishWeight);
+    void SendRankingPoint(int points, bool isAwards);
+    void GetPrivateTournaments();
+    void CreatePrivateTournaments(int mapID, int entryFee, int duration, int taskID, int methodID, int minLevel,
+                                  int maxLevel, const std::string& oponentID, int weatherID, int dayID);
+    void CancelMyPrivateTournaments(int tournamentID);
+    void JoinPrivateTournament(int tournamentID);
+    void GetPrivateTournamentParticipants(int tournamentID);
+    void SendPrivateTournamentFish(int tournamentID, int typeID, int fishID, float weight, int playerType);
+    void CheckPlayerName(const std::string& newName);
+    void CheckSpinner();
+
+    // Runs the handler of one received event, as the per-frame dispatch does.
+    void HandleEvent(const std::string& name, const std::string& text);
+
+    // "Android" ... "Linux": the build platform as the server is told at login.
+    static const char* PlatformName(int platform);
+
 private:
+    Routine LoginRoutine();
+    void RegisterHandlers();
+    void Send(const char* event, std::optional<std::string> payload = std::nullopt);
+    template <class T>
+    void SendRecord(const char* event, const T& record);
+
     static inline ServerManager* instance = nullptr;
+    std::map<std::string, std::function<void(const std::string&)>> handlers_;
+    uint64_t loginConnection_ = 0;   // the connection the last login went out on
+    uint64_t loggedConnection_ = 0;  // the connection the server confirmed
+    bool loginSent_ = false;
 };
 
 }  // namespace lakeside

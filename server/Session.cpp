@@ -221,10 +221,13 @@ void Session::Write() {
     if (writing_ || out_.empty() || closed_) return;
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(asio::buffer(*out_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+    // The frame rides along with the handler, so closing never frees a buffer in flight.
+    auto frame = out_.front();
+    ws_.async_write(asio::buffer(*frame), [self = shared_from_this(), frame](beast::error_code ec, size_t) {
         self->writing_ = false;
+        if (self->closed_) return;
         if (ec) return self->Close("write failed: " + ec.message());
-        self->queuedBytes_ -= self->out_.front()->size();
+        self->queuedBytes_ -= frame->size();
         self->out_.pop_front();
         self->Write();
     });
@@ -240,6 +243,7 @@ void Session::Close(const std::string& why) {
     sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     sock.close(ignored);
     out_.clear();
+    queuedBytes_ = 0;
     server_.Closed(this, playerId_, address_);
 }
 

@@ -183,13 +183,15 @@ struct SocketIoClient::Impl {
         if (writing || writes.empty() || !open) return;
         writing = true;
         uint64_t g = gen;
-        if (owner.onSend) owner.onSend(writes.front());
+        auto frame = std::make_shared<std::string>(std::move(writes.front()));
+        writes.pop_front();
+        if (owner.onSend) owner.onSend(*frame);
         ws->text(true);
-        ws->async_write(asio::buffer(writes.front()), [this, g](beast::error_code ec, size_t) {
+        // The frame rides along with the handler, so a loss never frees a buffer in flight.
+        ws->async_write(asio::buffer(*frame), [this, g, frame](beast::error_code ec, size_t) {
             if (g != gen) return;
             writing = false;
             if (ec) return Lost("write failed: " + ec.message());
-            writes.pop_front();
             Flush();
         });
     }
@@ -221,6 +223,7 @@ struct SocketIoClient::Impl {
 
     void Stop() {
         stopping = true;
+        owner.connected_ = false;
         retryTimer.cancel();
         if (open && ws && !writing) {
             // Say goodbye the way peers expect, then close.

@@ -1,0 +1,80 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "online/CRankings.h"
+#include "online/protocol/ProtocolRecords.h"
+
+namespace lakeside {
+
+// What the server connection needs from the online screens. A screen component that is
+// open implements the matching interface; the connection finds it among the active
+// objects, so an answer for a screen that is closed is simply dropped.
+
+class DailyRecordsScreen {
+public:
+    virtual ~DailyRecordsScreen() = default;
+    virtual void RecordsLoaded() = 0;  // the profile's DailyRecords were just refilled
+};
+
+class RankingScreen {
+public:
+    virtual ~RankingScreen() = default;
+    virtual void AppendRanking(const CRankings& row) = 0;
+    virtual void SetMyRanking(const CRankings& mine, int totalUsers) = 0;
+};
+
+class TournamentScreen {
+public:
+    virtual ~TournamentScreen() = default;
+    virtual void CurrentTournament(const protocol::TournamentData& data) = 0;
+    virtual void TournamentStatus(const protocol::CurrentTournamentData& data) = 0;
+    // Marks the join and takes the fee the answer names.
+    virtual void Joined(const protocol::TournamentJoinedData& data) = 0;
+};
+
+class TournamentTracker {
+public:
+    virtual ~TournamentTracker() = default;
+    virtual void PutParticipantsToList(const std::string& text) = 0;
+    virtual void ShowPlayerCatchFishInfo(const std::string& playerID, const std::string& playerName, int fishID,
+                                         float weight) = 0;
+};
+
+class PrivateTournamentTracker {
+public:
+    virtual ~PrivateTournamentTracker() = default;
+    virtual void SetParticipants(const protocol::PrivateTournamentParticipantsData& data) = 0;
+    virtual void ShowPlayerCatchFishInfo(const std::string& playerID, const std::string& playerName, int fishID,
+                                         float weight) = 0;
+};
+
+// The persistent holder of the private-tournament list.
+class PrivateTournamentList {
+public:
+    virtual ~PrivateTournamentList() = default;
+    virtual void ReplaceTournaments(const std::vector<protocol::PrivateTournamentData>& list) = 0;
+};
+
+class PrivateTournamentScreen {
+public:
+    virtual ~PrivateTournamentScreen() = default;
+    virtual void PutTournaments() = 0;
+    virtual void RefreshContentAndClear() = 0;
+    virtual void JoinSuccess() = 0;
+};
+
+class PrivateTournamentCreation {
+public:
+    virtual ~PrivateTournamentCreation() = default;
+    virtual void CreateSuccess() = 0;  // also locks the start button and shows "creating"
+    virtual void CancelSuccess() = 0;
+};
+
+class NameChangePanel {
+public:
+    virtual ~NameChangePanel() = default;
+    virtual void changeNameResult(int resultId, const std::string& newName) = 0;
+};
+
+}  // namespace lakeside

@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace lakeside::server {
+
+// The game server run inside the game's own process, for play with no server configured:
+// 127.0.0.1, a free port, the database in the player's data folder.
+class EmbeddedServer {
+public:
+    // The address to connect to ("http://127.0.0.1:PORT"), or nullopt with the reason.
+    static std::optional<std::string> Start(const std::string& databasePath, std::string& error);
+    // Saves and stops; safe to call when not started.
+    static void Stop();
+    static bool running();
+};
+
+}  // namespace lakeside::server
