@@ -1,0 +1,823 @@
+#include "app/desktop/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/desktop/GlFunctions.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/IconRegistry.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Terrain.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/render/WaterSurface.h"
+
+namespace lakeside {
+
+namespace {
+
+constexpr int kFloatsPerVertex = 20;  // pos 3, normal 3, colour 4, uv 2, bone index 4, bone weight 4
+constexpr int kMaxBones = 32;
+constexpr int kIconSize = 128;
+
+const char* kMainVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec4 aColor;
+layout(location=3) in vec2 aUv;
+layout(location=4) in vec4 aBoneIdx;
+layout(location=5) in vec4 aBoneW;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform int uSkinned;
+uniform mat4 uBones[32];
+uniform int uWater;
+uniform float uTime;
+uniform vec3 uWave;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+    if (uSkinned == 1) {
+        mat4 s = uBones[int(aBoneIdx.x)] * aBoneW.x + uBones[int(aBoneIdx.y)] * aBoneW.y
+               + uBones[int(aBoneIdx.z)] * aBoneW.z + uBones[int(aBoneIdx.w)] * aBoneW.w;
+        p = s * p;
+        n = mat3(s) * n;
+    }
+    vec4 w = uModel * p;
+    vec3 wn = normalize(uNormalMat * n);
+    if (uWater == 1) {
+        float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
+        vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.4, 0.9), d3 = vec2(0.95, -0.3);
+        float a1 = dot(d1, w.xz) * k + t, a2 = dot(d2, w.xz) * k * 1.7 + t * 1.3, a3 = dot(d3, w.xz) * k * 3.1 + t * 1.9;
+        w.y += h * (sin(a1) + 0.5 * sin(a2) + 0.25 * sin(a3));
+        vec2 g = h * k * (d1 * cos(a1) + 0.5 * 1.7 * d2 * cos(a2) + 0.25 * 3.1 * d3 * cos(a3));
+        wn = normalize(vec3(-g.x, 1.0, -g.y));
+    }
+    vWorld = w.xyz;
+    vNormal = wn;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMainFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform vec2 uTexScale;
+uniform int uLit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform vec3 uCamPos;
+uniform int uWater;
+uniform int uWaterMode;
+uniform vec4 uShallow;
+uniform vec4 uDeep;
+uniform float uSmooth;
+uniform float uTime;
+out vec4 FragColor;
+float fogFactor(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.x * d);
+    if (uFogMode == 3) { float x = uFogParams.x * d; return exp(-x * x); }
+    return 1.0;
+}
+void main() {
+    vec4 base = uColor * vColor * texture(uTex, vUv * uTexScale);
+    vec3 n = normalize(vNormal);
+    vec3 V = normalize(uCamPos - vWorld);
+    float dist = length(uCamPos - vWorld);
+    vec3 L = -uSunDir;
+    vec3 col;
+    float alpha = base.a;
+    if (uWater == 1) {
+        float facing = max(dot(n, V), 0.0);
+        float fres = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+        float deep = clamp(dist / 60.0 + (1.0 - facing) * 0.4, 0.0, 1.0);
+        vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(L.y, 0.0));
+        vec3 R = reflect(-V, n);
+        vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(R.y * 1.5, 0.0, 1.0));
+        float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
+        col = mix(water, sky, refl);
+        float glint = pow(max(dot(R, L), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
+        col += uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4);
+        alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
+        if (uWaterMode == 2) alpha *= 0.9;
+        col *= base.rgb;
+    } else if (uLit == 1) {
+        float wrap = max((dot(n, L) + 0.35) / 1.35, 0.0);
+        vec3 hemi = mix(uAmbient * 0.55, uAmbient * 1.05, n.y * 0.5 + 0.5);
+        vec3 H = normalize(L + V);
+        float spec = pow(max(dot(n, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth;
+        col = base.rgb * (hemi + uSunColor * wrap * 0.85) + uSunColor * spec * 0.4;
+    } else {
+        col = base.rgb;
+    }
+    col += uEmission;
+    col = mix(uFogColor, col, fogFactor(dist));
+    FragColor = vec4(col, alpha);
+}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uTint;
+uniform sampler2D uClouds;
+uniform float uCover;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uTime;
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+out vec4 FragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(a.xyz / a.w);
+    float y = d.y;
+    vec3 col = y > 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.5))
+                       : mix(uHorizon, uBottom, pow(clamp(-y * 4.0, 0.0, 1.0), 0.7));
+    float s = max(dot(d, -uSunDir), 0.0);
+    float clear = 1.0 - uCover * 0.85;
+    col += uSunColor * (pow(s, 1200.0) * 3.0 + pow(s, 24.0) * 0.18 + pow(s, 4.0) * 0.06) * clear;
+    if (y > 0.0) {
+        vec2 uv = d.xz / (y + 0.12) * 0.16 + vec2(uTime * 0.003, uTime * 0.001);
+        vec4 c = texture(uClouds, uv);
+        float cov = c.a * smoothstep(0.0, 0.18, y);
+        vec3 cloud = c.rgb * (0.8 + 0.35 * pow(s, 3.0)) * mix(vec3(1.0), uHorizon * 1.1, 0.25);
+        col = mix(col, cloud, cov);
+    }
+    col *= uTint;
+    col = mix(col, uFogColor, uFogAmount * (1.0 - smoothstep(0.0, 0.22, abs(y))));
+    FragColor = vec4(col, 1.0);
+}
+)";
+
+unsigned Compile(unsigned type, const char* src, std::string& error) {
+    unsigned s = gl::CreateShader(type);
+    gl::ShaderSource(s, 1, &src, nullptr);
+    gl::CompileShader(s);
+    int ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const char* vs, const char* fs, std::string& error) {
+    unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return 0;
+    unsigned p = gl::CreateProgram();
+    gl::AttachShader(p, v);
+    gl::AttachShader(p, f);
+    gl::LinkProgram(p);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    int ok = 0;
+    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        gl::DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void SetupLayout() {
+    const int stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[6] = {3, 3, 4, 2, 4, 4};
+    size_t offset = 0;
+    for (int i = 0; i < 6; ++i) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += sizes[i] * sizeof(float);
+    }
+}
+
+void PushVertex(std::vector<float>& v, const Vector3& p, const Vector3& n, const Color& c, const Vector2& uv) {
+    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+Matrix4 Rigid(const Transform& t) { return t.localToWorldMatrix(); }
+
+struct Planes {
+    Vector4 p[6];
+    explicit Planes(const Matrix4& m) {
+        glm::mat4 t = glm::transpose(m);
+        p[0] = t[3] + t[0];
+        p[1] = t[3] - t[0];
+        p[2] = t[3] + t[1];
+        p[3] = t[3] - t[1];
+        p[4] = t[3] + t[2];
+        p[5] = t[3] - t[2];
+        for (auto& q : p) q /= glm::length(Vector3(q));
+    }
+    bool Visible(const Vector3& c, float r) const {
+        for (auto& q : p)
+            if (glm::dot(Vector3(q), c) + q.w < -r) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+struct GlRenderer::Frame {
+    Matrix4 view, proj, viewProj;
+    Vector3 camPos;
+    Vector3 camRight, camUp, camForward;
+    Vector3 sunDir, sunColor, ambient;
+    Vector3 skyTop, skyHorizon;
+    RenderSettings settings;
+    float seconds = 0;
+    float farClip = 1000;
+};
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& [id, m] : meshes_) {
+        gl::DeleteVertexArrays(1, &m.vao);
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [n, t] : textures_) gl::DeleteTextures(1, &t);
+    for (auto& [n, t] : icons_) gl::DeleteTextures(1, &t);
+    gl::DeleteTextures(1, &whiteTexture_);
+    gl::DeleteProgram(mainProgram_);
+    gl::DeleteProgram(skyProgram_);
+    gl::DeleteVertexArrays(1, &skyVao_);
+    gl::DeleteVertexArrays(1, &dynVao_);
+    gl::DeleteBuffers(1, &dynVbo_);
+    if (iconFbo_) gl::DeleteFramebuffers(1, &iconFbo_);
+    if (iconDepth_) gl::DeleteRenderbuffers(1, &iconDepth_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    mainProgram_ = Link(kMainVs, kMainFs, error);
+    if (!mainProgram_) return false;
+    skyProgram_ = Link(kSkyVs, kSkyFs, error);
+    if (!skyProgram_) return false;
+    for (const char* n : {"uModel", "uViewProj", "uNormalMat", "uSkinned", "uBones", "uWater", "uTime", "uWave", "uColor",
+                          "uEmission", "uTex", "uTexScale", "uLit", "uSunDir", "uSunColor", "uAmbient", "uSkyTop",
+                          "uSkyHorizon", "uFogMode", "uFogColor", "uFogParams", "uCamPos", "uWaterMode", "uShallow",
+                          "uDeep", "uSmooth"})
+        uniforms_[n] = gl::GetUniformLocation(mainProgram_, n);
+    for (const char* n : {"uInvViewProj", "uTop", "uHorizon", "uBottom", "uTint", "uClouds", "uCover", "uSunDir",
+                          "uSunColor", "uTime", "uFogColor", "uFogAmount"})
+        skyUniforms_[n] = gl::GetUniformLocation(skyProgram_, n);
+    gl::GenVertexArrays(1, &skyVao_);
+    gl::GenVertexArrays(1, &dynVao_);
+    gl::GenBuffers(1, &dynVbo_);
+    gl::BindVertexArray(dynVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    SetupLayout();
+    gl::BindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl::GenTextures(1, &whiteTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, whiteTexture_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ready_ = true;
+    return true;
+}
+
+unsigned GlRenderer::TextureFor(const std::string& name) {
+    if (name.empty()) return 0;
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    unsigned id = 0;
+    if (auto t = TextureLibrary::Get(name)) {
+        gl::GenTextures(1, &id);
+        gl::BindTexture(GL_TEXTURE_2D, id);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const int wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    textures_[name] = id;
+    return id;
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh || mesh->indices.empty()) return nullptr;
+    auto& gm = meshes_[mesh->id()];
+    if (gm.vao && gm.version == mesh->version() && !gm.owner.expired()) return &gm;
+    if (!mesh->Valid()) {
+        // Bad data is skipped, not drawn half-way; say so once.
+        if (gm.version != mesh->version() + 1) Log::Warn("render: mesh {} has inconsistent data; not drawn", mesh->id());
+        gm.version = mesh->version() + 1;
+        return nullptr;
+    }
+    std::vector<float> v;
+    v.reserve(mesh->vertexCount() * kFloatsPerVertex);
+    const bool skin = mesh->skinned();
+    for (size_t i = 0; i < mesh->vertexCount(); ++i) {
+        const Vector3& p = mesh->positions[i];
+        Vector3 n = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
+        Color c = i < mesh->colors.size() ? mesh->colors[i] : Color();
+        Vector2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vector2(0);
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+        if (skin) {
+            auto bi = mesh->boneIndices[i];
+            Vector4 bw = mesh->boneWeights[i];
+            v.insert(v.end(), {float(bi.x), float(bi.y), float(bi.z), float(bi.w), bw.x, bw.y, bw.z, bw.w});
+        } else {
+            v.insert(v.end(), {0, 0, 0, 0, 1, 0, 0, 0});
+        }
+    }
+    if (!gm.vao) {
+        gl::GenVertexArrays(1, &gm.vao);
+        gl::GenBuffers(1, &gm.vbo);
+        gl::GenBuffers(1, &gm.ibo);
+    }
+    gl::BindVertexArray(gm.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
+    SetupLayout();
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->indices.size() * sizeof(uint32_t), mesh->indices.data(), GL_STATIC_DRAW);
+    gl::BindVertexArray(0);
+    gm.indexCount = int(mesh->indices.size());
+    gm.version = mesh->version();
+    gm.owner = mesh;
+    Vector3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+    gm.centre = (lo + hi) * 0.5f;
+    gm.radius = glm::length(hi - lo) * 0.5f;
+    return &gm;
+}
+
+void GlRenderer::Collect() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            gl::DeleteVertexArrays(1, &it->second.vao);
+            gl::DeleteBuffers(1, &it->second.vbo);
+            gl::DeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::RenderWorld(World& world, int width, int height, float seconds) {
+    stats_ = {};
+    if (!ready_) return;
+    std::vector<Camera*> cams;
+    for (Camera* c : world.FindObjectsOfType<Camera>())
+        if (c->enabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    gl::Viewport(0, 0, width, height);
+    if (cams.empty()) {
+        gl::ClearColor(0.05f, 0.07f, 0.1f, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (Camera* c : cams) DrawCamera(world, *c, width, height, seconds);
+}
+
+void GlRenderer::DrawSky(const Frame& f) {
+    const RenderSettings& s = f.settings;
+    Matrix4 viewRot = Matrix4(glm::mat3(f.view));
+    Matrix4 inv = glm::inverse(f.proj * viewRot);
+    gl::UseProgram(skyProgram_);
+    auto& u = skyUniforms_;
+    gl::UniformMatrix4fv(u["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+    gl::Uniform3f(u["uTop"], s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
+    gl::Uniform3f(u["uHorizon"], s.skyHorizonColor.r, s.skyHorizonColor.g, s.skyHorizonColor.b);
+    gl::Uniform3f(u["uBottom"], s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
+    Color tint = s.EffectiveSkyTint();
+    gl::Uniform3f(u["uTint"], tint.r, tint.g, tint.b);
+    std::string sky = s.EffectiveSkyTexture();
+    unsigned clouds = TextureFor(sky);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, clouds ? clouds : whiteTexture_);
+    gl::Uniform1i(u["uClouds"], 0);
+    gl::Uniform1f(u["uCover"], clouds ? TextureLibrary::CloudCover(sky) : 0.f);
+    gl::Uniform3f(u["uSunDir"], f.sunDir.x, f.sunDir.y, f.sunDir.z);
+    gl::Uniform3f(u["uSunColor"], f.sunColor.x, f.sunColor.y, f.sunColor.z);
+    gl::Uniform1f(u["uTime"], f.seconds);
+    gl::Uniform3f(u["uFogColor"], s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    gl::Uniform1f(u["uFogAmount"], s.fog ? Mathf::Clamp01(1.f - s.FogFactor(f.farClip * 0.5f)) * 0.85f : 0.f);
+    if (!clouds) gl::Uniform1f(u["uCover"], 0.f);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_BLEND);
+    gl::BindVertexArray(skyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_DEPTH_TEST);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::SetMaterial(const Frame& f, const Material& m, bool water, const WaterSurface* ws) {
+    auto& u = uniforms_;
+    gl::Uniform4f(u["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+    gl::Uniform3f(u["uEmission"], m.emission.r, m.emission.g, m.emission.b);
+    unsigned tex = TextureFor(m.texture);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+    gl::Uniform2f(u["uTexScale"], m.textureScale.x, m.textureScale.y);
+    gl::Uniform1i(u["uLit"], m.lit ? 1 : 0);
+    gl::Uniform1f(u["uSmooth"], m.smoothness);
+    gl::Uniform1i(u["uWater"], water ? 1 : 0);
+    if (water) {
+        WaterSurface defaults;
+        const WaterSurface& w = ws ? *ws : defaults;
+        gl::Uniform3f(u["uWave"], w.waveHeight, w.waveScale, w.waveSpeed);
+        gl::Uniform1i(u["uWaterMode"], int(w.renderMode));
+        gl::Uniform4f(u["uShallow"], w.shallowColor.r, w.shallowColor.g, w.shallowColor.b, w.shallowColor.a);
+        gl::Uniform4f(u["uDeep"], w.deepColor.r, w.deepColor.g, w.deepColor.b, w.deepColor.a);
+    }
+}
+
+void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const WaterSurface* ws,
+                          const std::vector<Matrix4>* bones) {
+    auto& u = uniforms_;
+    SetMaterial(f, m, m.water, ws);
+    gl::UniformMatrix4fv(u["uModel"], 1, GL_FALSE, glm::value_ptr(model));
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl::UniformMatrix3fv(u["uNormalMat"], 1, GL_FALSE, glm::value_ptr(nm));
+    if (bones && !bones->empty()) {
+        gl::Uniform1i(u["uSkinned"], 1);
+        gl::UniformMatrix4fv(u["uBones"], GLsizei(std::min<size_t>(bones->size(), kMaxBones)), GL_FALSE,
+                             glm::value_ptr((*bones)[0]));
+    } else {
+        gl::Uniform1i(u["uSkinned"], 0);
+    }
+    if (m.doubleSided) gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(gm.vao);
+    gl::DrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (m.doubleSided) gl::Enable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.triangles += gm.indexCount / 3;
+}
+
+void GlRenderer::DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive) {
+    if (verts.empty()) return;
+    auto& u = uniforms_;
+    Material m;
+    m.lit = false;
+    SetMaterial(f, m, false, nullptr);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture_);
+    Matrix4 id(1.f);
+    glm::mat3 nm(1.f);
+    gl::UniformMatrix4fv(u["uModel"], 1, GL_FALSE, glm::value_ptr(id));
+    gl::UniformMatrix3fv(u["uNormalMat"], 1, GL_FALSE, glm::value_ptr(nm));
+    gl::Uniform1i(u["uSkinned"], 0);
+    gl::BindVertexArray(dynVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    const size_t bytes = verts.size() * sizeof(float);
+    if (bytes > dynCapacity_) {
+        dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+        gl::BufferData(GL_ARRAY_BUFFER, dynCapacity_, nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+    if (additive) gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl::Disable(GL_CULL_FACE);
+    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / kFloatsPerVertex));
+    gl::Enable(GL_CULL_FACE);
+    if (additive) gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int height, float seconds) {
+    Frame f;
+    f.settings = RenderSystem::Of(world).settings;
+    f.view = cam.worldToCameraMatrix();
+    f.proj = glm::perspective(Mathf::Clamp(cam.fieldOfView, 1.f, 179.f) * Mathf::Deg2Rad,
+                              height > 0 ? float(width) / float(height) : 1.f, std::max(cam.nearClipPlane, 1e-3f),
+                              std::max(cam.farClipPlane, cam.nearClipPlane + 0.01f));
+    f.viewProj = f.proj * f.view;
+    f.camPos = cam.transform->position();
+    f.camRight = cam.transform->right();
+    f.camUp = cam.transform->up();
+    f.camForward = cam.transform->forward();
+    f.seconds = seconds;
+    f.farClip = cam.farClipPlane;
+    f.sunDir = f.settings.SunDirection();
+    // The sun is the chosen light; any other directional light (a thunder flash) brightens
+    // the scene as extra ambient light.
+    const Light* sun = f.settings.sun.get();
+    Vector3 sunColor(0), extra(0);
+    float best = -1;
+    std::vector<Light*> lights = world.FindObjectsOfType<Light>();
+    if (!sun)
+        for (Light* l : lights)
+            if (l->enabled() && l->type == Light::Type::Directional && l->intensity > best) {
+                best = l->intensity;
+                sun = l;
+            }
+    for (Light* l : lights) {
+        if (!l->enabled() || l->type != Light::Type::Directional) continue;
+        Vector3 c = Rgb(l->color) * std::max(0.f, l->intensity);
+        if (l == sun) sunColor = c;
+        else extra += c * 0.12f;
+    }
+    f.sunColor = sunColor;
+    f.ambient = Rgb(f.settings.ambientLight) + extra;
+    Color tint = f.settings.EffectiveSkyTint();
+    f.skyTop = Rgb(f.settings.skyTopColor) * Rgb(tint);
+    f.skyHorizon = Rgb(f.settings.skyHorizonColor) * Rgb(tint);
+
+    gl::Viewport(0, 0, width, height);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    if (cam.clearFlags == Camera::ClearFlags::SolidColor) {
+        gl::ClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(f);
+    }
+
+    gl::UseProgram(mainProgram_);
+    auto& u = uniforms_;
+    gl::UniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    gl::Uniform3f(u["uSunDir"], f.sunDir.x, f.sunDir.y, f.sunDir.z);
+    gl::Uniform3f(u["uSunColor"], f.sunColor.x, f.sunColor.y, f.sunColor.z);
+    gl::Uniform3f(u["uAmbient"], f.ambient.x, f.ambient.y, f.ambient.z);
+    gl::Uniform3f(u["uSkyTop"], f.skyTop.x, f.skyTop.y, f.skyTop.z);
+    gl::Uniform3f(u["uSkyHorizon"], f.skyHorizon.x, f.skyHorizon.y, f.skyHorizon.z);
+    gl::Uniform3f(u["uCamPos"], f.camPos.x, f.camPos.y, f.camPos.z);
+    gl::Uniform1f(u["uTime"], seconds);
+    gl::Uniform1i(u["uTex"], 0);
+    const RenderSettings& s = f.settings;
+    int fogMode = !s.fog ? 0 : s.fogMode == RenderSettings::FogMode::Linear ? 1
+                             : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
+    gl::Uniform1i(u["uFogMode"], fogMode);
+    gl::Uniform3f(u["uFogColor"], s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    gl::Uniform3f(u["uFogParams"], s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+
+    // The engine's +z-forward world is mirrored into the GPU's view, so front faces wind
+    // clockwise on screen.
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CW);
+    gl::Disable(GL_BLEND);
+
+    const Planes planes(f.viewProj);
+    const Terrain* terrain = Terrain::activeTerrain();
+
+    struct Deferred {
+        float distance;
+        GpuMesh* mesh;
+        Matrix4 model;
+        const Material* material;
+        const WaterSurface* water;
+    };
+    std::vector<Deferred> transparent;
+    std::vector<Matrix4> bones;
+
+    for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
+        if (!t->enabled() || !((cam.cullingMask >> (t->gameObject->layer & 31)) & 1u)) continue;
+        GpuMesh* gm = Upload(t->MeshForStep(t->LodStep()));
+        if (!gm) continue;
+        Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
+        DrawMesh(f, *gm, model, *t->material, nullptr, nullptr);
+    }
+
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || !r->material) continue;
+        if (!((cam.cullingMask >> (r->gameObject->layer & 31)) & 1u)) continue;
+        auto mesh = r->mesh();
+        GpuMesh* gm = Upload(mesh);
+        if (!gm) continue;
+        Matrix4 model = Rigid(*r->transform);
+        Vector3 centre = Vector3(model * Vector4(gm->centre, 1));
+        Vector3 ls = r->transform->lossyScale();
+        float radius = gm->radius * std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+        const float dist = glm::length(centre - f.camPos);
+        if (terrain && r->detail != MeshRenderer::Detail::None) {
+            if (r->detail == MeshRenderer::Detail::Tree && dist > terrain->treeDistance) continue;
+            if (r->detail == MeshRenderer::Detail::Detail) {
+                if (dist > terrain->detailObjectDistance) continue;
+                // Thin details by a stable per-object hash so they do not flicker.
+                uint32_t h = uint32_t(mesh->id() * 2654435761u) ^ uint32_t(reinterpret_cast<uintptr_t>(r) >> 4);
+                h = (h ^ (h >> 15)) * 2246822519u;
+                if (float(h & 0xffff) / 65535.f > terrain->detailObjectDensity) continue;
+            }
+        }
+        if (!planes.Visible(centre, radius + (r->material->water ? 1.f : 0.f))) continue;
+        if (r->material->transparent || r->material->water) {
+            transparent.push_back({dist, gm, model, r->material.get(), r->GetComponent<WaterSurface>()});
+            continue;
+        }
+        const std::vector<Matrix4>* bonePtr = nullptr;
+        if (mesh->skinned() && !r->bones.empty()) {
+            bones.clear();
+            Matrix4 toLocal = glm::inverse(model);
+            for (size_t i = 0; i < mesh->bindPoses.size() && i < size_t(kMaxBones); ++i) {
+                GameObject* b = i < r->bones.size() ? r->bones[i].get() : nullptr;
+                bones.push_back(b ? toLocal * b->transform.localToWorldMatrix() * mesh->bindPoses[i] : Matrix4(1.f));
+            }
+            bonePtr = &bones;
+        }
+        DrawMesh(f, *gm, model, *r->material, nullptr, bonePtr);
+    }
+
+    // Blended surfaces, far to near.
+    std::sort(transparent.begin(), transparent.end(), [](const Deferred& a, const Deferred& b) { return a.distance > b.distance; });
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto& d : transparent) DrawMesh(f, *d.mesh, d.model, *d.material, d.water, nullptr);
+
+    // Lines: ribbons turned toward the camera.
+    std::vector<float> verts;
+    for (LineRenderer* l : world.FindObjectsOfType<LineRenderer>()) {
+        if (!l->enabled() || l->positionCount() < 2) continue;
+        if (!((cam.cullingMask >> (l->gameObject->layer & 31)) & 1u)) continue;
+        const Color mc = l->material ? l->material->color : Color();
+        for (int i = 0; i + 1 < l->positionCount(); ++i) {
+            Vector3 a = l->WorldPoint(i), b = l->WorldPoint(i + 1);
+            Vector3 dir = b - a;
+            if (glm::length(dir) < 1e-6f) continue;
+            Vector3 mid = (a + b) * 0.5f;
+            Vector3 side = glm::cross(glm::normalize(dir), glm::normalize(f.camPos - mid));
+            if (glm::length(side) < 1e-6f) continue;
+            side = glm::normalize(side);
+            // Never thinner than about a pixel, so a fishing line stays visible far out.
+            auto widthAt = [&](int k, const Vector3& p) {
+                float px = glm::length(p - f.camPos) * 2.f * std::tan(cam.fieldOfView * 0.5f * Mathf::Deg2Rad) / std::max(1, height);
+                return std::max(l->WidthAt(k), px * 1.2f) * 0.5f;
+            };
+            Vector3 sa = side * widthAt(i, a), sb = side * widthAt(i + 1, b);
+            Color ca = l->ColorAt(i), cb = l->ColorAt(i + 1);
+            ca = Color(ca.r * mc.r, ca.g * mc.g, ca.b * mc.b, ca.a * mc.a);
+            cb = Color(cb.r * mc.r, cb.g * mc.g, cb.b * mc.b, cb.a * mc.a);
+            Vector3 n(0, 1, 0);
+            PushVertex(verts, a - sa, n, ca, {0, 0.5f});
+            PushVertex(verts, a + sa, n, ca, {0, 0.5f});
+            PushVertex(verts, b + sb, n, cb, {0, 0.5f});
+            PushVertex(verts, a - sa, n, ca, {0, 0.5f});
+            PushVertex(verts, b + sb, n, cb, {0, 0.5f});
+            PushVertex(verts, b - sb, n, cb, {0, 0.5f});
+        }
+    }
+    DrawDynamic(f, verts, 0, false);
+
+    // Particles: camera-facing cards, or streaks along their motion.
+    gl::DepthMask(GL_FALSE);
+    for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
+        if (!ps->enabled() || ps->particles().empty()) continue;
+        verts.clear();
+        const bool local = ps->simulationSpace == ParticleSystem::Space::Local;
+        for (const auto& p : ps->particles()) {
+            float t = Mathf::Clamp01(p.age / p.lifetime);
+            float size = p.size * (1.f + (ps->endSize - 1.f) * t) * 0.5f;
+            Color c = p.color;
+            c.a *= 1.f + (ps->endAlpha - 1.f) * t;
+            c.a *= Mathf::Clamp01(p.age * 20.f);  // no pop-in
+            Vector3 pos = local ? ps->transform->TransformPoint(p.position) : p.position;
+            Vector3 right = f.camRight * size, up = f.camUp * size;
+            if (ps->stretch && glm::length(p.velocity) > 1e-3f) {
+                Vector3 v = local ? ps->transform->TransformDirection(p.velocity) : p.velocity;
+                up = glm::normalize(v) * (size + glm::length(v) * 0.03f);
+                Vector3 side = glm::cross(glm::normalize(v), glm::normalize(f.camPos - pos));
+                right = glm::length(side) > 1e-6f ? glm::normalize(side) * size * 0.25f : right;
+            }
+            Vector3 n(0, 1, 0);
+            Vector3 a = pos - right - up, b = pos + right - up, cc = pos + right + up, d = pos - right + up;
+            PushVertex(verts, a, n, c, {0, 0});
+            PushVertex(verts, b, n, c, {1, 0});
+            PushVertex(verts, cc, n, c, {1, 1});
+            PushVertex(verts, a, n, c, {0, 0});
+            PushVertex(verts, cc, n, c, {1, 1});
+            PushVertex(verts, d, n, c, {0, 1});
+        }
+        DrawDynamic(f, verts, TextureFor(ps->texture), false);
+    }
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
+}
+
+unsigned GlRenderer::IconTexture(const std::string& sprite) {
+    if (!ready_ || sprite.empty()) return 0;
+    if (IconRegistry::revision() != iconRevision_) {
+        for (auto& [n, t] : icons_) gl::DeleteTextures(1, &t);
+        icons_.clear();
+        iconRevision_ = IconRegistry::revision();
+    }
+    auto it = icons_.find(sprite);
+    if (it != icons_.end()) return it->second;
+    unsigned tex = 0;
+    if (auto recipe = IconRegistry::Resolve(sprite)) {
+        gl::GenTextures(1, &tex);
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        RenderIcon(*recipe, tex);
+    }
+    icons_[sprite] = tex;
+    return tex;
+}
+
+void GlRenderer::RenderIcon(const IconRecipe& r, unsigned texture) {
+    GpuMesh* gm = Upload(r.mesh);
+    if (!gm) return;
+    int prevFbo = 0, vp[4];
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    gl::GetIntegerv(GL_VIEWPORT, vp);
+    if (!iconFbo_) {
+        gl::GenFramebuffers(1, &iconFbo_);
+        gl::GenRenderbuffers(1, &iconDepth_);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, iconDepth_);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kIconSize, kIconSize);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, iconFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, iconDepth_);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        gl::Viewport(0, 0, kIconSize, kIconSize);
+        gl::ClearColor(r.background.r, r.background.g, r.background.b, r.background.a);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Frame f;
+        const float radius = std::max(gm->radius, 1e-3f) / std::max(r.zoom, 0.05f);
+        f.view = glm::lookAt(Vector3(0, 0, radius * 3.2f), Vector3(0), Vector3(0, 1, 0));
+        f.proj = glm::perspective(40.f * Mathf::Deg2Rad, 1.f, radius * 0.5f, radius * 8.f);
+        f.viewProj = f.proj * f.view;
+        f.camPos = Vector3(0, 0, radius * 3.2f);
+        f.sunDir = glm::normalize(Vector3(-0.4f, -0.6f, -0.7f));
+        f.sunColor = Vector3(1.05f, 1.f, 0.95f);
+        f.ambient = Vector3(0.55f, 0.58f, 0.65f);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_CULL_FACE);
+        gl::UseProgram(mainProgram_);
+        auto& u = uniforms_;
+        gl::UniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        gl::Uniform3f(u["uSunDir"], f.sunDir.x, f.sunDir.y, f.sunDir.z);
+        gl::Uniform3f(u["uSunColor"], f.sunColor.x, f.sunColor.y, f.sunColor.z);
+        gl::Uniform3f(u["uAmbient"], f.ambient.x, f.ambient.y, f.ambient.z);
+        gl::Uniform3f(u["uCamPos"], f.camPos.x, f.camPos.y, f.camPos.z);
+        gl::Uniform1i(u["uFogMode"], 0);
+        gl::Uniform1i(u["uTex"], 0);
+        Matrix4 model = Matrix4(glm::mat4_cast(EulerDegrees(r.eulerAngles))) * glm::translate(Matrix4(1.f), -gm->centre);
+        DrawMesh(f, *gm, model, r.material, nullptr, nullptr);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(prevFbo));
+    gl::Viewport(vp[0], vp[1], vp[2], vp[3]);
+}
+
+}  // namespace lakeside

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Material.h"
+
+namespace lakeside {
+
+class Camera;
+class World;
+struct Mesh;
+struct Texture;
+struct IconRecipe;
+
+// Draws the world's render components with OpenGL 3.3 core: every enabled camera in depth
+// order, the sky, lit and unlit meshes, the terrain, water, lines and particles, with fog.
+class GlRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Init(std::string& error);
+    // Renders into the bound framebuffer of the given size.
+    void RenderWorld(World& world, int width, int height, float seconds);
+    // A GL texture with the sprite drawn from its icon recipe (cached); 0 when it has none.
+    unsigned IconTexture(const std::string& sprite);
+    // A GL texture for a procedural texture name; 0 when unknown.
+    unsigned TextureFor(const std::string& name);
+    // Frees GPU copies of meshes nobody holds any more.
+    void Collect();
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        uint32_t version = 0;
+        std::weak_ptr<const Mesh> owner;
+        Vector3 centre{0};
+        float radius = 0;
+    };
+    struct Frame;
+
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    void DrawCamera(World& world, const Camera& cam, int width, int height, float seconds);
+    void DrawSky(const Frame& f);
+    void SetMaterial(const Frame& f, const Material& m, bool water, const class WaterSurface* ws);
+    void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
+                  const std::vector<Matrix4>* bones);
+    void DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive);
+    void RenderIcon(const IconRecipe& r, unsigned texture);
+
+    unsigned mainProgram_ = 0, skyProgram_ = 0;
+    std::map<std::string, int> uniforms_;
+    std::map<std::string, int> skyUniforms_;
+    std::map<uint64_t, GpuMesh> meshes_;
+    std::map<std::string, unsigned> textures_;
+    std::map<std::string, unsigned> icons_;
+    uint64_t iconRevision_ = 0;
+    unsigned iconFbo_ = 0, iconDepth_ = 0;
+    unsigned skyVao_ = 0;
+    unsigned dynVao_ = 0, dynVbo_ = 0;
+    size_t dynCapacity_ = 0;
+    unsigned whiteTexture_ = 0;
+    Stats stats_;
+    bool ready_ = false;
+};
+
+}  // namespace lakeside

@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiDrawItem.h"
+
+struct ImFont;
+struct ImDrawList;
+struct ImGuiContext;
+
+namespace lakeside {
+
+class GlRenderer;
+
+// Draws the user-interface model with Dear ImGui draw lists (and owns the ImGui context, its
+// fonts and the GL code that puts the lists on screen).
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Loads the fonts (Latin and Cyrillic, Chinese when a CJK font is installed).
+    bool Init(GlRenderer& renderer, std::string& error);
+    const std::string& fontPath() const { return fontPath_; }
+
+    void BeginFrame(int width, int height, float dt);
+    void Draw(const std::vector<UiDrawItem>& items, float seconds);
+    // The picture shown while a scene is built; alpha fades it out after the load.
+    void DrawLoading(float seconds, float alpha);
+    // Puts the frame's lists on screen.
+    void EndFrame();
+
+    // Font files tried in order (the first that exists wins); exposed for tests.
+    static std::vector<std::string> FontCandidates(bool bold);
+    static std::string FindFont(bool bold);
+
+private:
+    void DrawImage(ImDrawList* dl, const UiDrawItem& item);
+    void DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds);
+    ImFont* FontFor(float px, bool bold) const;
+
+    ImGuiContext* context_ = nullptr;
+    GlRenderer* renderer_ = nullptr;
+    ImFont* regular_[2] = {nullptr, nullptr};
+    ImFont* bold_[2] = {nullptr, nullptr};
+    unsigned fontTexture_ = 0, program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int locProj_ = -1, locTex_ = -1;
+    int width_ = 1, height_ = 1;
+    std::string fontPath_;
+};
+
+}  // namespace lakeside
