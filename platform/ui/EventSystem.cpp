@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 
 namespace lakeside {
@@ -33,6 +34,14 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     selected_ = object;
     if (old) Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
     if (object) Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+}
+
+bool EventSystem::isEditingText() const {
+    GameObject* g = selected_.get();
+    if (!g) return false;
+    for (InputField* f : g->GetComponents<InputField>())
+        if (f->isFocused()) return true;
+    return false;
 }
 
 void EventSystem::Refresh(World& world) {

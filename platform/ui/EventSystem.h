@@ -34,6 +34,8 @@ public:
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* object);
+    // A text field has the keyboard: game shortcuts (Escape, Space) should leave the keys alone.
+    bool isEditingText() const;
 
     // The top-most hit element at a screen point, as of the last layout pass; null for none.
     GameObject* RaycastTop(Vector2 screen) const;

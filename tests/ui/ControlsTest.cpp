@@ -33,6 +33,7 @@ TEST_F(FieldFixture, ClickFocusesTypingEditsReturnEnds) {
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(ui.Click("Canvas/NameField"));
     EXPECT_TRUE(field->isFocused());
+    EXPECT_TRUE(events->isEditingText());
     Type("Pike");
     ui.input().SetKey(KeyCode::Backspace, true);
     ui.Step();
@@ -45,6 +46,7 @@ TEST_F(FieldFixture, ClickFocusesTypingEditsReturnEnds) {
     ui.input().SetKey(KeyCode::Return, true);
     ui.Step();
     EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(events->isEditingText());
     EXPECT_EQ(ends, (std::vector<std::string>{"Pike!"}));
     Type("more");
     EXPECT_EQ(field->text(), "Pike!");
