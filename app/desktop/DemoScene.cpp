@@ -134,7 +134,7 @@ void Build(World& w, bool storm) {
 
     GameObject* cam = w.CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform.SetPosition(Vector3(-3, 1.75f, -12));
+    cam->transform.SetPosition(Vector3(-3, Ground(-3, -23) + 1.7f, -23));
     cam->transform.SetLocalEulerAngles(Vector3(5, 8, 0));
     Camera* c = cam->AddComponent<Camera>();
     c->fieldOfView = 58;
@@ -182,7 +182,7 @@ void Build(World& w, bool storm) {
     for (int i = 0; i < 400 && placed < 90; ++i) {
         float a = Hash01(i, 1) * Mathf::PI * 2, r = kLakeRadius + 12 + Hash01(i, 2) * 70;
         float x = kLakeCentre.x + std::cos(a) * r, z = kLakeCentre.z + std::sin(a) * r / 0.8f;
-        if (z < -4 && std::fabs(x) < 16) continue;  // keep the view open
+        if (z < -10 && std::fabs(x) < 20) continue;  // keep the view open
         float y = Ground(x, z);
         if (y < 0.6f) continue;
         float s = 0.8f + Hash01(i, 3) * 0.7f;
@@ -220,7 +220,7 @@ void Build(World& w, bool storm) {
     // Rocks and a jetty.
     auto rock = Material::Make(Color(0.62f, 0.6f, 0.57f), "rock");
     for (int i = 0; i < 12; ++i) {
-        float x = -14 + Hash01(i, 12) * 28, z = -10 + Hash01(i, 13) * 8;
+        float x = -14 + Hash01(i, 12) * 28, z = -19 + Hash01(i, 13) * 7;
         float s = 0.4f + Hash01(i, 14) * 0.9f;
         GameObject* g = Prop(w, "Rock", "sphere", {Vector3(s * 1.6f, s, s * 1.2f), 10}, rock, Vector3(x, Ground(x, z), z));
         g->transform.SetLocalEulerAngles(Vector3(0, Hash01(i, 15) * 180, 0));
@@ -228,7 +228,7 @@ void Build(World& w, bool storm) {
     auto wood = Material::Make(Color(0.8f, 0.7f, 0.58f), "wood");
     wood->textureScale = Vector2(1, 6);
     GameObject* jetty = w.CreateObject("Jetty");
-    jetty->transform.SetPosition(Vector3(6, 0.45f, -4));
+    jetty->transform.SetPosition(Vector3(6, 0.45f, -14));
     Prop(w, "Deck", "box", {Vector3(2.2f, 0.12f, 12), 16}, wood, Vector3(0, 0, 6), &jetty->transform);
     for (int k = 0; k < 4; ++k)
         for (int side = -1; side <= 1; side += 2)
@@ -237,11 +237,11 @@ void Build(World& w, bool storm) {
     // A rod propped on the bank with its line out to a float.
     auto rodMat = Material::Make(Color(0.15f, 0.15f, 0.18f));
     rodMat->smoothness = 0.6f;
-    GameObject* rod = Prop(w, "Rod", "cylinder", {Vector3(0.03f, 3.4f, 0.03f), 8}, rodMat, Vector3(-1.2f, 0.9f, -8.5f));
+    GameObject* rod = Prop(w, "Rod", "cylinder", {Vector3(0.03f, 3.4f, 0.03f), 8}, rodMat, Vector3(-1.2f, Ground(-1.2f, -20.5f) + 0.8f, -20.5f));
     rod->transform.SetLocalEulerAngles(Vector3(55, 12, 0));
     Vector3 tip = rod->transform.TransformPoint(Vector3(0, 1.7f, 0));
     GameObject* floatObj = Prop(w, "Float", "capsule", {Vector3(0.07f, 0.24f, 0.07f), 10}, Material::Make(Color(0.95f, 0.25f, 0.15f)),
-                                Vector3(2.5f, 0.05f, 6.f));
+                                Vector3(2.5f, 0.05f, -2.f));
     floatObj->GetComponent<MeshRenderer>()->material->emission = Color(0.15f, 0.03f, 0.02f);
     GameObject* lineObj = w.CreateObject("Line");
     auto* line = lineObj->AddComponent<LineRenderer>();
@@ -258,7 +258,7 @@ void Build(World& w, bool storm) {
 
     // A fish jumping out there.
     GameObject* splash = w.CreateObject("Splash");
-    splash->transform.SetPosition(Vector3(7, 0.05f, 18));
+    splash->transform.SetPosition(Vector3(5, 0.05f, 6));
     auto* ps = splash->AddComponent<ParticleSystem>();
     ps->emissionRate = 0;
     ps->bursts = {{0.f, 60}, {0.1f, 25}};
@@ -323,17 +323,17 @@ void Build(World& w, bool storm) {
     panel->GetComponent<Image>()->sprite = Sprite("ui/panel");
     UiText(w, "Title", &panel->transform, "Lakeside", 54, {0, -24}, {460, 70}, TextAnchor::UpperCenter)->fontStyle = Text::FontStyle::Bold;
     UiText(w, "Subtitle", &panel->transform,
-           storm ? "Гроза над озером — <color=#ffb36b>буря</color>" : "Тихое утро у озера — <color=#9be7ff>клёв</color>!", 28, {0, -100},
+           storm ? "Гроза над озером — <color=#ffb36b>буря</color>" : "Тихое утро у озера — <color=#9be7ff>клёв</color>!", 28, {0, -112},
            {460, 40}, TextAnchor::UpperCenter);
     UiText(w, "Body", &panel->transform,
            storm ? "Heavy rain, thunder in the hills. <b>Big fish</b> bite before the storm."
                  : "Calm water, a light breeze. The <color=#ffd35a><b>carp</b></color> are feeding near the reeds.",
-           26, {0, -150}, {460, 110}, TextAnchor::UpperCenter);
-    GameObject* icon = UiBox(w, "FishIcon", &panel->transform, {0.5f, 0.5f}, {0.5f, 0.5f}, {-120, -80}, {150, 150});
+           26, {0, -190}, {460, 90}, TextAnchor::UpperCenter);
+    GameObject* icon = UiBox(w, "FishIcon", &panel->transform, {0.5f, 0.5f}, {0.5f, 0.5f}, {-120, -70}, {150, 150});
     auto* iconImage = icon->AddComponent<Image>();
     iconImage->sprite = Sprite("demo/fish");
     iconImage->preserveAspect = true;
-    GameObject* gauge = UiBox(w, "Gauge", &panel->transform, {0.5f, 0.5f}, {0.5f, 0.5f}, {80, -60}, {180, 18});
+    GameObject* gauge = UiBox(w, "Gauge", &panel->transform, {0.5f, 0.5f}, {0.5f, 0.5f}, {80, -40}, {180, 18});
     gauge->AddComponent<Image>()->color = Color(1, 1, 1, 0.15f);
     GameObject* fillObj = UiBox(w, "Fill", &gauge->transform, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* fill = fillObj->AddComponent<Image>();

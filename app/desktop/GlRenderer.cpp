@@ -100,6 +100,7 @@ uniform vec4 uShallow;
 uniform vec4 uDeep;
 uniform float uSmooth;
 uniform float uTime;
+uniform float uGlint;
 out vec4 FragColor;
 float fogFactor(float d) {
     if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
@@ -125,7 +126,7 @@ void main() {
         float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
         col = mix(water, sky, refl);
         float glint = pow(max(dot(R, L), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
-        col += uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4);
+        col += uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint;
         alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
         if (uWaterMode == 2) alpha *= 0.9;
         col *= base.rgb;
@@ -309,7 +310,7 @@ bool GlRenderer::Init(std::string& error) {
     for (const char* n : {"uModel", "uViewProj", "uNormalMat", "uSkinned", "uBones", "uWater", "uTime", "uWave", "uColor",
                           "uEmission", "uTex", "uTexScale", "uLit", "uSunDir", "uSunColor", "uAmbient", "uSkyTop",
                           "uSkyHorizon", "uFogMode", "uFogColor", "uFogParams", "uCamPos", "uWaterMode", "uShallow",
-                          "uDeep", "uSmooth"})
+                          "uDeep", "uSmooth", "uGlint"})
         uniforms_[n] = gl::GetUniformLocation(mainProgram_, n);
     for (const char* n : {"uInvViewProj", "uTop", "uHorizon", "uBottom", "uTint", "uClouds", "uCover", "uSunDir",
                           "uSunColor", "uTime", "uFogColor", "uFogAmount"})
@@ -597,6 +598,8 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     gl::Uniform3f(u["uCamPos"], f.camPos.x, f.camPos.y, f.camPos.z);
     gl::Uniform1f(u["uTime"], seconds);
     gl::Uniform1i(u["uTex"], 0);
+    // Under heavy cloud the sun leaves no sparkle on the water.
+    gl::Uniform1f(u["uGlint"], 1.f - 0.9f * TextureLibrary::CloudCover(f.settings.EffectiveSkyTexture()));
     const RenderSettings& s = f.settings;
     int fogMode = !s.fog ? 0 : s.fogMode == RenderSettings::FogMode::Linear ? 1
                              : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
@@ -812,6 +815,7 @@ void GlRenderer::RenderIcon(const IconRecipe& r, unsigned texture) {
         gl::Uniform3f(u["uAmbient"], f.ambient.x, f.ambient.y, f.ambient.z);
         gl::Uniform3f(u["uCamPos"], f.camPos.x, f.camPos.y, f.camPos.z);
         gl::Uniform1i(u["uFogMode"], 0);
+        gl::Uniform1f(u["uGlint"], 1.f);
         gl::Uniform1i(u["uTex"], 0);
         Matrix4 model = Matrix4(glm::mat4_cast(EulerDegrees(r.eulerAngles))) * glm::translate(Matrix4(1.f), -gm->centre);
         DrawMesh(f, *gm, model, r.material, nullptr, nullptr);

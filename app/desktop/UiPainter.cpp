@@ -311,6 +311,7 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
     // A sprite without a recipe: a soft card in the element's colour keeps the layout legible.
     float round = std::min({r.width, r.height, 24.f * item.pixelScale}) * 0.35f;
     dl->AddRectFilled(a, b, col, round);
+    if (r.height > 120.f * item.pixelScale) return;  // big panels stay flat
     Color hi = item.color;
     hi = Color(std::min(1.f, hi.r * 1.15f), std::min(1.f, hi.g * 1.15f), std::min(1.f, hi.b * 1.15f), hi.a * 0.5f);
     dl->AddRectFilled(a, ImVec2(b.x, a.y + (b.y - a.y) * 0.45f), ToU32(hi), round, ImDrawFlags_RoundCornersTop);
