@@ -1,0 +1,159 @@
+// A headless game that talks to a server the way the real game does, for the conformance
+// scripts: it logs in, runs the requests its mode asks for and prints what reached the
+// profile as one JSON line.
+//
+//   conformance_client <url> <data folder> peer
+//   conformance_client <url> <data folder> play <player id> <name> <fish id> <weight> <seconds>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "online/OnlineScreens.h"
+#include "online/ServerManager.h"
+#include "platform/engine/World.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/PreferencesStore.h"
+
+using namespace lakeside;
+
+namespace {
+
+// Takes the quick notifications as they are queued, before the game-state object shows them.
+struct NoticeWatch : Component {
+    std::vector<std::string> notices;
+    void Update() override {
+        auto& q = GameManager::Instance()->_playerData.PlayerQuickNotification;
+        for (auto& n : q) notices.push_back(n.Text);
+        q.clear();
+    }
+};
+
+struct RankingWatch : Component, RankingScreen {
+    std::vector<CRankings> rows;
+    CRankings mine;
+    int total = 0;
+    void AppendRanking(const CRankings& r) override { rows.push_back(r); }
+    void SetMyRanking(const CRankings& m, int t) override {
+        mine = m;
+        total = t;
+    }
+};
+
+struct PrivateWatch : Component, PrivateTournamentList {
+    int lists = 0;
+    size_t last = 99;
+    void ReplaceTournaments(const std::vector<protocol::PrivateTournamentData>& l) override {
+        ++lists;
+        last = l.size();
+    }
+};
+
+Catalogs TwoFish() {
+    Catalogs c;
+    for (const char* key : {"FISH_ROACH", "FISH_PIKE"}) {
+        GameFish f;
+        f.name = key;
+        f.name_language_key = key;
+        c.gameFish.push_back(f);
+    }
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: conformance_client <url> <data folder> peer|play ...\n");
+        return 2;
+    }
+    std::string url = argv[1], dataDir = argv[2], mode = argv[3];
+    auto store = PreferencesStore::Open(dataDir + "/preferences.db");
+    PlayerPrefs::Use(store.get());
+    World world;
+    auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>(TwoFish());
+    world.Step(0.001f);
+    PlayerData& pd = gm->_playerData;
+    pd.playerID = "conf-1";
+    pd.playerName = "Conny";
+    pd.spinner = 0;
+    double seconds = 8;
+    if (mode == "play" && argc >= 9) {
+        pd.playerID = argv[4];
+        pd.playerName = argv[5];
+        seconds = std::stod(argv[8]);
+    }
+    ServerManager::defaultServerUrl = url;
+    auto* sm = world.CreateObject("ServerManager")->AddComponent<ServerManager>();
+    auto* notices = world.CreateObject("Notices")->AddComponent<NoticeWatch>();
+    auto* ranking = world.CreateObject("Ranking")->AddComponent<RankingWatch>();
+    auto* privates = world.CreateObject("Private")->AddComponent<PrivateWatch>();
+
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    bool requested = false;
+    double requestedAt = 0;
+    while (elapsed() < seconds) {
+        world.Step(1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (sm->isLogged && !requested) {
+            requested = true;
+            requestedAt = elapsed();
+            if (mode == "peer") {
+                sm->SendRankingPoint(0, false);
+                sm->SendRankingPoint(0, true);
+                sm->GetTournamentParticipants(17);
+                sm->GetMyRanking();
+                sm->sendFishForDailyRecord(1, 2.5f, 0, 1);
+                sm->GetPrivateTournaments();
+            } else {
+                pd.playerPoints = 10;
+                sm->SendAllPlayerSaveData();
+                sm->SendRankingPoint(10, false);
+                sm->SendRankingFish(std::stof(argv[7]));
+                pd.checkDailyrecords(std::stoi(argv[6]), std::stof(argv[7]));
+            }
+        }
+        // Look at the ranking a little before the end, when the other game has played too.
+        if (mode == "play" && requested && elapsed() > seconds - 1.5 && ranking->total == 0 && elapsed() - requestedAt > 0.5) {
+            sm->GetMyRanking();
+            sm->GetRanking(0, 20);
+            ranking->total = -1;  // asked
+        }
+        if (mode == "peer" && notices->notices.size() >= 3 && pd.DailyRecordsMessages.size() == 2 && privates->lists > 0 &&
+            sm->socket->connectionCount() >= 2 && sm->isLogged)
+            break;
+    }
+
+    JsonWriter w;
+    w.BeginObject();
+    w.Key("isLogged"); w.Bool(sm->isLogged);
+    w.Key("isBaned"); w.Bool(sm->isBaned);
+    w.Key("connections"); w.Int(static_cast<int64_t>(sm->socket ? sm->socket->connectionCount() : 0));
+    w.Key("clock"); w.Int(pd.currentTimeUnix);
+    w.Key("points"); w.Int(pd.playerPoints);
+    w.Key("level"); w.Int(pd.playerLevel);
+    w.Key("silver"); w.Int(pd.playerSilverCoins);
+    w.Key("gold"); w.Int(pd.playerGoldCoins);
+    w.Key("spinner"); w.Int(pd.spinner);
+    w.Key("messages"); w.BeginArray();
+    for (auto& m : pd.DailyRecordsMessages) w.Int(m.fishID);
+    w.EndArray();
+    w.Key("notices"); w.BeginArray();
+    for (auto& n : notices->notices) w.String(n);
+    w.EndArray();
+    w.Key("ranking"); w.BeginArray();
+    for (auto& r : ranking->rows) w.String(r.id);
+    w.EndArray();
+    w.Key("myPosition"); w.Int(ranking->mine.position);
+    w.Key("totalUsers"); w.Int(ranking->total);
+    w.Key("privateLists"); w.Int(privates->lists);
+    w.Key("privateLast"); w.Int(static_cast<int64_t>(privates->last));
+    w.EndObject();
+    std::printf("%s\n", w.str().c_str());
+    std::fflush(stdout);
+    return 0;
+}

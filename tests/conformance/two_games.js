@@ -1,0 +1,60 @@
+// Two game processes against one lakeside-server: they see each other in the ranking and a
+// record set by one is announced as beaten to the other.
+// Usage: node two_games.js <lakeside-server> <conformance_client> <scratch folder>
+"use strict";
+const assert = require("assert");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { spawn } = require("child_process");
+const { startServer } = require("./peers");
+
+const [serverBinary, clientBinary, scratch] = process.argv.slice(2);
+if (!serverBinary || !clientBinary || !scratch) {
+  console.error("usage: node two_games.js <lakeside-server> <conformance_client> <scratch folder>");
+  process.exit(2);
+}
+
+function play(url, id, name, fish, weight, seconds) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lakeside-game-"));
+  return new Promise((resolve, reject) => {
+    const child = spawn(clientBinary, [url, dir, "play", id, name, String(fish), String(weight), String(seconds)], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    let out = "";
+    child.stdout.on("data", (d) => (out += d));
+    child.on("exit", (code) => {
+      fs.rmSync(dir, { recursive: true, force: true });
+      if (code !== 0) return reject(new Error(`${name}'s game exited with ${code}`));
+      resolve(JSON.parse(out.trim().split("\n").pop()));
+    });
+  });
+}
+
+async function main() {
+  fs.mkdirSync(scratch, { recursive: true });
+  const { child, url } = await startServer(serverBinary, ["--database", path.join(scratch, `two-games-${process.pid}.db`)]);
+  try {
+    const ann = play(url, "ann-1", "Ann", 1, 2.0, 6);
+    await new Promise((r) => setTimeout(r, 1500));
+    const bob = play(url, "bob-1", "Bob", 1, 3.0, 4);
+    const [a, b] = await Promise.all([ann, bob]);
+    assert.ok(a.isLogged && b.isLogged);
+    assert.ok(a.notices.includes("NEW_DAILY_RECORD FISH_PIKE"), JSON.stringify(a.notices));
+    assert.ok(a.notices.includes("YOUR_RECORD_HAS_BEATED <b>Bob</b> (FISH_PIKE)"), JSON.stringify(a.notices));
+    assert.ok(b.notices.includes("BEAT_DAILY_RECORD FISH_PIKE (<b>Ann</b>) "), JSON.stringify(b.notices));
+    for (const r of [a, b]) {
+      assert.deepStrictEqual([...r.ranking].sort(), ["ann-1", "bob-1"], JSON.stringify(r));
+      assert.strictEqual(r.totalUsers, 2);
+      assert.ok(r.myPosition === 1 || r.myPosition === 2);
+    }
+    console.log("two games: all checks passed");
+  } finally {
+    child.kill("SIGTERM");
+  }
+}
+
+main().catch((e) => {
+  console.error("two games FAILED:", e && e.stack ? e.stack : e);
+  process.exit(1);
+});
