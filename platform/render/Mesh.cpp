@@ -169,7 +169,8 @@ Mesh Mesh::Sphere(float radius, int segments) {
     const int rings = std::max(3, segments / 2);
     for (int r = 0; r <= rings; ++r) {
         float a = -Mathf::PI / 2 + Mathf::PI * r / rings;
-        profile.emplace_back(radius * std::cos(a), radius * std::sin(a));
+        // Poles exactly on the axis: a hair below zero would turn their triangles inside out.
+        profile.emplace_back(r == 0 || r == rings ? 0.f : radius * std::cos(a), radius * std::sin(a));
     }
     Mesh m = Lathe(profile, segments, false, false);
     for (size_t i = 0; i < m.positions.size(); ++i) {
@@ -186,11 +187,11 @@ Mesh Mesh::Capsule(float radius, float height, int segments) {
     const int q = std::max(2, segments / 4);
     for (int r = 0; r <= q; ++r) {
         float a = -Mathf::PI / 2 + (Mathf::PI / 2) * r / q;
-        profile.emplace_back(radius * std::cos(a), -half + radius * std::sin(a));
+        profile.emplace_back(r == 0 ? 0.f : radius * std::cos(a), -half + radius * std::sin(a));
     }
     for (int r = 0; r <= q; ++r) {
         float a = (Mathf::PI / 2) * r / q;
-        profile.emplace_back(radius * std::cos(a), half + radius * std::sin(a));
+        profile.emplace_back(r == q ? 0.f : radius * std::cos(a), half + radius * std::sin(a));
     }
     return Lathe(profile, segments, false, false);
 }
