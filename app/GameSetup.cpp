@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "app/desktop/DemoScene.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,11 +67,20 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     }
     Log::Info("content from {}, data in {}", contentDir_, dataDir_);
 
+    DemoScene::Register(world);
     LanguageManager::Spawn(world, contentDir_);
     GameObject* state = world.CreateObject("GameManager");
     auto* gm = state->AddComponent<GameManager>(std::move(catalogs));
     gm->_playerData.deviceIdentifier = DeviceId::Get();
     return true;
+}
+
+void GameSetup::LoadFirstScene(World& world) {
+    for (const char* name : {"FirstScene", "MainScene", DemoScene::kLake})
+        if (world.HasScene(name)) {
+            world.LoadScene(name);
+            return;
+        }
 }
 
 void GameSetup::Shutdown() {

@@ -26,6 +26,8 @@ public:
     // False with a message naming the file and the cause when the store or the content
     // cannot be used.
     bool Start(World& world, const Options& options, std::string& error);
+    // The consent scene, or whatever stands first while the game's scenes are being built.
+    void LoadFirstScene(World& world);
     // Saves the scalar profile (a clean exit must not lose the last seconds of play).
     void Shutdown();
 

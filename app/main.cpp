@@ -8,6 +8,7 @@
 
 #include "app/GameSetup.h"
 #include "app/HeadlessBackend.h"
+#include "app/desktop/DesktopBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     float seconds = -1;
     std::string dataDir, contentDir, logLevel = "info", logFile;
     int64_t seed = -1;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string screenshot;
+    float screenshotAfter = 3;
     app.add_flag("--headless", headless, "Run with no window, no GPU and no sound");
     app.add_option("--seconds", seconds, "Stop after this many seconds of game time");
     app.add_flag("--fast", fast, "Headless: step as fast as possible instead of in real time");
@@ -35,6 +40,11 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--log-file", logFile, "Also write the log to this file");
+    app.add_option("--width", width, "Window width in pixels")->check(CLI::Range(320, 7680));
+    app.add_option("--height", height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_option("--screenshot", screenshot, "Save a PNG of the window after --screenshot-after seconds");
+    app.add_option("--screenshot-after", screenshotAfter, "Seconds before the screenshot (default 3)");
     CLI11_PARSE(app, argc, argv);
 
     Log::SetLevel(logLevel);
@@ -58,12 +68,46 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    HeadlessBackend::Options run;
-    run.runSeconds = seconds;
-    run.paced = !fast;
-    HeadlessBackend backend(world, run);
-    long frames = backend.Run(&g_stop);
+    setup.LoadFirstScene(world);
+
+    int code = 0;
+    if (headless) {
+        HeadlessBackend::Options run;
+        run.runSeconds = seconds;
+        run.paced = !fast;
+        HeadlessBackend backend(world, run);
+        long frames = backend.Run(&g_stop);
+        Log::Info("stopped after {} frames", frames);
+    } else {
+        std::string why;
+        if (!DesktopBackend::Available(why)) {
+            std::fprintf(stderr, "lakeside: no display to open a window on (%s); try --headless\n", why.c_str());
+            setup.Shutdown();
+            return 1;
+        }
+        DesktopOptions desk;
+        desk.width = width;
+        desk.height = height;
+        desk.fullscreen = fullscreen;
+        desk.quitAfterSeconds = seconds;
+        desk.dataDir = setup.dataDir();
+        desk.contentDir = setup.contentDir();
+        if (!screenshot.empty()) {
+            desk.screenshotPath = screenshot;
+            desk.screenshotAfterSeconds = screenshotAfter;
+        }
+        DesktopBackend backend(world, desk);
+        if (!backend.Init(why)) {
+            std::fprintf(stderr, "lakeside: cannot open the window: %s\n", why.c_str());
+            setup.Shutdown();
+            return 1;
+        }
+        backend.beforeFrame = [](World& w, float) {
+            if (g_stop) w.Quit();
+        };
+        code = backend.Run();
+    }
     setup.Shutdown();
-    Log::Info("stopped after {} frames; profile saved", frames);
-    return 0;
+    Log::Info("profile saved");
+    return code;
 }

@@ -14,6 +14,14 @@ done
 
 type=RelWithDebInfo
 [ "$sanitize" = ON ] && type=Debug
+# One compile job per core, but never more than about 2 GB of free memory each: the
+# sanitizer builds of the network code are large.
 jobs=$(nproc 2>/dev/null || echo 2)
+mem_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+if [ "${mem_kb:-0}" -gt 0 ]; then
+  by_mem=$(( mem_kb / 2097152 ))
+  [ "$by_mem" -lt 1 ] && by_mem=1
+  [ "$by_mem" -lt "$jobs" ] && jobs=$by_mem
+fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DLAKESIDE_SANITIZE="$sanitize" >/dev/null
 cmake --build "$dir" -j "$jobs"
