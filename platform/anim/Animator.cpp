@@ -323,6 +323,9 @@ void Animator::Deliver(const std::vector<std::string>& events) {
     }
 }
 
-void Animator::Update() { Advance(world().clock.deltaTime); }
+void Animator::Update() {
+    const Clock& c = world().clock;
+    Advance(useUnscaledTime ? c.unscaledDeltaTime : c.deltaTime);
+}
 
 }  // namespace lakeside

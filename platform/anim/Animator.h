@@ -18,6 +18,7 @@ namespace lakeside {
 class Animator : public Component {
 public:
     float speed = 1;
+    bool useUnscaledTime = false;  // keeps menus animating while the game is paused
     // Off: re-enabling the object starts again from the default states and parameters.
     bool keepAnimatorStateOnDisable = false;
 

@@ -216,6 +216,14 @@ TEST(Animator, UpdateAdvancesByTheFrameTime) {
     rig.world.Step(0.25f);
     EXPECT_EQ(rig.log->events, (std::vector<std::string>{"ThrowRod"}));
     EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-5f);
+
+    // Paused game: only an animator on unscaled time moves.
+    rig.world.clock.timeScale = 0;
+    rig.world.Step(0.1f);
+    EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-5f);
+    rig.animator->useUnscaledTime = true;
+    rig.world.Step(0.1f);
+    EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.85f, 1e-5f);
 }
 
 TEST(AnimatorController, JsonRoundTripBehavesTheSame) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -480,4 +481,60 @@ TEST(PhysicsWorldSetup, SystemAddedAfterTheObjectsPicksThemUp) {
     // And a world without physics answers queries with nothing.
     World bare;
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+}
+
+TEST(PhysicsBody, CentreOfMassAndDragFollowTheirRules) {
+    Scene s;
+    Rigidbody* floatBody = s.Ball("float", {0, 5, 0}, 0.1f);
+    floatBody->useGravity = false;
+    floatBody->centerOfMass = {0, -1, 0};
+    floatBody->transform->SetRotation(EulerDegrees({0, 0, 90}));
+    Vector3 expected = floatBody->transform->TransformPoint({0, -1, 0});
+    EXPECT_NEAR(glm::distance(floatBody->worldCenterOfMass(), expected), 0, 1e-4f);
+
+    // A push through the centre of mass only moves it; off the centre it also turns it.
+    floatBody->AddForceAtPosition({0, 0, 1}, floatBody->worldCenterOfMass(), ForceMode::Impulse);
+    s.world.Step(0.02f);
+    EXPECT_LT(glm::length(floatBody->angularVelocity()), 1e-4f);
+    EXPECT_NEAR(floatBody->velocity().z, 1, 1e-4f);
+    floatBody->AddForceAtPosition({0, 0, 1}, floatBody->transform->position(), ForceMode::Impulse);
+    s.world.Step(0.02f);
+    EXPECT_GT(glm::length(floatBody->angularVelocity()), 0.1f);
+    // The pose it writes back keeps the object's origin, not the centre of mass.
+    EXPECT_NEAR(glm::distance(floatBody->transform->TransformPoint({0, -1, 0}), floatBody->worldCenterOfMass()), 0,
+                1e-3f);
+
+    // Drag: each step divides the velocity by (1 + drag * step).
+    Rigidbody* slowed = s.Ball("slowed", {5, 5, 0});
+    slowed->useGravity = false;
+    slowed->drag = 1;
+    slowed->SetVelocity({4, 0, 0});
+    s.Run(1);
+    EXPECT_NEAR(slowed->velocity().x, 4 * std::pow(1 / 1.02f, 50.0f), 0.01f);
+}
+
+TEST(PhysicsQuery, SphereCastAndOverlapSphereFindWhatTheyTouch) {
+    Scene s;
+    s.Ground();
+    GameObject* bank = s.Box("bank", {5, 1, 0}, {1, 2, 1}, Layers::Default, "Bank");
+    s.Box("fish", {-3, 1, 0}, {0.5f, 0.5f, 0.5f}, Layers::Fish, "Fish");
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.5f, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.gameObject(), bank);
+    EXPECT_NEAR(hit.distance, 4.5f - 0.5f, 0.02f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-2f);
+    EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, 0.5f, {1, 0, 0}, hit, 3.5f));
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->gameObject->name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({-3, 1, 0}, 0.5f)), (std::vector<std::string>{"fish"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({-3, 0.5f, 0}, 0.6f)), (std::vector<std::string>{"fish", "ground"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({-3, 0.5f, 0}, 0.6f, LayerMask::GetMask("Terrain"))),
+              (std::vector<std::string>{"ground"}));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 10, 0}, 1).empty());
 }
