@@ -1,5 +1,8 @@
 #include "platform/net/JsonScan.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/net/WireError.h"
 
 namespace lakeside {
@@ -55,6 +58,16 @@ struct Scanner {
     }
 
     bool Number() {
+        size_t start = i;
+        if (!NumberSyntax()) return false;
+        // A number too large for a double has no value any peer could read.
+        std::string digits(s.substr(start, i - start));
+        double v = std::strtod(digits.c_str(), nullptr);
+        if (std::isinf(v)) return Fail("number out of range");
+        return true;
+    }
+
+    bool NumberSyntax() {
         if (i < s.size() && s[i] == '-') ++i;
         if (i >= s.size() || !IsDigit(s[i])) return Fail("bad number");
         if (s[i] == '0') ++i;

@@ -98,6 +98,7 @@ TEST(SocketIoCodec, OutgoingPayloadRule) {
         {"012", "\"012\""},  // not a JSON number, so it keeps its leading zero
         {"say \"hi\"\n", "\"say \\\"hi\\\"\\n\""},
         {"123456789012345678901234567890", "123456789012345678901234567890"},
+        {"1e999", "\"1e999\""},  // no peer could read it as a number
     };
     for (auto& c : cases) EXPECT_EQ(SocketIo::PayloadJson(c.text), c.json) << c.text;
     EXPECT_EQ(SocketIo::EventFrame("GET_UNIX_TIME", std::nullopt), "42[\"GET_UNIX_TIME\"]");
