@@ -97,6 +97,8 @@ struct PhysicsWorld::Impl {
         uint64_t bodyA = 0, bodyB = 0;  // 0: the world
         uint32_t revision = 0;
         Rigidbody* connected = nullptr;
+        bool configured = false;  // the connected anchor was placed for this connection
+        Quaternion restRelative{1, 0, 0, 0};  // own rotation⁻¹ · connected rotation when connected
     };
 
     struct PairRec {
@@ -556,13 +558,21 @@ struct PhysicsWorld::Impl {
         uint64_t idB = b ? b->id : 0;
         if (j.constraint && j.bodyA == a->id && j.bodyB == idB && j.revision == joint->revision_ && j.connected == conn)
             return;
+        // A body rebuilt underneath keeps the joint's geometry; a new connection places the
+        // connected anchor afresh.
+        bool newConnection = !j.configured || j.connected != conn || j.revision != joint->revision_;
         DropConstraint(j);
 
         btTransform frameA = FrameOf(*a);
         btTransform frameB = b ? FrameOf(*b) : btTransform::getIdentity();
         Vector3 anchorWorld = joint->transform->TransformPoint(joint->anchor);
-        if (joint->autoConfigureConnectedAnchor)
+        if (joint->autoConfigureConnectedAnchor && newConnection)
             joint->connectedAnchor = conn ? conn->transform->InverseTransformPoint(anchorWorld) : anchorWorld;
+        if (newConnection) {
+            Quaternion qB = b ? FromBt(frameB.getRotation()) : Quaternion(1, 0, 0, 0);
+            j.restRelative = glm::inverse(FromBt(frameA.getRotation())) * qB;
+        }
+        j.configured = true;
         Vector3 connectedWorld = conn ? conn->transform->TransformPoint(joint->connectedAnchor) : joint->connectedAnchor;
         btVector3 pivotA = frameA.inverse() * ToBt(anchorWorld);
         btVector3 pivotB = frameB.inverse() * ToBt(connectedWorld);
@@ -576,11 +586,9 @@ struct PhysicsWorld::Impl {
                 axis = cj->axis;
                 swing = cj->swingAxis;
             }
-            // Both frames meet at the anchor now; the present relative pose is the rest pose.
+            // The relative rotation at the moment of connection is the rest pose.
             btTransform inA = JointFrame(axis, swing, pivotA);
-            btTransform world = frameA * inA;
-            world.setOrigin(ToBt(connectedWorld));
-            btTransform inB = frameB.inverse() * world;
+            btTransform inB(btMatrix3x3(ToBt(glm::inverse(j.restRelative))) * inA.getBasis(), pivotB);
             auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, bodyB, inA, inB);
             c->setLinearLowerLimit(btVector3(0, 0, 0));
             c->setLinearUpperLimit(btVector3(0, 0, 0));
@@ -1035,7 +1043,8 @@ void PhysicsWorld::ObjectDestroyed(World&, GameObject* object) {
     std::vector<Impl::Body*> stale;
     for (auto& [id, b] : impl_->bodies)
         if (b->owner == object) stale.push_back(b.get());
-    for (Impl::Body* b : stale) impl_->RemoveBody(b, true);
+    // Exits wait for the next step: delivering here could re-enter this loop.
+    for (Impl::Body* b : stale) impl_->RemoveBody(b, false);
 }
 
 void PhysicsWorld::Register(Collider* c) {

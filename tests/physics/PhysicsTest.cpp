@@ -310,6 +310,30 @@ TEST(PhysicsJoint, ChainOfSpringLinksHangsToTheSumOfItsLimitsAndFollowsWhenLengt
     EXPECT_NEAR(previous->transform->position().y, 10 - 3.0f, 0.05f);
 }
 
+TEST(PhysicsJoint, RebuildingABodyKeepsItsJointsWhereTheyWere) {
+    Scene s;
+    Rigidbody* tip = s.Anchor({0, 10, 0});
+    Rigidbody* weight = s.Ball("weight", {0, 10, 0}, 0.05f, 1);
+    auto* spring = weight->gameObject->AddComponent<SpringJoint>();
+    spring->connectedBody = tip;
+    spring->maxDistance = 1;
+    Rigidbody* tag = s.Ball("tag", {0, 9, 0}, 0.05f, 0.1f);
+    tag->gameObject->AddComponent<FixedJoint>()->connectedBody = weight;
+    s.Run(3);
+    ASSERT_NEAR(weight->transform->position().y, 9, 0.01f);
+    Vector3 offset = tag->transform->position() - weight->transform->position();
+
+    // Resizing colliders rebuilds the bodies; the line must not grow and the tag must not move.
+    auto* sphere = weight->GetComponent<SphereCollider>();
+    for (float r : {0.06f, 0.07f, 0.08f}) {
+        sphere->radius = r;
+        tag->GetComponent<SphereCollider>()->radius = r;
+        s.Run(1);
+    }
+    EXPECT_NEAR(weight->transform->position().y, 9, 0.01f);
+    EXPECT_NEAR(glm::distance(tag->transform->position() - weight->transform->position(), offset), 0, 0.01f);
+}
+
 TEST(PhysicsJoint, KinematicBodyMovedByCodeCarriesAJointedBody) {
     enum class Kind { Fixed, Character, Spring };
     for (Kind kind : {Kind::Fixed, Kind::Character, Kind::Spring}) {
