@@ -83,6 +83,7 @@ struct PhysicsWorld::Impl {
         int depth = 0;
         bool needsRebuild = false;
         bool hasSavedVelocity = false;
+        mutable bool warnedPose = false;
         btVector3 savedLinear{0, 0, 0}, savedAngular{0, 0, 0};
         Applied applied;
 
@@ -99,6 +100,7 @@ struct PhysicsWorld::Impl {
         Rigidbody* connected = nullptr;
         bool configured = false;  // the connected anchor was placed for this connection
         Quaternion restRelative{1, 0, 0, 0};  // own rotation⁻¹ · connected rotation when connected
+        bool warned = false;
     };
 
     struct PairRec {
@@ -192,6 +194,26 @@ struct PhysicsWorld::Impl {
     // --- poses -----------------------------------------------------------------------
 
     static btTransform PoseOf(const Transform& t) { return ToBt(t.position(), t.rotation()); }
+
+    static bool Finite(const btTransform& t) {
+        const btVector3& o = t.getOrigin();
+        btQuaternion q = t.getRotation();
+        return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+               std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+    }
+
+    // A transform broken by game code (NaN, infinity) leaves the body where it was.
+    bool UsableFrame(const Body& b, btTransform& out) const {
+        out = FrameOf(b);
+        if (Finite(out)) {
+            b.warnedPose = false;
+            return true;
+        }
+        if (!b.warnedPose)
+            Log::Warn("physics: '{}' has a non-finite pose; its body stays where it was", b.owner->name);
+        b.warnedPose = true;
+        return false;
+    }
 
     // Where a body's Bullet frame is, from the transforms (and a pending MovePosition).
     btTransform FrameOf(const Body& b) const {
@@ -320,7 +342,8 @@ struct PhysicsWorld::Impl {
         b.scales.clear();
         b.shapes.clear();
 
-        btTransform frame = FrameOf(b);
+        btTransform frame;
+        if (!UsableFrame(b, frame)) frame = btTransform::getIdentity();
         btCollisionShape* shape = nullptr;
         for (Collider* c : b.colliders) {
             Vector3 scale = c->transform->lossyScale();
@@ -565,15 +588,23 @@ struct PhysicsWorld::Impl {
 
         btTransform frameA = FrameOf(*a);
         btTransform frameB = b ? FrameOf(*b) : btTransform::getIdentity();
+        auto finite = [](const Vector3& v) { return std::isfinite(glm::dot(v, v)); };
+        auto refuse = [&] {
+            if (!j.warned) Log::Warn("joint on '{}' has a non-finite anchor; it holds nothing", joint->gameObject->name);
+            j.warned = true;
+        };
         Vector3 anchorWorld = joint->transform->TransformPoint(joint->anchor);
+        if (!finite(anchorWorld)) return refuse();
         if (joint->autoConfigureConnectedAnchor && newConnection)
             joint->connectedAnchor = conn ? conn->transform->InverseTransformPoint(anchorWorld) : anchorWorld;
+        Vector3 connectedWorld = conn ? conn->transform->TransformPoint(joint->connectedAnchor) : joint->connectedAnchor;
+        if (!finite(connectedWorld)) return refuse();
         if (newConnection) {
             Quaternion qB = b ? FromBt(frameB.getRotation()) : Quaternion(1, 0, 0, 0);
             j.restRelative = glm::inverse(FromBt(frameA.getRotation())) * qB;
         }
         j.configured = true;
-        Vector3 connectedWorld = conn ? conn->transform->TransformPoint(joint->connectedAnchor) : joint->connectedAnchor;
+        j.warned = false;
         btVector3 pivotA = frameA.inverse() * ToBt(anchorWorld);
         btVector3 pivotB = frameB.inverse() * ToBt(connectedWorld);
         btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
@@ -684,23 +715,28 @@ struct PhysicsWorld::Impl {
             if (b.kind == Kind::Rigid) {
                 Apply(b);
                 Rigidbody& rb = *b.rb;
+                btTransform f;
                 if (b.applied.kinematic) {
-                    b.motion->pose = FrameOf(b);
+                    if (UsableFrame(b, f)) b.motion->pose = f;
                 } else if (rb.movePosition_ || rb.moveRotation_ || PoseMoved(b)) {
-                    btTransform f = FrameOf(b);
-                    b.body->setWorldTransform(f);
-                    b.body->setInterpolationWorldTransform(f);
-                    b.body->activate(true);
+                    if (UsableFrame(b, f)) {
+                        b.body->setWorldTransform(f);
+                        b.body->setInterpolationWorldTransform(f);
+                        b.body->activate(true);
+                    }
                     rb.movePosition_.reset();
                     rb.moveRotation_.reset();
                     RememberPose(b);
                 }
             } else if (b.Moves()) {
-                b.motion->pose = FrameOf(b);
+                btTransform f;
+                if (UsableFrame(b, f)) b.motion->pose = f;
             } else if (PoseMoved(b)) {
-                btTransform f = FrameOf(b);
-                b.body->setWorldTransform(f);
-                b.body->setInterpolationWorldTransform(f);
+                btTransform f;
+                if (UsableFrame(b, f)) {
+                    b.body->setWorldTransform(f);
+                    b.body->setInterpolationWorldTransform(f);
+                }
                 RememberPose(b);
             }
         }

@@ -1,6 +1,9 @@
 #include "platform/physics/Rigidbody.h"
 
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,6 +15,13 @@ using namespace physics_detail;
 namespace {
 btRigidBody* Body(PhysicsWorld* pw, const Rigidbody* rb) {
     return pw ? static_cast<btRigidBody*>(pw->BodyOf(const_cast<Rigidbody*>(rb))) : nullptr;
+}
+
+// One NaN handed to Bullet spreads through every body it touches; refuse it at the door.
+bool Finite(const Rigidbody* rb, const char* what, const Vector3& v) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+    Log::Warn("{} on '{}' ignored: not a finite vector", what, rb->gameObject ? rb->gameObject->name : "?");
+    return false;
 }
 }  // namespace
 
@@ -33,6 +43,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
+    if (!Finite(this, "SetVelocity", v)) return;
     auto* b = Body(physics_, this);
     if (!b || isKinematic) return;
     b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
@@ -45,6 +56,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
+    if (!Finite(this, "SetAngularVelocity", w)) return;
     auto* b = Body(physics_, this);
     if (!b || isKinematic) return;
     b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
@@ -76,10 +88,19 @@ Quaternion Rigidbody::rotation() const {
     return b ? FromBt(b->getWorldTransform().getRotation()) : transform->rotation();
 }
 
-void Rigidbody::MovePosition(const Vector3& p) { movePosition_ = p; }
-void Rigidbody::MoveRotation(const Quaternion& q) { moveRotation_ = glm::normalize(q); }
+void Rigidbody::MovePosition(const Vector3& p) {
+    if (Finite(this, "MovePosition", p)) movePosition_ = p;
+}
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    Quaternion n = glm::normalize(q);
+    if (std::isfinite(n.w) && std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z))
+        moveRotation_ = n;
+    else
+        Log::Warn("MoveRotation on '{}' ignored: not a rotation", gameObject ? gameObject->name : "?");
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (!Finite(this, "AddForce", force)) return;
     auto* b = Body(physics_, this);
     if (!b || isKinematic) return;
     btVector3 f = ToBt(force);
@@ -96,6 +117,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (!Finite(this, "AddTorque", torque)) return;
     auto* b = Body(physics_, this);
     if (!b || isKinematic) return;
     btVector3 t = ToBt(torque);
@@ -117,6 +139,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(rotation() * t, mode); }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
+    if (!Finite(this, "AddForceAtPosition", force) || !Finite(this, "AddForceAtPosition", worldPoint)) return;
     auto* b = Body(physics_, this);
     if (!b || isKinematic) return;
     btVector3 f = ToBt(force);

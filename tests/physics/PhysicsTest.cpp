@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -561,4 +562,46 @@ TEST(PhysicsQuery, SphereCastAndOverlapSphereFindWhatTheyTouch) {
     EXPECT_EQ(names(Physics::OverlapSphere({-3, 0.5f, 0}, 0.6f, LayerMask::GetMask("Terrain"))),
               (std::vector<std::string>{"ground"}));
     EXPECT_TRUE(Physics::OverlapSphere({0, 10, 0}, 1).empty());
+}
+
+TEST(PhysicsBody, NonFiniteInputIsRefusedAndTheWorldStaysSound) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Scene s;
+    s.Ground();
+    Rigidbody* a = s.Ball("a", {0, 0.25f, 0});
+    Rigidbody* b = s.Ball("b", {0.5f, 0.25f, 0});  // touching a: one island
+    auto* joint = b->gameObject->AddComponent<SpringJoint>();
+    joint->connectedBody = a;
+    joint->maxDistance = 1;
+    s.Run(0.2f);
+
+    a->AddForce({nan, 0, 0}, ForceMode::Impulse);
+    a->AddTorque({0, inf, 0});
+    a->SetVelocity({nan, nan, nan});
+    a->AddForceAtPosition({1, 0, 0}, {nan, 0, 0});
+    a->MovePosition({inf, 0, 0});
+    a->MoveRotation(Quaternion(nan, 0, 0, 0));
+    s.Run(0.2f);
+    b->transform->SetPosition({nan, 1, 0});  // broken by game code
+    s.Run(0.2f);
+    joint->anchor = {nan, 0, 0};
+    joint->Reconnect();
+    s.Run(0.2f);
+    EXPECT_EQ(s.physics->jointCount(), 0);
+    joint->anchor = {0, 0, 0};  // mended: it holds again
+    s.Run(0.2f);
+    EXPECT_EQ(s.physics->jointCount(), 1);
+
+    for (Rigidbody* rb : {a, b}) {
+        Vector3 p = rb->position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << rb->gameObject->name;
+        Vector3 v = rb->velocity();
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << rb->gameObject->name;
+    }
+    EXPECT_NEAR(a->transform->position().y, 0.25f, 0.02f);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject()->name, "a");
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {nan, -1, 0}));
 }
