@@ -10,7 +10,9 @@ public:
     WaterCollider() { isTrigger = true; }
 
     Vector2 size{100, 100};  // extent along X and Z
-    float depth = 0.1f;      // thickness below the surface
+    // Thickness below the surface: deep enough that a falling body cannot step over it in
+    // one fixed step. Rays starting inside the slab do not hit it.
+    float depth = 0.5f;
 
     void BuildShape(physics_detail::ShapeBuild& out, const Vector3& scale) const override;
     size_t ShapeDigest() const override;

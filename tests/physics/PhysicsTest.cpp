@@ -118,6 +118,12 @@ TEST(PhysicsRaycast, HitsTheNearestColliderThatTheMaskAndTriggerRuleAllow) {
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}));
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 0, 0}));
 
+    // A fish's sideways probe from under the surface sees the bank, not the water around it.
+    s.Box("bank", {5, 5.8f, 0}, {1, 1, 1}, Layers::Terrain, "Bank");
+    RaycastHit side;
+    ASSERT_TRUE(Physics::Raycast({0, 5.8f, 0}, {1, 0, 0}, side, 10));
+    EXPECT_EQ(side.gameObject()->tag, "Bank");
+
     auto all = Physics::RaycastAll({0, 10, 0}, {0, -1, 0}, 50, Physics::AllLayers);
     std::vector<std::string> tags;
     for (auto& h : all) tags.push_back(h.gameObject()->tag);
