@@ -12,7 +12,7 @@ struct Layers {
     static constexpr int UI = 5;
     static constexpr int Terrain = 8;   // ground and lake bed: the depth probe looks only here
     static constexpr int Player = 9;    // the angler's body
-    static constexpr int Rope = 10;     // line links, kept out of the angler's way
+    static constexpr int Rope = 10;     // line links; they never collide with each other
     static constexpr int Fish = 11;     // hooked fish
     static constexpr int Rod = 12;      // rods lying about that can be picked up
     static constexpr int Boat = 13;

@@ -169,6 +169,8 @@ struct PhysicsWorld::Impl {
         // Lines and hooked fish are long light chains; they need more solver passes than crates.
         dynamics.getSolverInfo().m_numIterations = 30;
         dynamics.setGravity(ToBt(gravity));
+        // A line's links are spawned on one spot; touching each other they would fly apart.
+        ignore[Layers::Rope] |= 1u << Layers::Rope;
     }
 
     ~Impl() {

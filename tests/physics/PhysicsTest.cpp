@@ -308,7 +308,7 @@ TEST(PhysicsJoint, ChainOfSpringLinksHangsToTheSumOfItsLimitsAndFollowsWhenLengt
         links.push_back(j);
         previous = link;
     }
-    Physics::IgnoreLayerCollision(Layers::Rope, Layers::Rope);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::Rope, Layers::Rope));  // the default
     s.Run(4);
     EXPECT_NEAR(previous->transform->position().y, 10 - 1.5f, 0.03f);
 
