@@ -47,7 +47,8 @@ GameObject* UiKit::Box(Transform* parent, const std::string& name, Vector2 pos, 
     rt->pivot = {0.5f, 0.5f};
     // Edge anchors measure the position from the edge to the element's near side.
     Vector2 inward{a.x == 0 ? 1.f : (a.x == 1 ? -1.f : 0.f), a.y == 0 ? 1.f : (a.y == 1 ? -1.f : 0.f)};
-    rt->anchoredPosition = pos + inward * size * 0.5f;
+    rt->anchoredPosition = {inward.x != 0 ? inward.x * (pos.x + size.x * 0.5f) : pos.x,
+                            inward.y != 0 ? inward.y * (pos.y + size.y * 0.5f) : pos.y};
     rt->sizeDelta = size;
     return g;
 }

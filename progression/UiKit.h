@@ -16,7 +16,8 @@ class Transform;
 
 // Builders for the pieces every screen is made of, so all screens share one look: deep lake
 // blue cards, warm amber actions, light type. Positions and sizes are canvas units of the
-// 1920×1080 design; a position is the element's centre relative to its anchor point.
+// 1920×1080 design. Along an axis anchored at an edge, the position is the margin from that
+// edge inward to the element; along a centred axis it is the offset of the element's centre.
 class UiKit {
 public:
     // The palette.
