@@ -34,6 +34,7 @@ Selectable::State Selectable::currentState() const {
 
 void Selectable::ApplyState() {
     Graphic* g = targetGraphic.get();
+    if (!g) g = targetGraphic = GetComponent<Graphic>();  // the image may be added after the control
     if (!g) return;
     State s = currentState();
     if (transition == Transition::ColorTint) {

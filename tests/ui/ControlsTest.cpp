@@ -21,6 +21,11 @@ struct FieldFixture : UiFixture {
         field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
         field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
     }
+    // The world outlives these lists; a field still focused at teardown would report into them.
+    ~FieldFixture() override {
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
+    }
     void Type(const std::string& s) {
         ui.input().AddText(s);
         ui.Step();
