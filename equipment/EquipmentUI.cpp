@@ -46,4 +46,14 @@ int EquipmentUI::getGameIdFormUniqueId(int category, int uniqueId) {
     return id;
 }
 
+void EquipmentUI::SetEquipItemActive(int category, int uniqueId, bool isInEquip) {
+    (void)isInEquip;  // the screen refreshes its own list and slot when it is the caller
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    bool hasList = gm->_playerData.WithList(category, [&](auto& list) {
+        for (auto& it : list) it.isActive = it.uniqueId == uniqueId;
+    });
+    if (hasList) gm->_playerData.SavePlayerItemsData(category);
+}
+
 }  // namespace lakeside

@@ -11,6 +11,9 @@ public:
     static int getUniqueIdActiveItem(int category);
     static int getIndexFormUniqueId(int category, int uniqueId);
     static int getGameIdFormUniqueId(int category, int uniqueId);
+    // Equips one owned piece and unequips the rest of its category (baits and lures share
+    // one list); uniqueId 0 puts the starter piece back. Saves the category.
+    static void SetEquipItemActive(int category, int uniqueId, bool isInEquip);
 };
 
 }  // namespace lakeside

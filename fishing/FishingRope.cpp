@@ -1,0 +1,104 @@
+#include "fishing/FishingRope.h"
+
+#include "fishing/RopeLink.h"
+#include "platform/engine/World.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpringJoint.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+
+namespace lakeside {
+
+void FishingRope::Awake() {
+    // The line must never push the angler around or tangle with itself.
+    Physics::IgnoreLayerCollision(Layers::Rope, Layers::Player);
+    Physics::IgnoreLayerCollision(Layers::Rope, Layers::Rope);
+    Physics::IgnoreLayerCollision(Layers::Rope, Layers::Fish);
+    if (!lineCapsulePrefab) lineCapsulePrefab = Template::Find("RopeLink");
+}
+
+void FishingRope::LateUpdate() {
+    if (!initialised_) return;
+    updateLinerenderer();
+    rope_lenght = startPoint && endPoint ? glm::distance(startPoint->position(), endPoint->position()) : 0.f;
+}
+
+void FishingRope::FixedUpdate() {
+    if (!initialised_) {
+        // The rod hands over the start and end points right after building the rope.
+        initialised_ = true;
+        if (startPoint) {
+            transform->SetPosition(startPoint->position());
+            GameObject* anchor = startPoint->gameObject;
+            auto* rb = anchor->GetComponent<Rigidbody>();
+            if (!rb) rb = anchor->AddComponent<Rigidbody>();
+            rb->isKinematic = true;
+            rb->useGravity = false;
+        }
+        lineRenderer = GetComponent<LineRenderer>();
+        RegenerateLine();
+    }
+    if (!islineReady) return;
+    for (RopeLink* link : links)
+        if (link && link->section_id == 0) link->capsule_min_distance = rope_lenght * 0.125f;
+}
+
+void FishingRope::destroyLinks() {
+    for (Transform* child : transform->children()) world().Destroy(child->gameObject);
+    links.clear();
+}
+
+void FishingRope::RegenerateLine() {
+    if (!startPoint) return;
+    destroyLinks();
+    transform->SetPosition(startPoint->position());
+    Rigidbody* startBody = startPoint->gameObject->GetComponent<Rigidbody>();
+    Rigidbody* previous = nullptr;
+    for (int i = 0; i < num_ofLinks; ++i) {
+        GameObject* g = lineCapsulePrefab.Instantiate(transform);
+        if (!g) break;
+        g->transform.localPosition = Vector3(0);
+        auto* link = g->GetComponent<RopeLink>();
+        if (!link) link = g->AddComponent<RopeLink>();
+        if (i >= num_ofLinks - 4) link->section_id = 1;
+        auto* spring = g->GetComponent<SpringJoint>();
+        auto* body = g->GetComponent<Rigidbody>();
+        if (spring) spring->connectedBody = i == 0 ? startBody : previous;
+        if (i == num_ofLinks - 1 && endPoint) {
+            endPoint->SetPosition(g->transform.position());
+            if (auto* cj = endPoint->gameObject->GetComponent<CharacterJoint>()) cj->connectedBody = body;
+        }
+        links.push_back(link);
+        previous = body;
+    }
+}
+
+void FishingRope::SetLinksNumber(int n) {
+    num_ofLinks = n < 1 ? 1 : n;
+    RegenerateLine();
+}
+
+void FishingRope::ResetRope() {
+    for (RopeLink* link : links)
+        if (link && link->section_id == 0) link->capsule_min_distance = 0;
+    rope_lenght = 0;
+}
+
+GameObject* FishingRope::GetCapsuleLink(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= links.size() || !links[static_cast<size_t>(i)]) return nullptr;
+    return links[static_cast<size_t>(i)]->gameObject;
+}
+
+void FishingRope::updateLinerenderer() {
+    if (links.empty() || !lineRenderer) return;
+    lineRenderer->useWorldSpace = true;
+    lineRenderer->SetPositionCount(static_cast<int>(links.size()) + 1);
+    lineRenderer->SetPosition(0, startPoint ? startPoint->position() : transform->position());
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i]) lineRenderer->SetPosition(static_cast<int>(i) + 1, links[i]->transform->position());
+    if (RopeMaterial && lineRenderer->material != RopeMaterial) lineRenderer->material = RopeMaterial;
+}
+
+}  // namespace lakeside

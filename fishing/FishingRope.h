@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <vector>
+#include "platform/engine/Component.h"
+#include "platform/engine/Template.h"
+
+namespace lakeside {
+
+class LineRenderer;
+class Material;
+class RopeLink;
+
+// The line between the rod tip and the rig end: a chain of spring-jointed links, drawn as one
+// line from the tip guide through the links.
+class FishingRope : public Component {
+public:
+    Transform* startPoint = nullptr;
+    Transform* endPoint = nullptr;
+    Template lineCapsulePrefab;
+    LineRenderer* lineRenderer = nullptr;
+    int num_ofLinks = 10;
+    std::shared_ptr<Material> RopeMaterial;
+    bool islineReady = false;
+    std::vector<RopeLink*> links;
+    float rope_lenght = 0;
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    void RegenerateLine();
+    void SetLinksNumber(int n);
+    void ResetRope();
+    GameObject* GetCapsuleLink(int i) const;
+    void updateLinerenderer();
+
+private:
+    void destroyLinks();
+    bool initialised_ = false;
+};
+
+}  // namespace lakeside

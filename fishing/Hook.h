@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/engine/Component.h"
+
+namespace lakeside {
+
+// The hook model: where the bait sits.
+class Hook : public Component {
+public:
+    Transform* baitContainer = nullptr;
+};
+
+}  // namespace lakeside

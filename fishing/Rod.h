@@ -1,0 +1,106 @@
+#pragma once
+#include <string>
+#include <vector>
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Template.h"
+
+namespace lakeside {
+
+class Fish;
+class FishingRope;
+class Hook;
+class LineRenderer;
+class Reel;
+class Rodbending;
+class TakePanel;
+
+// The rod in the angler's hand and the owner of its rig: reel, line, rope, float body, hook,
+// bait or lure. Casts fly the rig to the landing point; a reset brings it back and uses up a
+// metre of line.
+class Rod : public Component {
+public:
+    enum Rod_method { NONE = 0, FLOAT = 1, SPINNING = 2, GROUND = 3 };
+    enum Rod_state { IDLE = 0, TROWING = 1, FISHING = 2, GETFISH = 3 };
+
+    int GameId = 0;
+    int uniqId = -1;
+    Rod_method rod_method = FLOAT;
+    Vector3 orginalFloatScale{1, 1, 1};
+    bool floatScaleOnWater = true;
+    Ref<GameObject> currReel, currHook, currBait, currFloat;
+    LineRenderer* rodLineRenderer = nullptr;
+    std::vector<Transform*> linePoints;  // guides, tip first
+    Ref<GameObject> reelContainer;
+    Reel* reel = nullptr;
+    Hook* hook = nullptr;
+    Ref<GameObject> fishingRope;
+    Ref<GameObject> fishingBait;
+    Ref<GameObject> fishingFloat;
+    Template floatPrefab, baitPrefab, ropePrefab;
+    Vector3 throwPointDst{0, 0, 0};
+    float throwPower = 0;
+    Rod_state rod_state = IDLE;
+    bool throwFail = false;
+    Vector3 virtual_rope_point{0, 0, 0};
+    float throwMaxRange = 30;
+    float rodStrength = 1, reelStrength = 1, lineStrength = 1;
+    Rodbending* bending = nullptr;
+    Ref<GameObject> fish;
+    Fish* fishScript = nullptr;
+    Ref<GameObject> takePanel;
+    TakePanel* takePanelScript = nullptr;
+    int currentBaitId = -1;
+    int lureType = 0;
+    int lureSpeedDeep = 0;
+    // Bite state; the bite model fills these in.
+    bool isTake = false;
+    float takeTime = 0;
+    int fishTakeID = -1;
+    float fishTakeWeight = 0;
+    Vector3 takeStartPointMove{0, 0, 0}, takeDstPointMove{0, 0, 0};
+    float TakeFishDelay = 3;
+    float lastDstDrag = 0;
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    void SetOtherItems();
+    void SettingRodMethod();
+    void ResetupToFloat();
+    void ResetupToSpinning();
+    void RefreshMaterial();
+    void SettingLine();
+    // The release frame of the throw animation.
+    void Throw();
+    void ResetThrow();
+    void setHookRotate(float x, float y, float z);
+    void SubAmountOfItem(int category, int value);
+    // A rig that arrived on land, or reeled in: back to the rod tip, the angler idle.
+    void GetHookFromWater();
+    // Seams for the bite, fight and landing rules; they act on the same rod.
+    void TakeFish();
+    void GetFishFromWater();
+    // Every 0.5 s while the rig is in the water: the bite rules hook in here.
+    void CalculateFishTake() {}
+    void BuildTakePanel() {}
+    void RollLine() {}
+    void Take() {}
+    void RemoveTakePanel();
+    void GettingFish() {}
+
+    FishingRope* rope() const;
+    // Height of the location's water surface (0 without water).
+    static float WaterLevel();
+
+private:
+    void setFloatScaleInDistance();
+    void ClearRigObjects();
+    bool flightStarted_ = false;
+    float biteTimer_ = 0;
+};
+
+}  // namespace lakeside

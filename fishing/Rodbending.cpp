@@ -1,0 +1,43 @@
+#include "fishing/Rodbending.h"
+
+#include "platform/engine/Time.h"
+
+namespace lakeside {
+
+void Rodbending::Start() {
+    if (ControlPoint) velocityControlPoint = ControlPoint->position();
+}
+
+void Rodbending::FixedUpdate() {
+    if (!ControlPoint || !Target) return;
+    ControlBendByRodMove();
+    ControlBendByCastFish();
+    velocityControlPoint = ControlPoint->position();
+}
+
+void Rodbending::ControlBendByRodMove() {
+    float f = bend_power_factor;
+    Vector3 v = transform->InverseTransformDirection(velocityControlPoint - ControlPoint->position());
+    bend_vector = Vector3(0, v.y * f, v.x * f);
+    Vector3 target(0, 7 * f * v.y, 7 * f * v.x);
+    Bowing_engler_static = MoveTowards(Bowing_engler_static, target, 5.f * Time::deltaTime());
+    for (int i = 0; i < 3; ++i) Bowing_engler_static[i] = Mathf::Clamp(Bowing_engler_static[i], -clamp_bend, clamp_bend);
+}
+
+void Rodbending::ControlBendByCastFish() {
+    float f = bend_power_factor;
+    bend = Mathf::Clamp(bend, 0.f, clamp_bend);
+    Vector3 w = transform->InverseTransformDirection(Target->position() - ControlPoint->position());
+    float k = glm::distance(ControlPoint->position(), Target->position()) + 1.f;
+    bend_vector = Vector3(0, f * w.y / k, f * w.x / k);
+    Bend_result.y = Bowing_engler_static.z + Mathf::Clamp(bend_vector.z * bend, -clamp_bend, clamp_bend);
+    Bend_result.z = -Bowing_engler_static.y - Mathf::Clamp(bend_vector.y * bend, -clamp_bend, clamp_bend);
+    for (size_t i = static_cast<size_t>(index_bone_start_bend < 0 ? 0 : index_bone_start_bend); i < Bones.size(); ++i) {
+        Transform* bone = Bones[i];
+        if (!bone) continue;
+        Vector3 e = bone->localEulerAngles();
+        bone->SetLocalEulerAngles({e.x, Bend_result.y, Bend_result.z});
+    }
+}
+
+}  // namespace lakeside
