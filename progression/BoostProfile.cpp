@@ -39,15 +39,18 @@ GameObject* BoostProfile::Build(Transform* parent, Vector2 pos) {
     GameObject* root = K::Box(parent, "Boosts", pos, {420, 130});
     auto* b = root->AddComponent<BoostProfile>();
     Transform* t = &root->transform;
-    auto line = [&](const char* name, const char* icon, const char* key, float y) {
-        K::Icon(t, std::string(name) + "Icon", Sprite(icon), {0, y}, {54, 54}, UiKit::Anchor::Left);
+    auto line = [&](const char* name, const char* glyph, Color tint, const char* key, float y) {
+        K::Rect(t, std::string(name) + "Icon", {0, y}, {54, 54}, tint, Sprite("ui/circle"), UiKit::Anchor::Left);
+        K::Label(t, std::string(name) + "Glyph", glyph, 22, {0, y}, {54, 54}, TextAnchor::MiddleCenter,
+                 UiKit::Palette::TextDark, UiKit::Anchor::Left)
+            ->fontStyle = Text::FontStyle::Bold;
         K::LocLabel(t, std::string(name) + "Label", key, 26, {66, y}, {200, 54}, TextAnchor::MiddleLeft, false,
                     UiKit::Palette::TextMain, UiKit::Anchor::Left);
         return K::Label(t, std::string(name) + "Text", "", 28, {0, y}, {150, 54}, TextAnchor::MiddleRight,
                         UiKit::Palette::TextDim, UiKit::Anchor::Right);
     };
-    b->XPBoostText = line("XP", "icon/boost_xp", "XP_BOOST", 32);
-    b->COINSBoostText = line("Coins", "icon/boost_coins", "COINS_BOOST", -32);
+    b->XPBoostText = line("XP", "XP", UiKit::Palette::Good, "XP_BOOST", 32);
+    b->COINSBoostText = line("Coins", "$", UiKit::Palette::Gold, "COINS_BOOST", -32);
     for (Text* x : {b->XPBoostText, b->COINSBoostText}) x->fontStyle = Text::FontStyle::Bold;
     return root;
 }

@@ -132,7 +132,7 @@ GameObject* EnterNameUI::Build(World&, Transform* parent) {
     ui->existNameText = K::Label(c, "ExistName", "", 26, {0, -20}, {720, 60}, TextAnchor::MiddleCenter, P::Danger);
 
     GameObject* cost = K::Box(c, "CostPanel", {-170, 60}, {240, 72}, A::Bottom);
-    K::Icon(&cost->transform, "Icon", Sprite("coin/gold"), {0, 0}, {56, 56}, A::Left);
+    K::Icon(&cost->transform, "Icon", Sprite("coin/gold"), {0, 0}, {56, 56}, A::Left)->color = P::Gold;
     ui->costText = K::Label(&cost->transform, "Cost", std::to_string(kPriceGold), 40, {70, 0}, {160, 64},
                             TextAnchor::MiddleLeft, kWhite, A::Left);
     ui->costText->fontStyle = Text::FontStyle::Bold;

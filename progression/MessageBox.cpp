@@ -205,12 +205,12 @@ GameObject* MessageBox::Build(World& world, Transform* parent) {
 
     // 0: not enough coins (small window).
     Transform* t0 = content("NoMoreCoins");
-    K::Icon(t0, "Icon", Sprite("coin/silver"), {0, 20}, {90, 90}, UiKit::Anchor::Top);
+    K::Icon(t0, "Icon", Sprite("coin/silver"), {0, 20}, {90, 90}, UiKit::Anchor::Top)->color = P::Silver;
     K::LocLabel(t0, "Headline", "NOT_ENOUGH_COINS", 32, {0, 0}, {720, 60});
     okButton(t0);
     // 1: not enough coins, with a way to get more.
     Transform* t1 = content("NoMoreCoinsAddCoins");
-    K::Icon(t1, "Icon", Sprite("coin/gold"), {0, 60}, {120, 120}, UiKit::Anchor::Top);
+    K::Icon(t1, "Icon", Sprite("coin/gold"), {0, 60}, {120, 120}, UiKit::Anchor::Top)->color = P::Gold;
     K::LocLabel(t1, "Headline", "NOT_ENOUGH_COINS_GET_MORE", 32, {0, 10}, {720, 110});
     if (onGetCoins) {
         K::MakeButton(t1, "GetCoinsButton", "GET_COINS", {-140, 36}, {260, 72},
@@ -249,7 +249,7 @@ GameObject* MessageBox::Build(World& world, Transform* parent) {
     K::Rect(t4, "NewFrame", {180, 30}, {170, 170}, P::CardLight);
     mb->itemOutImages.push_back(K::Icon(t4, "OldItemImage", {}, {-180, 30}, {150, 150}));
     mb->itemOutImages.push_back(K::Icon(t4, "NewItemImage", {}, {180, 30}, {150, 150}));
-    K::Label(t4, "Arrow", ">", 64, {0, 30}, {120, 120}, TextAnchor::MiddleCenter, P::Accent)->fontStyle =
+    K::Label(t4, "Arrow", "\u2192", 72, {0, 30}, {120, 120}, TextAnchor::MiddleCenter, P::Accent)->fontStyle =
         Text::FontStyle::Bold;
     mb->itemOutOfOptionText = K::Label(t4, "OptionText", "", 28, {0, -100}, {720, 60});
     okButton(t4);

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/ScriptsHandler.h"
+#include "localisation/LanguageManager.h"
 #include "fishing/MainPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/World.h"
@@ -72,6 +73,9 @@ void PlayerHeader::OnEnable() {
         f->SetValue(pd.playerGoldCoins, false);
     if (auto* f = playerSilverCoinsText ? playerSilverCoinsText->GetComponent<FloatingValue>() : nullptr)
         f->SetValue(pd.playerSilverCoins, false);
+    ShowInitial();
+    // No settings screen in this build: no button that does nothing.
+    if (settingsButton_) settingsButton_->SetActive(static_cast<bool>(SettingsPanelPrefab));
     ShowQuestPanel();
     ShowTournamentPanel();
     ShowPrivateTournamentPanel();
@@ -81,6 +85,20 @@ void PlayerHeader::FixedUpdate() {
     UpdatePlayerStats();
     GameManager* gm = GameManager::Instance();
     if (gm && playerName && playerName->text != gm->_playerData.playerName) playerName->text = gm->_playerData.playerName;
+    ShowInitial();
+}
+
+void PlayerHeader::ShowInitial() {
+    GameManager* gm = GameManager::Instance();
+    Transform* label = transform->Find("ProfileButton/Label");
+    Text* t = label ? label->gameObject->GetComponent<Text>() : nullptr;
+    if (!gm || !t) return;
+    const std::string& name = gm->_playerData.playerName;
+    // The first letter, whole even when it takes several bytes.
+    size_t n = name.empty() ? 0 : 1;
+    while (n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) ++n;
+    std::string initial = n ? LanguageManager::ToUpper(name.substr(0, n)) : "?";
+    if (t->text != initial) t->text = initial;
 }
 
 void PlayerHeader::UpdatePlayerStats() {
@@ -200,7 +218,7 @@ GameObject* PlayerHeader::Build(World& world, Transform* parent) {
     Transform* t = &root->transform;
 
     // Profile: avatar button with the level badge, the name and the experience bar.
-    Button* avatar = K::IconButton(t, "ProfileButton", Sprite("icon/angler"), "", {24, 0}, 96,
+    Button* avatar = K::IconButton(t, "ProfileButton", {}, "?", {24, 0}, 96,
                                    [h] { h->ShowProfile(); }, A::Left, P::CardLight);
     K::Rect(avatar->transform, "LevelBadge", {-6, -6}, {46, 46}, P::Accent, Sprite("ui/circle"), A::BottomRight);
     h->playerLevel = K::Label(avatar->transform, "Level", "1", 24, {-6, -6}, {46, 46}, TextAnchor::MiddleCenter,
@@ -213,10 +231,10 @@ GameObject* PlayerHeader::Build(World& world, Transform* parent) {
                                 {0, 0}, {420, 24}, TextAnchor::MiddleCenter);
 
     // Purses, right of centre.
-    auto purse = [&](const char* name, const char* icon, float x) {
+    auto purse = [&](const char* name, const char* icon, Color tint, float x) {
         Image* back = K::Rect(t, std::string(name) + "Purse", {x, 0}, {280, 64}, Color(0, 0, 0, 0.35f),
                               Sprite("ui/panel"), A::Right);
-        K::Icon(back->transform, "Icon", Sprite(icon), {8, 0}, {52, 52}, A::Left);
+        K::Icon(back->transform, "Icon", Sprite(icon), {8, 0}, {52, 52}, A::Left)->color = tint;
         Text* text = K::Label(back->transform, "Value", "0", 32, {70, 0}, {196, 60}, TextAnchor::MiddleLeft,
                               P::TextMain, A::Left);
         text->fontStyle = Text::FontStyle::Bold;
@@ -224,17 +242,19 @@ GameObject* PlayerHeader::Build(World& world, Transform* parent) {
         fv->speed = 60;
         return text;
     };
-    h->playerGoldCoinsText = purse("Gold", "coin/gold", 560);
-    h->playerSilverCoinsText = purse("Silver", "coin/silver", 260);
+    h->playerGoldCoinsText = purse("Gold", "coin/gold", P::Gold, 560);
+    h->playerSilverCoinsText = purse("Silver", "coin/silver", P::Silver, 260);
 
     // Window buttons: boosts (a drop-down window), settings.
-    Button* boosts = K::IconButton(t, "BoostsButton", Sprite("icon/boost_xp"), "", {150, 0}, 84,
+    Button* boosts = K::IconButton(t, "BoostsButton", {}, "\u2605", {150, 0}, 84,
                                    [h] { h->OpenWindow(0); }, A::Right, P::Secondary);
     h->buttonsImage.push_back(boosts->GetComponent<Image>());
     boosts->GetComponent<Image>()->color = kClosedButton;
     boosts->GetComponent<Image>()->sprite = Sprite("ui/circle");
-    K::IconButton(t, "SettingsButton", Sprite("icon/settings"), "", {40, 0}, 84, [h] { h->OpenSettings(); }, A::Right,
-                  P::Secondary);
+    boosts->transform->Find("Label")->gameObject->GetComponent<Text>()->color = P::AccentDark;
+    h->settingsButton_ = K::IconButton(t, "SettingsButton", {}, "\u2026", {40, 0}, 84, [h] { h->OpenSettings(); },
+                                       A::Right, P::Secondary)
+                             ->gameObject;
 
     GameObject* boostWindow = K::Panel(t, "BoostsWindow", {460, 230}, "BOOSTS", {40, -8}, A::BottomRight);
     RectTransform::Of(boostWindow)->anchoredPosition = {-270, -125};

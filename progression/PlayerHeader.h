@@ -67,8 +67,10 @@ public:
 
 private:
     void RefreshExp();
+    void ShowInitial();
     void ShowLevelUp();
     void OfferTracker(const Template& prefab, int locationType, Ref<GameObject>& current);
+    Ref<GameObject> settingsButton_;
     Ref<GameObject> profile_, changeName_, settings_, levelUp_;
     Ref<GameObject> questTracker_, tournamentTracker_, privateTracker_;
 };

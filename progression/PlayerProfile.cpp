@@ -157,7 +157,7 @@ GameObject* PlayerProfile::Build(World&, Transform* parent) {
     p->playerExpText = K::Label(l, "Exp", "", 24, {0, 220}, {400, 34}, TextAnchor::MiddleCenter, P::TextDim, A::Top);
     p->playerNameText = K::Label(l, "Name", "", 36, {-30, 262}, {420, 50}, TextAnchor::MiddleCenter, P::TextMain, A::Top);
     p->playerNameText->fontStyle = Text::FontStyle::Bold;
-    K::IconButton(l, "EditNameButton", Sprite("icon/edit"), "", {40, 262}, 50, [p] { p->showEditPlayerName(); },
+    K::IconButton(l, "EditNameButton", {}, "\u21BB", {40, 262}, 50, [p] { p->showEditPlayerName(); },
                   A::TopRight, P::Secondary);
     p->playerIdText = K::Label(l, "Id", "", 22, {0, 318}, {500, 30}, TextAnchor::MiddleCenter, P::TextDim, A::Top);
 
@@ -176,11 +176,11 @@ GameObject* PlayerProfile::Build(World&, Transform* parent) {
         return K::Label(l, std::string(name) + "Value", "", 26, {30, y}, {220, 40}, TextAnchor::MiddleRight, P::TextMain,
                         A::TopRight);
     };
-    p->playerAmountFishText = stat("TotalFish", "FISH_CAUGHT", 490);
-    p->playerTotalWeightText = stat("TotalWeight", "TOTAL_WEIGHT", 536);
-    p->playerRankingPointsText = stat("RankingPoints", "POINTS", 582);
+    p->playerAmountFishText = stat("TotalFish", "FISH_CAUGHT", 466);
+    p->playerTotalWeightText = stat("TotalWeight", "TOTAL_WEIGHT", 508);
+    p->playerRankingPointsText = stat("RankingPoints", "POINTS", 550);
     BoostProfile::Build(l, {0, 0});
-    RectTransform::Of(l->Find("Boosts")->gameObject)->anchoredPosition = {0, -305};
+    RectTransform::Of(l->Find("Boosts")->gameObject)->anchoredPosition = {0, -300};
 
     // Right column: licences and records.
     K::LocLabel(c, "LicencesTitle", "LICENSE", 28, {630, 104}, {360, 40}, TextAnchor::MiddleLeft, true, P::Accent,

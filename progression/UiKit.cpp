@@ -164,7 +164,7 @@ Button* UiKit::IconButton(Transform* parent, const std::string& name, const Spri
 }
 
 Button* UiKit::CloseButton(Transform* parent, std::function<void()> onClick) {
-    return IconButton(parent, "CloseButton", {}, "X", {14, 12}, 60, std::move(onClick), Anchor::TopRight,
+    return IconButton(parent, "CloseButton", {}, "\u2715", {14, 12}, 60, std::move(onClick), Anchor::TopRight,
                       Palette::Danger);
 }
 

@@ -40,7 +40,8 @@ GameObject* PP_panel::Build(World&, Transform* parent) {
     GameObject* card = K::Panel(&root->transform, "Card", {1100, 640}, "PRIVACY_POLICY");
     UiKit::Animate(card, 0.3f);
     Transform* c = &card->transform;
-    K::Icon(c, "Shield", Sprite("icon/privacy"), {0, 120}, {110, 110}, A::Top);
+    K::Rect(c, "Badge", {0, 116}, {110, 110}, P::Secondary, Sprite("ui/circle"), A::Top);
+    K::Label(c, "Check", "\u2714", 56, {0, 116}, {110, 110}, TextAnchor::MiddleCenter, P::TextMain, A::Top);
     Text* body = K::LocLabel(c, "Text", "PRIVACY_POLICY_TEXT", 32, {0, 10}, {940, 170});
     body->color = P::TextMain;
     Button* link = K::MakeButton(c, "LinkButton", "READ_PRIVACY_POLICY", {0, 150}, {560, 64}, [pp] { pp->ShowLinkPP(); },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "online/ServerManager.h"
 #include "progression/MessageBox.h"
 #include "progression/PlayerHeader.h"
 #include "ScreensHarness.h"
@@ -169,6 +170,27 @@ TEST_F(MainMenuTest, EscClosesTheTopWindowThenGoesBackToTheStartMenu) {
     PressKey(KeyCode::Escape);
     StepSeconds(0.6f);
     EXPECT_TRUE(Shown("Canvas/Contents/MainMenu"));
+}
+
+}  // namespace
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+namespace {
+
+class BannedMenuTest : public ScreensHarness {};
+
+TEST_F(BannedMenuTest, ABannedPlayerSeesTheNoticeAndTheMenuStaysPut) {
+    ServerManager::defaultServerUrl.clear();  // offline: only the flags matter here
+    auto* sm = world->CreateObject("ServerManager")->AddComponent<ServerManager>();
+    Load(MainScene::kSceneName);
+    sm->isBaned = true;
+    Step();
+    EXPECT_TRUE(Shown("Canvas/BanNotification"));
+    ui->Click("Canvas/Contents/MainMenu/Buttons/PlayButton");
+    StepSeconds(0.6f);
+    EXPECT_TRUE(Shown("Canvas/Contents/MainMenu"));
+    EXPECT_FALSE(Shown("Canvas/Contents/Play"));
 }
 
 }  // namespace
