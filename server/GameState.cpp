@@ -132,7 +132,7 @@ void GameState::AddFish(const std::string& id, double weight) {
 std::vector<protocol::RankingEntry> GameState::RankingPage(int offset, int limit) {
     std::vector<protocol::RankingEntry> out;
     if (offset < 0 || limit <= 0) return out;
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     for (auto& id : ranking_.Page(static_cast<size_t>(offset), static_cast<size_t>(limit))) {
         const PlayerAccount& p = players_.at(id);
         out.push_back({p.id, p.name, p.level, p.points, p.totalFish, static_cast<float>(p.totalFishWeight), p.awardsGold});
@@ -142,7 +142,7 @@ std::vector<protocol::RankingEntry> GameState::RankingPage(int offset, int limit
 
 protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
     protocol::GetMyRankingData d;
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     d.totalUsers = static_cast<int>(ranking_.size());
     auto it = players_.find(id);
     if (it == players_.end()) return d;
@@ -159,12 +159,21 @@ protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
 }
 
 bool GameState::IsNameTaken(const std::string& name, const std::string& exceptId) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     auto it = names_.find(Lower(CleanName(name)));
     if (it == names_.end()) return false;
     for (auto& id : it->second)
         if (id != exceptId) return true;
     return false;
+}
+
+void GameState::RollRoundIfDue() {
+    {
+        std::shared_lock lock(mutex_);
+        if (roundEnd_ != 0 && now_() < roundEnd_) return;
+    }
+    std::lock_guard lock(mutex_);
+    EnsureRoundLocked();
 }
 
 void GameState::EnsureRoundLocked() {
@@ -184,19 +193,20 @@ void GameState::EnsureRoundLocked() {
         storage_.StartRecordsRound(next, won);
     }
     records_.clear();
+    pendingRecords_.clear();  // they belonged to the round that just ended
     messages_.insert(messages_.end(), won.begin(), won.end());
     roundEnd_ = next;
 }
 
 protocol::RecordsTime GameState::RecordsTimes() {
-    std::lock_guard lock(mutex_);
-    EnsureRoundLocked();
+    RollRoundIfDue();
+    std::shared_lock lock(mutex_);
     return {Clamp32(roundEnd_), Clamp32(now_())};
 }
 
 std::vector<protocol::RecordsEntry> GameState::Records() {
-    std::lock_guard lock(mutex_);
-    EnsureRoundLocked();
+    RollRoundIfDue();
+    std::shared_lock lock(mutex_);
     std::vector<protocol::RecordsEntry> out;
     for (auto& [fish, r] : records_)
         out.push_back({r.playerId, r.playerName, r.playerCountry, r.fishId, static_cast<float>(r.weight), r.baitId, r.mapId});
@@ -205,8 +215,8 @@ std::vector<protocol::RecordsEntry> GameState::Records() {
 }
 
 std::vector<protocol::RecordsMessageEntry> GameState::RecordMessages(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    EnsureRoundLocked();
+    RollRoundIfDue();
+    std::shared_lock lock(mutex_);
     std::vector<protocol::RecordsMessageEntry> out;
     for (auto& m : messages_)
         if (m.playerId == id) out.push_back({m.playerId, m.fishId, static_cast<float>(m.weight)});
@@ -235,11 +245,9 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
     }
     const PlayerAccount& p = pit->second;
     DailyRecord r{fish.fishID, p.id, p.name, p.country, fish.weight, fish.baitID, fish.mapID, now_()};
-    {
-        std::lock_guard s(storageMutex_);
-        storage_.SaveRecord(r);
-    }
+    // Written by the next Flush: no disk work while every connection waits on this lock.
     records_[fish.fishID] = r;
+    pendingRecords_[fish.fishID] = r;
     out.isRecord = true;
     out.toSender = {fish.fishID, fish.weight, previousId.empty() ? std::string("NO") : previousName};
     if (!previousId.empty() && previousId != id) {
@@ -250,7 +258,7 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
 }
 
 bool GameState::IsBanned(const std::string& id) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return banned_.count(id) > 0;
 }
 
@@ -290,31 +298,38 @@ std::vector<std::string> GameState::RefreshBans() {
 
 void GameState::Flush() {
     std::vector<PlayerAccount> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.reserve(dirty_.size());
-        for (auto& id : dirty_)
-            if (auto it = players_.find(id); it != players_.end()) batch.push_back(it->second);
-        dirty_.clear();
-    }
+    std::vector<DailyRecord> records;
+    std::unique_lock lock(mutex_);
+    batch.reserve(dirty_.size());
+    for (auto& id : dirty_)
+        if (auto it = players_.find(id); it != players_.end()) batch.push_back(it->second);
+    dirty_.clear();
+    for (auto& [fish, r] : pendingRecords_) records.push_back(r);
+    pendingRecords_.clear();
+    // Storage is taken before the state is let go, so a round cannot end between the copy
+    // and the write; the handlers carry on while the disk works.
+    std::unique_lock storage(storageMutex_);
+    lock.unlock();
     try {
-        std::lock_guard s(storageMutex_);
         storage_.SavePlayers(batch);
+        for (auto& r : records) storage_.SaveRecord(r);
     } catch (...) {
-        // Keep them dirty so the next flush tries again.
-        std::lock_guard lock(mutex_);
+        storage.unlock();
+        // Keep them pending so the next flush tries again.
+        std::lock_guard again(mutex_);
         for (auto& p : batch) dirty_.insert(p.id);
+        for (auto& r : records) pendingRecords_.try_emplace(r.fishId, r);
         throw;
     }
 }
 
 size_t GameState::playerCount() {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return players_.size();
 }
 
 std::optional<PlayerAccount> GameState::Player(const std::string& id) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     auto it = players_.find(id);
     if (it == players_.end()) return std::nullopt;
     return it->second;

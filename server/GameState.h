@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,12 +68,13 @@ public:
 
 private:
     void EnsureRoundLocked();
+    void RollRoundIfDue();
     void SetNameLocked(PlayerAccount& p, const std::string& name);
     void Rerank(const PlayerAccount& p);
 
     Storage& storage_;
     NowFn now_;
-    std::mutex mutex_;
+    std::shared_mutex mutex_;  // handlers that only read share it
     std::mutex storageMutex_;  // taken after mutex_, never before
     std::unordered_map<std::string, PlayerAccount> players_;
     std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
@@ -81,6 +83,7 @@ private:
     RankingIndex ranking_;
     int64_t roundEnd_ = 0;
     std::unordered_map<int, DailyRecord> records_;
+    std::unordered_map<int, DailyRecord> pendingRecords_;  // not yet written
     std::vector<RecordMessage> messages_;
 };
 

@@ -71,6 +71,9 @@ struct SocketIoClient::Impl {
             tcpStream.async_connect(r, [this, g](beast::error_code ec, const tcp::endpoint&) {
                 if (g != gen) return;
                 if (ec) return Lost("cannot connect to " + url.ToString() + ": " + ec.message());
+                // Small frames go out at once instead of waiting on the previous one's ack.
+                beast::error_code ignored;
+                beast::get_lowest_layer(*ws).socket().set_option(tcp::no_delay(true), ignored);
                 ws->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
                     req.set(beast::http::field::user_agent, "lakeside");
                 }));

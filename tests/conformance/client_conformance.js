@@ -63,8 +63,10 @@ async function main() {
     });
     socket.on("GET_PRIVATE_TOURNAMENTS", () => socket.emit("USER_GET_PRIVATE_TOURNAMENTS", "NOT_AVAILABLE"));
   });
-  await new Promise((r) => io.listen(0) && r());
-  const port = io.httpServer.address().port;
+  const http = require("http").createServer();
+  io.attach(http);
+  await new Promise((r) => http.listen(0, "127.0.0.1", r));
+  const port = http.address().port;
   try {
     const result = await runClient(`http://127.0.0.1:${port}`, ["peer"]);
     const events = (name) => seen.filter((e) => e.event === name);

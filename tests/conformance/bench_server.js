@@ -1,0 +1,79 @@
+// The comparison server of the load benchmark: the reference Node.js socket.io server with
+// the same handlers as lakeside-server for the benchmark's events, kept in memory.
+// Prints "listening on http://127.0.0.1:PORT" once it accepts connections.
+"use strict";
+const { requirePeer } = require("./peers");
+const { Server } = requirePeer("socket.io");
+
+const players = new Map(); // id -> {id, name, points, level, totalFish, weight, awards}
+const records = new Map(); // fishID -> {playerID, playerName, weight}
+let sorted = null; // ranking cache, rebuilt after a change
+let position = null;
+
+function ranking() {
+  if (!sorted) {
+    sorted = [...players.values()].sort((a, b) => b.points - a.points || b.weight - a.weight || (a.id < b.id ? -1 : 1));
+    position = new Map(sorted.map((p, i) => [p.id, i + 1]));
+  }
+  return sorted;
+}
+const row = (p) => ({ PLAYER_ID: p.id, PLAYER_NAME: p.name, LEVEL: p.level, RANKING_POINTS: p.points,
+  TOTAL_FISH: p.totalFish, TOTAL_FISH_WEIGHT: p.weight, AWARDS_GOLD: p.awards });
+const sockets = new Map(); // player id -> socket
+
+const io = new Server({ transports: ["websocket"], maxHttpBufferSize: 1e6 });
+io.on("connection", (socket) => {
+  let self = null;
+  const acting = (claimed) => self && (!claimed || claimed === self.id);
+  socket.on("USER_LOGING", (d) => {
+    if (!d || typeof d.playerID !== "string" || !d.playerID) return;
+    if (!players.has(d.playerID)) {
+      players.set(d.playerID, { id: d.playerID, name: d.playerName || "", points: 0, level: 0, totalFish: 0, weight: 0, awards: 0 });
+      sorted = null;
+    }
+    self = players.get(d.playerID);
+    sockets.set(self.id, socket);
+    socket.emit("USER_LOGIN");
+  });
+  socket.on("GET_UNIX_TIME", () => socket.emit("GET_UNIX_TIME", Math.floor(Date.now() / 1000)));
+  socket.on("SET_POINTS_RANKING", (d) => {
+    if (!d || !acting(d.playerID) || !(d.points >= 0)) return;
+    self.points += d.points | 0;
+    if (d.isAward) self.awards += 1;
+    sorted = null;
+  });
+  socket.on("SET_FISH_RANKING", (d) => {
+    if (!d || !acting(d.playerID) || !(d.fishWeight > 0)) return;
+    self.totalFish += 1;
+    self.weight += d.fishWeight;
+    sorted = null;
+  });
+  socket.on("GET_RANKINGS", (d) => {
+    const offset = Math.max(0, (d && d.offset) | 0), limit = Math.min(100, Math.max(0, (d && d.itemsLimit) | 0));
+    socket.emit("USER_GET_RANKINGS", ranking().slice(offset, offset + limit).map(row));
+  });
+  socket.on("GET_MY_RANKING", (id) => {
+    if (!acting(String(id))) return;
+    ranking();
+    socket.emit("USER_GET_MY_RANKING", { position: position.get(self.id) || 0, playerID: self.id, playerName: self.name,
+      level: self.level, rankingPoints: self.points, totalFish: self.totalFish, totalFishWeight: self.weight,
+      awardsGold: self.awards, totalUsers: players.size });
+  });
+  socket.on("CHECK_FISH_FOR_RECORD", (d) => {
+    if (!d || !acting(d.playerID) || !(d.weight > 0)) return;
+    const old = records.get(d.fishID);
+    if (old && !(d.weight > old.weight)) return;
+    records.set(d.fishID, { playerID: self.id, playerName: self.name, weight: d.weight });
+    socket.emit("USER_SET_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: old ? old.playerName : "NO" });
+    if (old && old.playerID !== self.id && sockets.has(old.playerID))
+      sockets.get(old.playerID).emit("USER_BEATEN_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: self.name });
+  });
+  socket.on("disconnect", () => {
+    if (self && sockets.get(self.id) === socket) sockets.delete(self.id);
+  });
+});
+
+const http = require("http").createServer();
+io.attach(http);
+http.listen(0, "127.0.0.1", () => console.log(`listening on http://127.0.0.1:${http.address().port}`));
+process.on("SIGTERM", () => process.exit(0));
