@@ -23,6 +23,7 @@ void EscapeClose::OnEnable() {
 }
 
 void EscapeClose::OnDisable() { std::erase(Open(), this); }
+void EscapeClose::OnDestroy() { std::erase(Open(), this); }
 
 EscapeClose* EscapeClose::Top() {
     EscapeClose* top = nullptr;

@@ -35,8 +35,6 @@ Vector2 AnchorPoint(UiKit::Anchor a) {
 
 World& CurrentWorld(Transform* parent) { return parent ? parent->gameObject->world() : *World::Current(); }
 
-Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
 }  // namespace
 
 GameObject* UiKit::Box(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Anchor anchor) {
@@ -141,7 +139,6 @@ Button* UiKit::MakeButton(Transform* parent, const std::string& name, const std:
                       : LocLabel(&g->transform, "Label", labelKey, fontSize, {0, 0}, size - Vector2(16, 4),
                                  TextAnchor::MiddleCenter, true, textColor);
     label->fontStyle = Text::FontStyle::Bold;
-    (void)Darker;
     return b;
 }
 
