@@ -1,0 +1,188 @@
+#include "world/LocationMap.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "equipment/BuyButton.h"
+#include "localisation/LanguageManager.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progression/FloatingValue.h"
+#include "progression/UiKit.h"
+#include "world/MapLocationDetails.h"
+#include "world/MapLocationPointer.h"
+
+namespace lakeside {
+
+namespace {
+
+using A = UiKit::Anchor;
+using P = UiKit::Palette;
+
+// A price button: coin icon, number and a padlock for a locked silver price.
+BuyButton* MakeBuyButton(Transform* parent, const std::string& name, BuyButton::Type type, Vector2 pos,
+                         std::function<void()> onClick) {
+    const bool gold = type == BuyButton::Type::Gold;
+    Button* b = UiKit::MakeButton(parent, name, "", pos, {300, 84}, std::move(onClick),
+                                  gold ? UiKit::ButtonStyle::Primary : UiKit::ButtonStyle::Secondary, A::Center, " ");
+    GameObject* g = b->gameObject;
+    g->AddComponent<CanvasGroup>();
+    UiKit::Icon(&g->transform, "Coin", Sprite(gold ? "icon/coins_gold" : "icon/coins_silver"), {-95, 0}, {54, 54});
+    Text* value = UiKit::Label(&g->transform, "Value", "0", 34, {30, 0}, {180, 70}, TextAnchor::MiddleCenter);
+    value->fontStyle = Text::FontStyle::Bold;
+    GameObject* outline = UiKit::Box(&g->transform, "Outline", {0, 0}, {296, 80});
+    GameObject* lock = UiKit::Icon(&g->transform, "Lock", Sprite("icon/lock"), {110, 0}, {44, 44})->gameObject;
+    lock->SetActive(false);
+    auto* bb = g->AddComponent<BuyButton>();
+    bb->type = type;
+    bb->valueText = value;
+    bb->textOutline = outline;
+    bb->lockedIcon = lock;
+    bb->bgImage = g->GetComponent<Image>();
+    auto* fv = value->gameObject->AddComponent<FloatingValue>();
+    fv->valueText = value;
+    bb->floatingValue = fv;
+    return bb;
+}
+
+GameObject* BuildFishIcon(World&, Transform* parent) {
+    GameObject* cell = UiKit::Box(parent, "FishIcon", {0, 0}, {112, 112});
+    UiKit::Rect(&cell->transform, "Back", {0, 0}, {112, 112}, P::Row);
+    UiKit::Icon(&cell->transform, "Fish", Sprite(""), {0, 0}, {104, 104})->preserveAspect = true;
+    return cell;
+}
+
+GameObject* BuildDetails(World& w, Transform* parent) {
+    GameObject* root = UiKit::Fill(parent, "LocationDetails");
+    UiKit::Backdrop(&root->transform);
+    auto* details = root->AddComponent<MapLocationDetails>();
+    GameObject* card = UiKit::Panel(&root->transform, "Card", {1500, 860});
+    Transform* c = &card->transform;
+    UiKit::Animate(root, 0.5f);
+
+    Image* picture = UiKit::Rect(c, "Picture", {-370, 60}, {700, 560}, Color(1, 1, 1, 1), Sprite(""));
+    picture->preserveAspect = true;
+    details->bacgroundImage = picture;
+    Text* name = UiKit::Label(c, "Name", "", 54, {370, 340}, {680, 80}, TextAnchor::MiddleLeft);
+    name->fontStyle = Text::FontStyle::Bold;
+    details->nameText = name;
+    Text* desc = UiKit::Label(c, "Description", "", 26, {370, 180}, {680, 220}, TextAnchor::UpperLeft, P::TextDim);
+    details->descText = desc;
+
+    GameObject* fish = UiKit::Box(c, "Fish", {-370, -300}, {700, 116});
+    auto* row = fish->AddComponent<HorizontalLayoutGroup>();
+    row->spacing = 8;
+    details->fishShowContent = fish;
+    details->fishShowImagePrefab = Template::Find("Panel/FishIcon");
+
+    Ref<MapLocationDetails> self(details);
+    Button* weather = UiKit::MakeButton(c, "Weather", "", {180, 20}, {130, 130}, nullptr, UiKit::ButtonStyle::Flat, A::Center, " ");
+    details->buttonWeatherImage = UiKit::Icon(&weather->gameObject->transform, "Icon", Sprite("icon/weather_clear"), {0, 0}, {110, 110});
+    UiKit::LocLabel(c, "WeatherCaption", "WEATHER", 22, {180, -62}, {200, 34}, TextAnchor::MiddleCenter, true, P::TextDim);
+    Button* day = UiKit::MakeButton(
+        c, "DayStage", "", {470, 20}, {300, 90}, [self] { if (self) self->NextDayStage(); }, UiKit::ButtonStyle::Secondary,
+        A::Center, " ");
+    details->timeText = day->gameObject->GetComponentInChildren<Text>(true);
+    UiKit::LocLabel(c, "DayCaption", "TIME_OF_DAY", 22, {470, -62}, {300, 34}, TextAnchor::MiddleCenter, true, P::TextDim);
+
+    GameObject* buy = UiKit::Box(c, "BuyLicense", {370, -170}, {680, 150});
+    UiKit::LocLabel(&buy->transform, "Caption", "BUY_LICENSE", 26, {0, 56}, {680, 36}, TextAnchor::MiddleCenter, true);
+    details->buyButtons[0] = MakeBuyButton(&buy->transform, "BuySilver", BuyButton::Type::Silver, {-170, -20},
+                                           [self] { if (self) self->BuyLicense(0); });
+    details->buyButtons[1] = MakeBuyButton(&buy->transform, "BuyGold", BuyButton::Type::Gold, {170, -20},
+                                           [self] { if (self) self->BuyLicense(1); });
+    details->buyLicensePanel = buy;
+    details->unlockLevelInfoText = UiKit::Label(c, "UnlockLevel", "", 24, {370, -275}, {680, 40}, TextAnchor::MiddleCenter, P::Danger);
+
+    details->buttonEnter = UiKit::MakeButton(c, "Enter", "", {370, -360}, {420, 96}, [self] { if (self) self->EnterToLocation(); },
+                                             UiKit::ButtonStyle::Primary, A::Center, " ");
+    UiKit::CloseButton(c, [self] { if (self) self->Close(); });
+    details->dayType = MapLocationDetails::Noon;
+    (void)w;
+    return root;
+}
+
+}  // namespace
+
+void LocationMap::showHideMapItems(bool visible) {
+    for (auto& item : contentItems)
+        if (item) item->SetActive(visible);
+}
+
+GameObject* LocationMap::openDetails() const {
+    for (Transform* child : transform->children())
+        if (child->gameObject->GetComponent<MapLocationDetails>()) return child->gameObject;
+    return nullptr;
+}
+
+Vector2 LocationMap::PointerPosition(int mapId) {
+    // Poland, Germany, France, Norway, Canada, Sweden, Ireland, Hungary, Spain, Russia.
+    static const Vector2 spots[] = {{250, 10},  {90, -10},  {-90, -120}, {90, 250},   {-640, 90},
+                                    {210, 270}, {-250, 90}, {250, -140}, {-250, -280}, {520, 150}};
+    if (mapId >= 0 && mapId < int(std::size(spots))) return spots[mapId];
+    return Vector2(-640 + 110 * (mapId % 12), -330);
+}
+
+GameObject* LocationMap::Build(World& world, Transform* parent) {
+    GameObject* root = UiKit::Fill(parent, "Play");
+    auto* map = root->AddComponent<LocationMap>();
+    Transform* r = &root->transform;
+
+    // Sea and land drawn as soft shapes: the old world to the right, the new one to the left.
+    Image* sea = UiKit::Rect(r, "Sea", {0, -20}, {1760, 900}, Color(0.13f, 0.32f, 0.45f, 0.96f));
+    map->contentItems.push_back(sea->gameObject);
+    struct Land { Vector2 pos, size; };
+    const Land lands[] = {{{-640, 60}, {420, 520}}, {{-640, -230}, {220, 200}}, {{60, -20}, {520, 380}},
+                          {{170, 250}, {300, 260}}, {{520, 120}, {380, 460}},  {{-250, 90}, {110, 150}},
+                          {{-250, -270}, {260, 200}}, {{-330, 150}, {140, 230}}};
+    int k = 0;
+    for (const Land& l : lands)
+        map->contentItems.push_back(
+            UiKit::Rect(r, "Land" + std::to_string(k++), l.pos, l.size, Color(0.42f, 0.56f, 0.34f, 1))->gameObject);
+    Text* title = UiKit::LocLabel(r, "Title", "MAP", 44, {0, -70}, {800, 70}, TextAnchor::MiddleCenter, true, P::TextMain, A::Top);
+    title->fontStyle = Text::FontStyle::Bold;
+    map->contentItems.push_back(title->gameObject);
+
+    GameManager* gm = GameManager::Instance();
+    const size_t maps = gm ? gm->locationsData.size() : 0;
+    Template details = Template::Find("Panel/LocationDetails");
+    for (size_t i = 0; i < maps; ++i) {
+        const int id = int(i);
+        GameObject* holder = UiKit::Box(r, "Pointer" + std::to_string(id), PointerPosition(id), {200, 130});
+        Ref<MapLocationPointer> pointerRef;
+        Button* pin = UiKit::MakeButton(&holder->transform, "Pin", "", {0, 20}, {72, 72}, nullptr, UiKit::ButtonStyle::Flat,
+                                        A::Center, " ");
+        auto* pointer = holder->AddComponent<MapLocationPointer>();
+        pointer->mapID = id;
+        pointer->panelDetailsPrefab = details;
+        pointer->mainScene = map;
+        Image* img = pin->GetComponent<Image>();
+        img->sprite = Sprite("ui/pin_locked");
+        pointer->pointerImage = img;
+        pointerRef = pointer;
+        pin->onClick.AddListener([pointerRef] {
+            if (pointerRef) pointerRef->ShowLocationDetails();
+        });
+        Text* label = UiKit::Label(&holder->transform, "Name", LanguageManager::ToUpper(gm->locationsData[i].name), 24, {0, -40},
+                                   {200, 36});
+        label->fontStyle = Text::FontStyle::Bold;
+        map->contentItems.push_back(holder);
+        pointer->CheckLicenseAndUnlock();
+    }
+    (void)world;
+    return root;
+}
+
+// Registered with the other world templates.
+void RegisterMapTemplates() {
+    Template::Register(Template("Panel/FishIcon", BuildFishIcon));
+    Template::Register(Template("Panel/LocationDetails", BuildDetails));
+    Template::Register(Template("Panel/Play", [](World& w, Transform* parent) { return LocationMap::Build(w, parent); }));
+}
+
+}  // namespace lakeside
