@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/engine/World.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -18,6 +20,7 @@
 namespace lakeside {
 
 struct Canvas::State {
+    Matrix4 world{1.f};  // the parent's transform to screen pixels
     float alpha = 1;
     bool blocks = true;
     bool clipped = false;
@@ -65,6 +68,31 @@ void Canvas::Run(std::vector<UiDrawItem>* out) {
 }
 
 namespace {
+// One matrix per node for the whole pass, instead of walking the parents for every corner.
+Matrix4 LocalMatrix(const Transform& t) {
+    return glm::translate(Matrix4(1.f), t.localPosition) * glm::mat4_cast(t.localRotation) *
+           glm::scale(Matrix4(1.f), t.localScale);
+}
+
+std::array<Vector2, 4> Corners(const Matrix4& m, const Rect& r) {
+    auto at = [&m](float x, float y) {
+        Vector4 p = m * Vector4(x, y, 0, 1);
+        return Vector2(p.x, p.y);
+    };
+    return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
+}
+
+Rect Bounds(const std::array<Vector2, 4>& c) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
 template <class T>
 T* Enabled(GameObject* g) {
     T* c = g->GetComponent<T>();
@@ -87,6 +115,9 @@ void Fit(RectTransform& child, const Rect& parentRect) {
 void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawItem>* out) {
     GameObject* g = node.gameObject;
     State st = parent;
+    st.world = parent.world * LocalMatrix(*node.transform);
+    const std::array<Vector2, 4> corners = Corners(st.world, node.rect());
+    const Rect bounds = Bounds(corners);
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
         if (!cg->enabled()) continue;
         if (cg->ignoreParentGroups) {
@@ -101,7 +132,7 @@ void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawI
     Mask* mask = Enabled<Mask>(g);
 
     if (out && active) {
-        float pixelScale = std::fabs(node.transform->lossyScale().y);
+        float pixelScale = glm::length(Vector3(st.world[1]));
         for (auto& comp : g->components()) {
             auto* gr = dynamic_cast<Graphic*>(comp.get());
             if (!gr || !gr->isActiveAndEnabled()) continue;
@@ -122,8 +153,8 @@ void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawI
             } else {
                 continue;
             }
-            item.corners = node.GetScreenCorners();
-            item.screenRect = node.screenRect();
+            item.corners = corners;
+            item.screenRect = bounds;
             const Color& c = gr->color;
             const Color& t = gr->tint();
             item.color = Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * st.alpha);
@@ -136,7 +167,7 @@ void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawI
     }
 
     if (mask) {
-        Rect r = node.screenRect();
+        const Rect& r = bounds;
         st.clip = st.clipped ? st.clip.Intersect(r) : r;
         st.clipped = true;
     }
