@@ -1,16 +1,26 @@
 #include "app/GameSetup.h"
 
 #include "app/desktop/DemoScene.h"
+#include "fishing/FishingTemplates.h"
+#include "progression/ProgressionTemplates.h"
+#include "world/FirstScene.h"
+#include "world/MainScene.h"
+#include "world/WorldContent.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/CatalogLoader.h"
 #include "core/ContentError.h"
 #include "core/GameManager.h"
 #include "localisation/LanguageManager.h"
+#include "online/ServerManager.h"
+#include "platform/json/JsonCodec.h"
+#include "server/EmbeddedServer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
@@ -67,12 +77,63 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     }
     Log::Info("content from {}, data in {}", contentDir_, dataDir_);
 
+    // Templates first: the game-state object looks its windows up when it wakes.
+    RegisterProgressionTemplates();
+    RegisterFishingTemplates();
     DemoScene::Register(world);
+    world.RegisterScene("FirstScene", [](World& w) { FirstScene::Build(w); });
+    world.RegisterScene("MainScene", [](World& w) { MainScene::Build(w); });
+
     LanguageManager::Spawn(world, contentDir_);
     GameObject* state = world.CreateObject("GameManager");
     auto* gm = state->AddComponent<GameManager>(std::move(catalogs));
     gm->_playerData.deviceIdentifier = DeviceId::Get();
+    RegisterWorldContent(world, contentDir_);
+    StartOnline(world, options);
     return true;
+}
+
+namespace {
+// Settings the player (or an operator) keeps beside the profile, e.g. {"server":"http://host:3000"}.
+struct FileSettings {
+    std::string server;
+    LK_FIELDS(server)
+};
+
+FileSettings ReadSettings(const std::string& dataDir) {
+    std::ifstream in(fs::path(dataDir) / "settings.json");
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return json::FromText<FileSettings>(text.str());
+    } catch (const JsonError& e) {
+        Log::Error("settings.json in {} is not valid ({}); using the defaults", dataDir, e.what());
+        return {};
+    }
+}
+}  // namespace
+
+void GameSetup::StartOnline(World& world, const Options& options) {
+    if (options.offline) {
+        ServerManager::defaultServerUrl.clear();
+        Log::Info("offline: no game server");
+        return;
+    }
+    serverUrl_ = options.serverUrl.empty() ? ReadSettings(dataDir_).server : options.serverUrl;
+    if (serverUrl_.empty()) {
+        std::string why;
+        auto url = server::EmbeddedServer::Start((fs::path(dataDir_) / "server.db").string(), why);
+        if (!url) {
+            Log::Error("cannot start the built-in game server ({}); playing offline", why);
+            return;
+        }
+        serverUrl_ = *url;
+        embedded_ = true;
+        Log::Info("built-in game server at {}", serverUrl_);
+    }
+    ServerManager::defaultServerUrl = serverUrl_;
+    world.CreateObject("ServerManager")->AddComponent<ServerManager>();
 }
 
 void GameSetup::LoadFirstScene(World& world) {
@@ -85,6 +146,8 @@ void GameSetup::LoadFirstScene(World& world) {
 
 void GameSetup::Shutdown() {
     if (GameManager* gm = GameManager::Instance()) gm->SavePlayerPrefs();
+    if (embedded_) server::EmbeddedServer::Stop();
+    embedded_ = false;
 }
 
 }  // namespace lakeside

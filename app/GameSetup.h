@@ -18,6 +18,10 @@ public:
         std::string dataDir;     // empty: the usual data folder
         std::string contentDir;  // empty: found next to the program or in the source tree
         std::optional<uint64_t> seed;
+        // Empty: the "server" of settings.json in the data folder, else a server started
+        // inside this process. offline: no server at all.
+        std::string serverUrl;
+        bool offline = false;
     };
 
     GameSetup();
@@ -32,15 +36,19 @@ public:
     void Shutdown();
 
     const std::string& dataDir() const { return dataDir_; }
+    const std::string& serverUrl() const { return serverUrl_; }
     const std::string& contentDir() const { return contentDir_; }
     PreferencesStore* store() const { return store_.get(); }
 
     static std::string FindContentDir(const std::string& override);
 
 private:
+    void StartOnline(World& world, const Options& options);
     std::unique_ptr<PreferencesStore> store_;
     std::string dataDir_;
     std::string contentDir_;
+    std::string serverUrl_;
+    bool embedded_ = false;
 };
 
 }  // namespace lakeside

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     float seconds = -1;
     std::string dataDir, contentDir, logLevel = "info", logFile;
     int64_t seed = -1;
+    std::string serverUrl;
+    bool offline = false;
     int width = 1280, height = 720;
     bool fullscreen = false;
     std::string screenshot;
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--log-file", logFile, "Also write the log to this file");
+    app.add_option("--server", serverUrl, "Game server address, e.g. http://host:3000 (default: a built-in one)")
+        ->envname("LAKESIDE_SERVER");
+    app.add_flag("--offline", offline, "Play with no game server at all");
     app.add_option("--width", width, "Window width in pixels")->check(CLI::Range(320, 7680));
     app.add_option("--height", height, "Window height in pixels")->check(CLI::Range(240, 4320));
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
@@ -61,6 +66,8 @@ int main(int argc, char** argv) {
     GameSetup::Options options;
     options.dataDir = dataDir;
     options.contentDir = contentDir;
+    options.serverUrl = serverUrl;
+    options.offline = offline;
     if (seed >= 0) options.seed = static_cast<uint64_t>(seed);
     std::string error;
     if (!setup.Start(world, options, error)) {
