@@ -20,7 +20,7 @@
 namespace lakeside {
 
 struct Canvas::State {
-    Matrix4 world{1.f};  // the parent's transform to screen pixels
+    Affine world;  // the parent's transform to screen pixels
     float alpha = 1;
     bool blocks = true;
     bool clipped = false;
@@ -68,17 +68,39 @@ void Canvas::Run(std::vector<UiDrawItem>* out) {
 }
 
 namespace {
-// One matrix per node for the whole pass, instead of walking the parents for every corner.
-Matrix4 LocalMatrix(const Transform& t) {
-    return glm::translate(Matrix4(1.f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(Matrix4(1.f), t.localScale);
+// The x/y part of an element's transform to screen pixels, built once per node in the pass
+// instead of walking the parents for every corner.
+Canvas::Affine LocalAffine(const Transform& t) {
+    Canvas::Affine a;
+    const Quaternion& q = t.localRotation;
+    if (std::fabs(q.w) >= 1.f - 1e-7f) {  // unrotated: the usual case
+        a.m00 = t.localScale.x;
+        a.m11 = t.localScale.y;
+    } else {
+        Matrix4 m = glm::mat4_cast(q) * glm::scale(Matrix4(1.f), t.localScale);
+        a.m00 = m[0][0];
+        a.m10 = m[0][1];
+        a.m01 = m[1][0];
+        a.m11 = m[1][1];
+    }
+    a.tx = t.localPosition.x;
+    a.ty = t.localPosition.y;
+    return a;
 }
 
-std::array<Vector2, 4> Corners(const Matrix4& m, const Rect& r) {
-    auto at = [&m](float x, float y) {
-        Vector4 p = m * Vector4(x, y, 0, 1);
-        return Vector2(p.x, p.y);
-    };
+Canvas::Affine Compose(const Canvas::Affine& p, const Canvas::Affine& l) {
+    Canvas::Affine r;
+    r.m00 = p.m00 * l.m00 + p.m01 * l.m10;
+    r.m01 = p.m00 * l.m01 + p.m01 * l.m11;
+    r.m10 = p.m10 * l.m00 + p.m11 * l.m10;
+    r.m11 = p.m10 * l.m01 + p.m11 * l.m11;
+    r.tx = p.m00 * l.tx + p.m01 * l.ty + p.tx;
+    r.ty = p.m10 * l.tx + p.m11 * l.ty + p.ty;
+    return r;
+}
+
+std::array<Vector2, 4> Corners(const Canvas::Affine& m, const Rect& r) {
+    auto at = [&m](float x, float y) { return Vector2(m.m00 * x + m.m01 * y + m.tx, m.m10 * x + m.m11 * y + m.ty); };
     return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
 }
 
@@ -115,9 +137,7 @@ void Fit(RectTransform& child, const Rect& parentRect) {
 void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawItem>* out) {
     GameObject* g = node.gameObject;
     State st = parent;
-    st.world = parent.world * LocalMatrix(*node.transform);
-    const std::array<Vector2, 4> corners = Corners(st.world, node.rect());
-    const Rect bounds = Bounds(corners);
+    st.world = Compose(parent.world, LocalAffine(*node.transform));
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
         if (!cg->enabled()) continue;
         if (cg->ignoreParentGroups) {
@@ -130,9 +150,15 @@ void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawI
     }
     bool active = g->activeInHierarchy() && !g->isPendingDestroy();
     Mask* mask = Enabled<Mask>(g);
+    std::array<Vector2, 4> corners{};
+    Rect bounds;
+    if (active && (out || mask)) {
+        corners = Corners(st.world, node.rect());
+        bounds = Bounds(corners);
+    }
 
     if (out && active) {
-        float pixelScale = glm::length(Vector3(st.world[1]));
+        float pixelScale = std::sqrt(st.world.m01 * st.world.m01 + st.world.m11 * st.world.m11);
         for (auto& comp : g->components()) {
             auto* gr = dynamic_cast<Graphic*>(comp.get());
             if (!gr || !gr->isActiveAndEnabled()) continue;
@@ -166,7 +192,7 @@ void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawI
         }
     }
 
-    if (mask) {
+    if (mask && active) {
         const Rect& r = bounds;
         st.clip = st.clipped ? st.clip.Intersect(r) : r;
         st.clipped = true;

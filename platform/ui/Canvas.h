@@ -46,6 +46,11 @@ public:
     // Resolves everything and lists what to draw, back to front over all canvases.
     static std::vector<UiDrawItem> BuildDrawList(World& world);
 
+    // 2D affine map (x' = m00 x + m01 y + tx, y' = m10 x + m11 y + ty) used by the layout pass.
+    struct Affine {
+        float m00 = 1, m01 = 0, m10 = 0, m11 = 1, tx = 0, ty = 0;
+    };
+
 private:
     struct State;
     void Run(std::vector<UiDrawItem>* out);

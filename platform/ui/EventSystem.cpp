@@ -54,6 +54,7 @@ namespace {
 bool Hits(const UiDrawItem& item, Vector2 p) {
     if (!item.raycastable || !item.gameObject || !item.rectTransform) return false;
     if (item.clipped && !item.clipRect.Contains(p)) return false;
+    if (!item.screenRect.Contains(p)) return false;  // cheap bounds first
     return item.rectTransform->ContainsScreenPoint(p);
 }
 }  // namespace
