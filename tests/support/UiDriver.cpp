@@ -74,6 +74,7 @@ bool UiDriver::Click(GameObject* element) {
     if (!element) return false;
     Vector2 p = CenterOf(element);
     MoveTo(p);
+    p = CenterOf(element);  // it may have moved (an opening animation) while the pointer came
     GameObject* hit = ObjectAt(p);
     Press(p);
     Release(p);

@@ -144,6 +144,15 @@ TEST_F(UiFixture, TogglesInAGroupAndASliderFollowingThePointer) {
     EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
 }
 
+TEST_F(UiFixture, ButtonAddedBeforeItsImageStillTintsIt) {
+    GameObject* g = world.CreateObject("Late", &canvasObject->transform);
+    auto* b = g->AddComponent<Button>();
+    auto* image = g->AddComponent<Image>();
+    b->interactable = false;
+    ui.Step();
+    EXPECT_EQ(image->tint(), b->colors.disabledColor);
+}
+
 TEST_F(UiFixture, DrawListCarriesInheritedAlphaTintFillAndCaret) {
     GameObject* panel = Box("Panel", nullptr, {0, 0}, {800, 600});
     panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
