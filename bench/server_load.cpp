@@ -112,6 +112,7 @@ void Stop(Child& c) {
 struct Shared {
     std::atomic<int> connected{0}, logged{0}, failed{0};
     std::atomic<bool> measuring{false}, stopping{false};
+    bool clockOnly = false;
     Clock::time_point deadline;
 };
 
@@ -203,7 +204,7 @@ private:
     const Batch& NextBatch() {
         // A day of play, compressed: the clock most, rankings and catches around it.
         static const char* kMix[] = {"clock", "points", "fish", "clock", "rank", "record", "clock", "mine"};
-        std::string kind = kMix[step_++ % 8];
+        std::string kind = shared_.clockOnly ? "clock" : kMix[step_++ % 8];
         batch_.frames.clear();
         auto weight = std::to_string(0.2 + (step_ * 37 + index_) % 500 / 100.0);
         if (kind == "clock") {
@@ -275,7 +276,7 @@ struct Result {
     double eventsPerSecond = 0, p50 = 0, p99 = 0, peakMb = 0, rssMb = 0, connectSeconds = 0;
 };
 
-Result Drive(const Child& server, int clients, double seconds, int threads) {
+Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly) {
     Result r;
     r.clients = clients;
     auto url = lakeside::ServerUrl::Parse(server.url);
@@ -285,6 +286,7 @@ Result Drive(const Child& server, int clients, double seconds, int threads) {
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i) pool.emplace_back([&] { io.run(); });
     Shared shared;
+    shared.clockOnly = clockOnly;
     shared.deadline = Clock::now() + std::chrono::hours(1);
     tcp::resolver resolver(io);
     auto endpoints = resolver.resolve(url->host, url->port);
@@ -348,7 +350,7 @@ int main(int argc, char** argv) {
     double seconds = 10;
     int threads = std::max(2u, std::thread::hardware_concurrency() / 3);
     int serverThreads = std::max(2u, std::thread::hardware_concurrency() / 2);  // the driver needs cores too
-    bool skipNode = false;
+    bool skipNode = false, clockOnly = false;
     // Defaults: the server built next to this program, the script in the source tree.
     std::string self(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
@@ -363,6 +365,7 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "Threads of the load driver");
     app.add_option("--server-threads", serverThreads, "Network threads of lakeside-server");
     app.add_flag("--skip-node", skipNode, "Do not run the Node.js comparison");
+    app.add_flag("--clock-only", clockOnly, "Only clock requests: the transport alone, no shared state");
     app.add_option("--server", serverBinary, "lakeside-server binary");
     app.add_option("--node-script", nodeScript, "Node.js comparison server script");
     CLI11_PARSE(app, argc, argv);
@@ -383,7 +386,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot start %s\n", serverBinary.c_str());
                 return 1;
             }
-            ours = Drive(*server, clients, seconds, threads);
+            ours = Drive(*server, clients, seconds, threads, clockOnly);
             Stop(*server);
             for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
             if (dir) rmdir(dir);
@@ -395,7 +398,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot start the Node.js server (%s); run npm ci --prefix tests/conformance\n", nodeScript.c_str());
                 return 1;
             }
-            node = Drive(*server, clients, seconds, threads);
+            node = Drive(*server, clients, seconds, threads, clockOnly);
             Stop(*server);
             Print("node socket.io", node);
             if (ours.ok && node.ok && node.eventsPerSecond > 0)

@@ -18,24 +18,27 @@ GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<
 GameServer::~GameServer() { Stop(); }
 
 void GameServer::Start() {
+    int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 0; i < n; ++i) loops_.push_back(std::make_unique<asio::io_context>(1));
+    acceptor_ = std::make_unique<tcp::acceptor>(*loops_[0]);
     boost::system::error_code ec;
     auto address = asio::ip::make_address(options_.address, ec);
     if (ec) throw std::runtime_error("bad listen address \"" + options_.address + "\": " + ec.message());
     tcp::endpoint ep(address, options_.port);
-    acceptor_.open(ep.protocol(), ec);
-    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) acceptor_.bind(ep, ec);
-    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    acceptor_->open(ep.protocol(), ec);
+    if (!ec) acceptor_->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_->bind(ep, ec);
+    if (!ec) acceptor_->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) throw std::runtime_error("cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + ec.message());
-    port_ = acceptor_.local_endpoint().port();
+    port_ = acceptor_->local_endpoint().port();
     running_ = true;
     Accept();
-    int n = options_.threads > 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
-    for (int i = 0; i < n; ++i)
-        threads_.emplace_back([this] {
+    for (auto& loop : loops_)
+        threads_.emplace_back([this, io = loop.get()] {
+            auto work = asio::make_work_guard(*io);
             for (;;) {
                 try {
-                    ioc_.run();
+                    io->run();
                     return;
                 } catch (const std::exception& e) {
                     log_->error("network thread: {}", e.what());
@@ -47,12 +50,13 @@ void GameServer::Start() {
 }
 
 void GameServer::Accept() {
-    acceptor_.async_accept(asio::make_strand(ioc_), [this](boost::system::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_->async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
         if (!running_) return;
         if (ec) {
             log_->warn("accept failed: {}", ec.message());
             // Running out of descriptors must not spin: try again shortly.
-            auto t = std::make_shared<asio::steady_timer>(ioc_, std::chrono::milliseconds(50));
+            auto t = std::make_shared<asio::steady_timer>(*loops_[0], std::chrono::milliseconds(50));
             t->async_wait([this, t](boost::system::error_code) {
                 if (running_) Accept();
             });
@@ -153,11 +157,11 @@ void GameServer::Stop() {
         stopCv_.notify_all();
     }
     // With the threads gone nothing else touches the sessions, so they close here directly.
-    ioc_.stop();
+    for (auto& loop : loops_) loop->stop();
     for (auto& t : threads_) t.join();
     threads_.clear();
     boost::system::error_code ignored;
-    acceptor_.close(ignored);
+    if (acceptor_) acceptor_->close(ignored);
     std::vector<std::shared_ptr<Session>> open;
     {
         std::lock_guard lock(mutex_);

@@ -51,9 +51,12 @@ private:
     GameState& state_;
     std::shared_ptr<spdlog::logger> log_;
     EventRouter router_;
-    boost::asio::io_context ioc_;
-    boost::asio::ip::tcp::acceptor acceptor_{ioc_};
+    // One event loop per thread, each connection on one of them: no strands, and no
+    // thread wakes another for a connection that is not its own.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::vector<std::thread> threads_;
+    size_t nextLoop_ = 0;
     std::thread maintenance_;
     std::atomic<bool> running_{false};
     std::mutex stopMutex_;

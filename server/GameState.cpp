@@ -53,6 +53,12 @@ void GameState::SetNameLocked(PlayerAccount& p, const std::string& raw) {
     names_[Lower(name)].insert(p.id);
 }
 
+void GameState::MarkDirty(PlayerAccount& p) {
+    if (p.dirty) return;
+    p.dirty = true;
+    dirty_.push_back(&p);
+}
+
 void GameState::Rerank(const PlayerAccount& p) {
     if (banned_.count(p.id)) ranking_.Remove(p.id);
     else ranking_.Update(p.id, p.points, p.totalFishWeight);
@@ -79,7 +85,7 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) 
     p.country = CleanName(login.playerCountry);
     p.platform = CleanName(login.platform);
     p.lastLogin = now;
-    dirty_.insert(p.id);
+    MarkDirty(p);
     r.outcome = LoginOutcome::Ok;
     // A new account has nothing to restore: sending zeros would wipe the game's own coins.
     if (p.hasSnapshot) r.data = protocol::OnGetDataLogin{p.points, p.level, p.silver, p.gold};
@@ -103,7 +109,7 @@ void GameState::UpdateSnapshot(const std::string& id, const protocol::PlayerData
     p.boostCoins = s.boostCoins;
     p.spinner = s.spinner;
     p.hasSnapshot = true;
-    dirty_.insert(id);
+    MarkDirty(p);
     Rerank(p);
 }
 
@@ -114,7 +120,7 @@ void GameState::AddPoints(const std::string& id, int points, bool award) {
     PlayerAccount& p = it->second;
     p.points = Clamp32(static_cast<int64_t>(p.points) + points);
     if (award) p.awardsGold = Clamp32(static_cast<int64_t>(p.awardsGold) + 1);
-    dirty_.insert(id);
+    MarkDirty(p);
     Rerank(p);
 }
 
@@ -125,7 +131,7 @@ void GameState::AddFish(const std::string& id, double weight) {
     PlayerAccount& p = it->second;
     p.totalFish = Clamp32(static_cast<int64_t>(p.totalFish) + 1);
     p.totalFishWeight += weight;
-    dirty_.insert(id);
+    MarkDirty(p);
     Rerank(p);
 }
 
@@ -301,8 +307,10 @@ void GameState::Flush() {
     std::vector<DailyRecord> records;
     std::unique_lock lock(mutex_);
     batch.reserve(dirty_.size());
-    for (auto& id : dirty_)
-        if (auto it = players_.find(id); it != players_.end()) batch.push_back(it->second);
+    for (PlayerAccount* p : dirty_) {
+        p->dirty = false;
+        batch.push_back(*p);
+    }
     dirty_.clear();
     for (auto& [fish, r] : pendingRecords_) records.push_back(r);
     pendingRecords_.clear();
@@ -317,7 +325,8 @@ void GameState::Flush() {
         storage.unlock();
         // Keep them pending so the next flush tries again.
         std::lock_guard again(mutex_);
-        for (auto& p : batch) dirty_.insert(p.id);
+        for (auto& p : batch)
+            if (auto it = players_.find(p.id); it != players_.end()) MarkDirty(it->second);
         for (auto& r : records) pendingRecords_.try_emplace(r.fishId, r);
         throw;
     }

@@ -71,6 +71,7 @@ private:
     void RollRoundIfDue();
     void SetNameLocked(PlayerAccount& p, const std::string& name);
     void Rerank(const PlayerAccount& p);
+    void MarkDirty(PlayerAccount& p);
 
     Storage& storage_;
     NowFn now_;
@@ -78,7 +79,7 @@ private:
     std::mutex storageMutex_;  // taken after mutex_, never before
     std::unordered_map<std::string, PlayerAccount> players_;
     std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
-    std::unordered_set<std::string> dirty_;
+    std::vector<PlayerAccount*> dirty_;  // map nodes never move; each has its flag set
     std::unordered_set<std::string> banned_;
     RankingIndex ranking_;
     int64_t roundEnd_ = 0;

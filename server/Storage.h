@@ -14,6 +14,7 @@ struct PlayerAccount {
     int boostXp = 0, boostCoins = 0, spinner = 0, awardsGold = 0;
     bool hasSnapshot = false;  // the game has sent its profile at least once
     int64_t created = 0, lastLogin = 0;
+    bool dirty = false;  // changed since the last save (not stored)
 };
 
 // The heaviest fish of one species in the current round.

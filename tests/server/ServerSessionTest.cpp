@@ -37,6 +37,7 @@ TEST_F(ServerSession, LoginRestoresTheStoredSnapshotAcrossARestart) {
         // A new account has nothing to restore, so the game keeps its own coins.
         EXPECT_FALSE(c.Received("ON_LOGIN_DATA"));
         c.EmitRecord("UPDATE_PLAYER_DATA", Snapshot("p1", 120, 7, 900, 12));
+        c.Emit("CHECK_FISH_FOR_RECORD", R"({"playerID":"p1","fishID":4,"weight":1.5})");
         c.Sync();
     }
     StopServer();
@@ -50,6 +51,9 @@ TEST_F(ServerSession, LoginRestoresTheStoredSnapshotAcrossARestart) {
     EXPECT_EQ(d.LEVEL, 7);
     EXPECT_EQ(d.SILVER_COINS, 900);
     EXPECT_EQ(d.GOLD_COINS, 12);
+    auto records = state->Records();  // written by the batched save, read back from the file
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fishID, 4);
 }
 
 TEST_F(ServerSession, ClockAnswersWithTheServerTime) {
