@@ -39,6 +39,10 @@ TEST_F(FieldFixture, ClickFocusesTypingEditsReturnEnds) {
     EXPECT_TRUE(ui.Click("Canvas/NameField"));
     EXPECT_TRUE(field->isFocused());
     EXPECT_TRUE(events->isEditingText());
+    bool caret = false;
+    for (const UiDrawItem& item : events->lastDrawList())
+        if (item.text == field->textComponent.get()) caret = item.caret;
+    EXPECT_TRUE(caret);  // shown straight after focusing, then blinking
     Type("Pike");
     ui.input().SetKey(KeyCode::Backspace, true);
     ui.Step();
