@@ -12,7 +12,7 @@ class RectTransform;
 class World;
 
 // The root of a user interface: the game's screens live under a root object named "Canvas".
-// Its design size is the reference resolution; on a window of another size the canvas scales
+// It is laid out at the reference resolution; on a window of another size the canvas scales
 // by a blend of the width and height ratios (matchWidthOrHeight 0 = width, 1 = height) and its
 // size in canvas units becomes window / scale, so anchored elements follow the window's edges.
 class Canvas : public Component {

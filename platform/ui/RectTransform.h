@@ -14,7 +14,7 @@ class ScrollRect;
 //
 // The anchors are fractions of the parent's rectangle; the element's pivot sits at the point
 // between the anchors chosen by the pivot, moved by anchoredPosition. The size is the span of
-// the anchors plus sizeDelta. All of it is in canvas units (the 1920×1080 reference design).
+// the anchors plus sizeDelta. All of it is in canvas units (the 1920×1080 reference layout).
 //
 // The canvas resolves every element once per frame (and on Canvas::ForceUpdateCanvases): it
 // writes rect() and the Transform's local position, so the Transform's world position is the
