@@ -2,6 +2,7 @@
 
 #include "app/desktop/DemoScene.h"
 #include "fishing/FishingTemplates.h"
+#include "progression/HelpPanel.h"
 #include "progression/ProgressionTemplates.h"
 #include "world/FirstScene.h"
 #include "world/MainScene.h"
@@ -89,6 +90,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     auto* gm = state->AddComponent<GameManager>(std::move(catalogs));
     gm->_playerData.deviceIdentifier = DeviceId::Get();
     RegisterWorldContent(world, contentDir_);
+    HelpPanel::Spawn(world);
     StartOnline(world, options);
     return true;
 }
