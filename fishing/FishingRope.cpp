@@ -1,5 +1,7 @@
 #include "fishing/FishingRope.h"
 
+#include <algorithm>
+
 #include "fishing/RopeLink.h"
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterJoint.h"
@@ -23,6 +25,8 @@ void FishingRope::LateUpdate() {
     if (!initialised_) return;
     updateLinerenderer();
     rope_lenght = startPoint && endPoint ? glm::distance(startPoint->position(), endPoint->position()) : 0.f;
+    if (islineReady && startPoint && leadPoint)
+        rope_lenght = std::max(rope_lenght, glm::distance(startPoint->position(), leadPoint->position()));
 }
 
 void FishingRope::FixedUpdate() {

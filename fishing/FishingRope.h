@@ -16,6 +16,10 @@ class FishingRope : public Component {
 public:
     Transform* startPoint = nullptr;
     Transform* endPoint = nullptr;
+    // The rig end marker the cast moves (the float body). The end point hangs from the chain
+    // and trails it, so while a cast is out the straight length is taken to whichever is
+    // farther; otherwise a chain held back by its own limits could never pay out.
+    Transform* leadPoint = nullptr;
     Template lineCapsulePrefab;
     LineRenderer* lineRenderer = nullptr;
     int num_ofLinks = 10;

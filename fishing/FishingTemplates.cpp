@@ -363,7 +363,7 @@ GameObject* BuildRopeLink(World& w, Transform* parent) {
     l->layer = Layers::Rope;
     auto* rb = l->AddComponent<Rigidbody>();
     rb->mass = 0.005f;
-    rb->drag = 4;
+    rb->drag = 0.5f;
     rb->angularDrag = 1;
     rb->constraints = RigidbodyConstraints::FreezeRotation;
     auto* sc = l->AddComponent<SphereCollider>();

@@ -87,6 +87,7 @@ void Rod::SetOtherItems() {
         fishingFloat = f;
         FishingRope* fr = rope();
         int linkIndex = fr ? static_cast<int>(fr->links.size()) - 5 : -1;
+        if (fr) fr->leadPoint = &f->transform;
         if (GameObject* link = fr ? fr->GetCapsuleLink(linkIndex) : nullptr) {
             f->transform.SetPosition(link->transform.position());
             if (auto* joint = f->GetComponent<CharacterJoint>()) joint->connectedBody = link->GetComponent<Rigidbody>();

@@ -19,7 +19,7 @@ void RopeLink::FixedUpdate() {
         if (springJoin) springJoin->maxDistance = kLeaderStretch;
         return;
     }
-    if (springJoin) springJoin->maxDistance = capsule_min_distance;
+    if (springJoin) springJoin->maxDistance = capsule_min_distance * kReach;
     if (!_rigidbody) return;
     float level = Rod::WaterLevel();
     Vector3 p = _rigidbody->position();

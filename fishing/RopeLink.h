@@ -17,6 +17,10 @@ public:
     float start_mass = 0;
 
     static constexpr float kLeaderStretch = 0.05f;
+    // The joints' maximum distance is a hard limit, where the slack rule was made for a
+    // spring that gives beyond it: six main-line links at an eighth of the straight length
+    // each could never span it. The limit is widened so the line reaches with a little sag.
+    static constexpr float kReach = 1.5f;
     static constexpr float kSurfaceBand = 0.01f;
 
     void Awake() override;
