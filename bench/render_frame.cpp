@@ -1,13 +1,21 @@
-// Median frame time of the window's renderer at 1280x720: an empty location-sized scene
-// (terrain, water, sky, fog, a camera) and the demo lake with its props and panel.
-// Needs a display (run under xvfb-run on a machine without one).
+// Median frame time of the window at 1280x720, timed as the game runs a frame (events, step,
+// draw, buffer swap): the main menu, an empty location-sized scene (terrain, water, sky, fog,
+// a camera) and the demo lake with its props and panel. Also prints the CPU time a frame costs
+// over all threads (the software renderer's workers included), which a busy machine disturbs
+// less than the wall clock. Needs a display (run under xvfb-run on a machine without one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <cstdio>
 #include <vector>
 
+#include "app/GameSetup.h"
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/DesktopBackend.h"
 #include "platform/engine/World.h"
@@ -51,42 +59,91 @@ void EmptyLocation(World& w) {
     water->AddComponent<WaterSurface>();
 }
 
-double MedianFrameMs(const char* scene, int frames) {
-    World world;
-    world.RegisterScene("EmptyLocation", EmptyLocation);
-    DemoScene::Register(world);
-    DesktopOptions o;
-    o.vsync = false;
-    DesktopBackend backend(world, o);
-    std::string error;
-    if (!backend.Init(error)) {
-        std::fprintf(stderr, "render bench: %s\n", error.c_str());
-        return -1;
-    }
-    world.LoadScene(scene);
-    for (int i = 0; i < 10; ++i) backend.StepAndDraw(1.f / 60.f);  // uploads and warm-up
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        backend.StepAndDraw(1.f / 60.f);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void BM_RenderFrame(benchmark::State& state, const char* scene) {
-    double median = 0;
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Figures {
+    double wallMs = -1;
+    double cpuMs = 0;
+    double mainMs = 0;  // the game's own thread: our code, vertex work and binning, the swap
+};
+
+Figures MedianFrame(const std::string& scene, int frames) {
+    World world;
+    // The game's own scenes (the main menu) come with its setup, in a throw-away data folder.
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / ("lakeside-render-bench-" + std::to_string(getpid()));
+    GameSetup setup;
+    std::string error;
+    GameSetup::Options options;
+    options.dataDir = data.string();
+    if (!setup.Start(world, options, error)) {
+        std::fprintf(stderr, "render bench: %s\n", error.c_str());
+        return {};
+    }
+    world.RegisterScene("EmptyLocation", EmptyLocation);
+    DesktopOptions o;
+    o.vsync = false;
+    o.dataDir = data.string();
+    Figures out;
+    {
+        DesktopBackend backend(world, o);
+        if (!backend.Init(error)) {
+            std::fprintf(stderr, "render bench: %s\n", error.c_str());
+            return {};
+        }
+        world.LoadScene(scene);
+        for (int i = 0; i < 30; ++i) backend.StepAndDraw(1.f / 60.f);  // uploads, panel animations, warm-up
+        std::vector<double> ms, cpu, main;
+        for (int i = 0; i < frames; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            double c0 = CpuMs(), m0 = ThreadMs();
+            backend.StepAndDraw(1.f / 60.f);
+            main.push_back(ThreadMs() - m0);
+            cpu.push_back(CpuMs() - c0);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        // A look at what was timed: LAKESIDE_BENCH_SHOTS names a folder for one picture per scene.
+        if (const char* dir = std::getenv("LAKESIDE_BENCH_SHOTS"); dir && *dir) {
+            backend.StepAndDraw(1.f / 60.f);
+            if (!backend.SaveScreenshot((fs::path(dir) / (scene + ".png")).string(), error))
+                std::fprintf(stderr, "render bench: %s\n", error.c_str());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::sort(main.begin(), main.end());
+        out = {ms[ms.size() / 2], cpu[cpu.size() / 2], main[main.size() / 2]};
+    }
+    setup.Shutdown();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return out;
+}
+
+void BM_RenderFrame(benchmark::State& state, std::string scene) {
+    Figures f;
     for (auto _ : state) {
-        median = MedianFrameMs(scene, 120);
-        if (median < 0) {
+        f = MedianFrame(scene, 240);
+        if (f.wallMs < 0) {
             state.SkipWithError("no window");
             return;
         }
-        state.SetIterationTime(median / 1000.0);
+        state.SetIterationTime(f.wallMs / 1000.0);
     }
-    state.counters["median_ms"] = median;
-    std::printf("render %s: median frame %.2f ms at 1280x720\n", scene, median);
+    state.counters["median_ms"] = f.wallMs;
+    state.counters["cpu_ms"] = f.cpuMs;
+    state.counters["main_thread_ms"] = f.mainMs;
+    std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread)\n",
+                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs);
 }
 
 }  // namespace
@@ -97,8 +154,10 @@ int main(int argc, char** argv) {
         std::printf("render bench skipped: %s\n", why.c_str());
         return 0;
     }
-    benchmark::RegisterBenchmark("render/empty_location", BM_RenderFrame, "EmptyLocation")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("render/demo_lake", BM_RenderFrame, DemoScene::kLake)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, std::string> scenes[] = {
+        {"render/main_menu", "MainScene"}, {"render/empty_location", "EmptyLocation"}, {"render/demo_lake", DemoScene::kLake}};
+    for (const auto& [name, scene] : scenes)
+        benchmark::RegisterBenchmark(name, BM_RenderFrame, scene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -369,7 +369,8 @@ void DesktopBackend::StepAndDraw(float dt) {
     m.world.Step(dt);
     m.seconds += dt;
     m.Draw(dt);
-    gl::Finish();
+    // Shown like a frame of Run: the swap waits for the picture, so timing it is honest.
+    SDL_GL_SwapWindow(m.window);
 }
 
 int DesktopBackend::drawCalls() const { return impl_->renderer.stats().drawCalls; }

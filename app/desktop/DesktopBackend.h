@@ -41,7 +41,7 @@ public:
     // Called after every frame is drawn, before it is shown.
     std::function<void(World&, float seconds)> afterFrame;
 
-    // One frame without the event loop: step the world by dt and draw (benchmarks).
+    // One frame without the event loop: step the world by dt, draw it and show it (benchmarks).
     void StepAndDraw(float dt);
     // Saves what the last frame drew as a PNG.
     bool SaveScreenshot(const std::string& path, std::string& error);

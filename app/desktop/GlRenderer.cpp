@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/desktop/GlFunctions.h"
+#include "app/desktop/GridLod.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
@@ -29,118 +30,162 @@ constexpr int kFloatsPerVertex = 20;  // pos 3, normal 3, colour 4, uv 2, bone i
 constexpr int kMaxBones = 32;
 constexpr int kIconSize = 128;
 
-const char* kMainVs = R"(#version 330 core
+// One source, compiled per variant: llvmpipe runs every branch of a shader for every pixel,
+// so the choices a draw makes up front (shading, skinning, fog mode) are compile-time here.
+const char* kMainVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec4 aColor;
 layout(location=3) in vec2 aUv;
+#ifdef SKINNED
 layout(location=4) in vec4 aBoneIdx;
 layout(location=5) in vec4 aBoneW;
+uniform mat4 uBones[32];
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-uniform int uSkinned;
-uniform mat4 uBones[32];
-uniform int uWater;
+uniform vec3 uCamPos;
+uniform vec3 uFogParams;
+#if SHADING == 3
 uniform float uTime;
 uniform vec3 uWave;
+#endif
+#if SHADING == 2
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uSmooth;
+out vec3 vLight;
+out vec3 vSpec;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
+out float vFog;
+float fogFactor(float d) {
+#if FOG_MODE == 1
+    return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    return exp(-uFogParams.x * d);
+#elif FOG_MODE == 3
+    float x = uFogParams.x * d;
+    return exp(-x * x);
+#else
+    return 1.0;
+#endif
+}
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 n = aNormal;
-    if (uSkinned == 1) {
-        mat4 s = uBones[int(aBoneIdx.x)] * aBoneW.x + uBones[int(aBoneIdx.y)] * aBoneW.y
-               + uBones[int(aBoneIdx.z)] * aBoneW.z + uBones[int(aBoneIdx.w)] * aBoneW.w;
-        p = s * p;
-        n = mat3(s) * n;
-    }
+#ifdef SKINNED
+    mat4 s = uBones[int(aBoneIdx.x)] * aBoneW.x + uBones[int(aBoneIdx.y)] * aBoneW.y
+           + uBones[int(aBoneIdx.z)] * aBoneW.z + uBones[int(aBoneIdx.w)] * aBoneW.w;
+    p = s * p;
+    n = mat3(s) * n;
+#endif
     vec4 w = uModel * p;
     vec3 wn = normalize(uNormalMat * n);
-    if (uWater == 1) {
-        float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
-        vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.4, 0.9), d3 = vec2(0.95, -0.3);
-        float a1 = dot(d1, w.xz) * k + t, a2 = dot(d2, w.xz) * k * 1.7 + t * 1.3, a3 = dot(d3, w.xz) * k * 3.1 + t * 1.9;
-        w.y += h * (sin(a1) + 0.5 * sin(a2) + 0.25 * sin(a3));
-        vec2 g = h * k * (d1 * cos(a1) + 0.5 * 1.7 * d2 * cos(a2) + 0.25 * 3.1 * d3 * cos(a3));
-        wn = normalize(vec3(-g.x, 1.0, -g.y));
-    }
+    float dist = length(uCamPos - w.xyz);
+#if SHADING == 3
+    // Waves calm down with distance: a few centimetres are below a pixel out there, and the
+    // coarser far grid then stays crack-free and free of aliased ripples.
+    float lift = 1.0 - smoothstep(40.0, 60.0, dist);
+    float ripple = 1.0 - smoothstep(60.0, 110.0, dist);
+    float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
+    vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.4, 0.9), d3 = vec2(0.95, -0.3);
+    float a1 = dot(d1, w.xz) * k + t, a2 = dot(d2, w.xz) * k * 1.7 + t * 1.3, a3 = dot(d3, w.xz) * k * 3.1 + t * 1.9;
+    w.y += h * lift * (sin(a1) + 0.5 * sin(a2) + 0.25 * sin(a3));
+    vec2 g = ripple * h * k * (d1 * cos(a1) + 0.5 * 1.7 * d2 * cos(a2) + 0.25 * 3.1 * d3 * cos(a3));
+    wn = normalize(vec3(-g.x, 1.0, -g.y));
+#endif
+#if SHADING == 2
+    // Lit per vertex: the ground's grid is fine enough that it does not show.
+    vec3 L = -uSunDir;
+    float wrap = max((dot(wn, L) + 0.35) / 1.35, 0.0);
+    vec3 hemi = mix(uAmbient * 0.55, uAmbient * 1.05, wn.y * 0.5 + 0.5);
+    vec3 H = normalize(L + (uCamPos - w.xyz) / max(dist, 0.0001));
+    vLight = hemi + uSunColor * wrap * 0.85;
+    vSpec = uSunColor * pow(max(dot(wn, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth * 0.4;
+#endif
     vWorld = w.xyz;
     vNormal = wn;
     vColor = aColor;
     vUv = aUv;
+    vFog = fogFactor(dist);
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMainFs = R"(#version 330 core
+const char* kMainFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
+in float vFog;
+#if SHADING == 2
+in vec3 vLight;
+in vec3 vSpec;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform vec2 uTexScale;
-uniform int uLit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
-uniform int uFogMode;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 uniform vec3 uCamPos;
-uniform int uWater;
 uniform int uWaterMode;
 uniform vec4 uShallow;
 uniform vec4 uDeep;
 uniform float uSmooth;
-uniform float uTime;
 uniform float uGlint;
 out vec4 FragColor;
-float fogFactor(float d) {
-    if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
-    if (uFogMode == 2) return exp(-uFogParams.x * d);
-    if (uFogMode == 3) { float x = uFogParams.x * d; return exp(-x * x); }
-    return 1.0;
-}
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUv * uTexScale);
-    vec3 n = normalize(vNormal);
-    vec3 V = normalize(uCamPos - vWorld);
-    float dist = length(uCamPos - vWorld);
-    vec3 L = -uSunDir;
     vec3 col;
     float alpha = base.a;
-    if (uWater == 1) {
-        float facing = max(dot(n, V), 0.0);
-        float fres = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
-        float deep = clamp(dist / 60.0 + (1.0 - facing) * 0.4, 0.0, 1.0);
-        vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(L.y, 0.0));
-        vec3 R = reflect(-V, n);
-        vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(R.y * 1.5, 0.0, 1.0));
-        float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
-        col = mix(water, sky, refl);
-        float glint = pow(max(dot(R, L), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
-        col += uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint;
-        alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
-        if (uWaterMode == 2) alpha *= 0.9;
-        col *= base.rgb;
-    } else if (uLit == 1) {
-        float wrap = max((dot(n, L) + 0.35) / 1.35, 0.0);
-        vec3 hemi = mix(uAmbient * 0.55, uAmbient * 1.05, n.y * 0.5 + 0.5);
-        vec3 H = normalize(L + V);
-        float spec = pow(max(dot(n, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth;
-        col = base.rgb * (hemi + uSunColor * wrap * 0.85) + uSunColor * spec * 0.4;
-    } else {
-        col = base.rgb;
-    }
+#if SHADING == 3
+    vec3 n = normalize(vNormal);
+    vec3 toCam = uCamPos - vWorld;
+    float dist = length(toCam);
+    vec3 V = toCam / max(dist, 0.0001);
+    vec3 L = -uSunDir;
+    float facing = max(dot(n, V), 0.0);
+    float fres = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+    float deep = clamp(dist / 60.0 + (1.0 - facing) * 0.4, 0.0, 1.0);
+    vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(L.y, 0.0));
+    vec3 R = reflect(-V, n);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(R.y * 1.5, 0.0, 1.0));
+    float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
+    col = mix(water, sky, refl);
+    float glint = pow(max(dot(R, L), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
+    col += uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint;
+    alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
+    if (uWaterMode == 2) alpha *= 0.9;
+    col *= base.rgb;
+#elif SHADING == 1
+    vec3 n = normalize(vNormal);
+    vec3 V = normalize(uCamPos - vWorld);
+    vec3 L = -uSunDir;
+    float wrap = max((dot(n, L) + 0.35) / 1.35, 0.0);
+    vec3 hemi = mix(uAmbient * 0.55, uAmbient * 1.05, n.y * 0.5 + 0.5);
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(n, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth;
+    col = base.rgb * (hemi + uSunColor * wrap * 0.85) + uSunColor * spec * 0.4;
+#elif SHADING == 2
+    col = base.rgb * vLight + vSpec;
+#else
+    col = base.rgb;
+#endif
     col += uEmission;
-    col = mix(uFogColor, col, fogFactor(dist));
+#if FOG_MODE != 0
+    col = mix(uFogColor, col, vFog);
+#endif
     FragColor = vec4(col, alpha);
 }
 )";
@@ -191,8 +236,9 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* src, std::string& error) {
+unsigned Compile(unsigned type, const std::string& source, std::string& error) {
     unsigned s = gl::CreateShader(type);
+    const char* src = source.c_str();
     gl::ShaderSource(s, 1, &src, nullptr);
     gl::CompileShader(s);
     int ok = 0;
@@ -207,11 +253,14 @@ unsigned Compile(unsigned type, const char* src, std::string& error) {
     return s;
 }
 
-unsigned Link(const char* vs, const char* fs, std::string& error) {
+unsigned Link(const std::string& vs, const std::string& fs, std::string& error) {
     unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) return 0;
+    if (!f) {
+        gl::DeleteShader(v);
+        return 0;
+    }
     unsigned p = gl::CreateProgram();
     gl::AttachShader(p, v);
     gl::AttachShader(p, f);
@@ -230,11 +279,29 @@ unsigned Link(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
-void SetupLayout() {
-    const int stride = kFloatsPerVertex * sizeof(float);
+enum Shading { kUnlit = 0, kLit = 1, kLitVertex = 2, kWater = 3 };
+
+enum Uniform {
+    uModel, uViewProj, uNormalMat, uBones, uTime, uWave, uColor, uEmission, uTex, uTexScale, uSunDir, uSunColor,
+    uAmbient, uSkyTop, uSkyHorizon, uFogColor, uFogParams, uCamPos, uWaterMode, uShallow, uDeep, uSmooth, uGlint,
+    kUniformCount
+};
+const char* const kUniformNames[] = {"uModel", "uViewProj", "uNormalMat", "uBones", "uTime", "uWave", "uColor",
+                                     "uEmission", "uTex", "uTexScale", "uSunDir", "uSunColor", "uAmbient", "uSkyTop",
+                                     "uSkyHorizon", "uFogColor", "uFogParams", "uCamPos", "uWaterMode", "uShallow",
+                                     "uDeep", "uSmooth", "uGlint"};
+
+int VariantKey(int shading, bool skinned, int fogMode) { return shading | (skinned ? 4 : 0) | (fogMode << 3); }
+
+// Plain meshes carry position, normal, colour and uv; skinned ones add four bone indices and weights.
+constexpr int kPlainFloats = 12;
+
+void SetupLayout(bool skinned) {
+    const int floats = skinned ? kFloatsPerVertex : kPlainFloats;
+    const int stride = floats * sizeof(float);
     const int sizes[6] = {3, 3, 4, 2, 4, 4};
     size_t offset = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < (skinned ? 6 : 4); ++i) {
         gl::EnableVertexAttribArray(i);
         gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += sizes[i] * sizeof(float);
@@ -242,7 +309,16 @@ void SetupLayout() {
 }
 
 void PushVertex(std::vector<float>& v, const Vector3& p, const Vector3& n, const Color& c, const Vector2& uv) {
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y, 0, 0, 0, 0, 0, 0, 0, 0});
+    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+}
+
+void PushMeshVertex(std::vector<float>& v, const Mesh& mesh, size_t i, float drop = 0) {
+    Vector3 p = mesh.positions[i];
+    p.y -= drop;
+    Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+    Color c = i < mesh.colors.size() ? mesh.colors[i] : Color();
+    Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0);
+    PushVertex(v, p, n, c, uv);
 }
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -268,7 +344,39 @@ struct Planes {
     }
 };
 
+bool InMask(uint32_t mask, const GameObject& g) { return (mask >> (g.layer & 31)) & 1u; }
+
 }  // namespace
+
+struct GlRenderer::GpuGrid {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    GridLod lod;
+    std::weak_ptr<const Mesh> owner;  // terrains: the full grid it was made from
+    float spacing = 1;                // metres between neighbouring vertices
+    bool water = false;
+
+    void Release() {
+        gl::DeleteVertexArrays(1, &vao);
+        gl::DeleteBuffers(1, &vbo);
+        gl::DeleteBuffers(1, &ibo);
+    }
+    void Create(const Mesh& mesh) {
+        std::vector<float> v;
+        v.reserve((mesh.vertexCount() + lod.skirtSources.size()) * kPlainFloats);
+        for (size_t i = 0; i < mesh.vertexCount(); ++i) PushMeshVertex(v, mesh, i);
+        for (uint32_t s : lod.skirtSources) PushMeshVertex(v, mesh, s, lod.skirtDrop);
+        gl::GenVertexArrays(1, &vao);
+        gl::GenBuffers(1, &vbo);
+        gl::GenBuffers(1, &ibo);
+        gl::BindVertexArray(vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
+        SetupLayout(false);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, lod.indices.size() * sizeof(uint32_t), lod.indices.data(), GL_STATIC_DRAW);
+        gl::BindVertexArray(0);
+    }
+};
 
 struct GlRenderer::Frame {
     Matrix4 view, proj, viewProj;
@@ -279,6 +387,9 @@ struct GlRenderer::Frame {
     RenderSettings settings;
     float seconds = 0;
     float farClip = 1000;
+    int fogMode = 0;
+    float glint = 1;
+    uint64_t stamp = 0;
 };
 
 GlRenderer::GlRenderer() = default;
@@ -290,10 +401,12 @@ GlRenderer::~GlRenderer() {
         gl::DeleteBuffers(1, &m.vbo);
         gl::DeleteBuffers(1, &m.ibo);
     }
+    for (auto& [id, g] : terrains_) g->Release();
+    for (auto& [key, g] : waters_) g->Release();
     for (auto& [n, t] : textures_) gl::DeleteTextures(1, &t);
     for (auto& [n, t] : icons_) gl::DeleteTextures(1, &t);
     gl::DeleteTextures(1, &whiteTexture_);
-    gl::DeleteProgram(mainProgram_);
+    for (auto& [key, p] : programs_) gl::DeleteProgram(p.id);
     gl::DeleteProgram(skyProgram_);
     gl::DeleteVertexArrays(1, &skyVao_);
     gl::DeleteVertexArrays(1, &dynVao_);
@@ -303,15 +416,17 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    mainProgram_ = Link(kMainVs, kMainFs, error);
-    if (!mainProgram_) return false;
     skyProgram_ = Link(kSkyVs, kSkyFs, error);
     if (!skyProgram_) return false;
-    for (const char* n : {"uModel", "uViewProj", "uNormalMat", "uSkinned", "uBones", "uWater", "uTime", "uWave", "uColor",
-                          "uEmission", "uTex", "uTexScale", "uLit", "uSunDir", "uSunColor", "uAmbient", "uSkyTop",
-                          "uSkyHorizon", "uFogMode", "uFogColor", "uFogParams", "uCamPos", "uWaterMode", "uShallow",
-                          "uDeep", "uSmooth", "uGlint"})
-        uniforms_[n] = gl::GetUniformLocation(mainProgram_, n);
+    // The variants every scene needs are built now, so a broken driver shows at start-up.
+    ready_ = true;
+    for (int fog = 0; fog < 4; ++fog)
+        for (int shading : {kUnlit, kLit, kLitVertex, kWater})
+            if (!Use(Frame{}, shading, false)) {
+                error = "the world shaders do not build on this driver";
+                ready_ = false;
+                return false;
+            }
     for (const char* n : {"uInvViewProj", "uTop", "uHorizon", "uBottom", "uTint", "uClouds", "uCover", "uSunDir",
                           "uSunColor", "uTime", "uFogColor", "uFogAmount"})
         skyUniforms_[n] = gl::GetUniformLocation(skyProgram_, n);
@@ -320,7 +435,7 @@ bool GlRenderer::Init(std::string& error) {
     gl::GenBuffers(1, &dynVbo_);
     gl::BindVertexArray(dynVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    SetupLayout();
+    SetupLayout(false);
     gl::BindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &whiteTexture_);
@@ -328,8 +443,59 @@ bool GlRenderer::Init(std::string& error) {
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    ready_ = true;
+    gl::UseProgram(0);
+    current_ = nullptr;
     return true;
+}
+
+const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool skinned) {
+    const int key = VariantKey(shading, skinned, f.fogMode);
+    auto it = programs_.find(key);
+    if (it == programs_.end()) {
+        std::string defs = "#version 330 core\n#define SHADING " + std::to_string(shading) + "\n#define FOG_MODE " +
+                           std::to_string(f.fogMode) + "\n" + (skinned ? "#define SKINNED 1\n" : "");
+        std::string error;
+        Program p;
+        p.id = Link(defs + kMainVs, defs + kMainFs, error);
+        if (!p.id) {
+            Log::Error("render: {}", error);
+            return nullptr;
+        }
+        for (int i = 0; i < kUniformCount; ++i) p.loc[i] = gl::GetUniformLocation(p.id, kUniformNames[i]);
+        it = programs_.emplace(key, p).first;
+    }
+    Program& p = it->second;
+    if (current_ != &p) {
+        gl::UseProgram(p.id);
+        current_ = &p;
+    }
+    if (p.stamp != f.stamp) {
+        // What every draw of this frame shares, set once per program.
+        p.stamp = f.stamp;
+        const int* u = p.loc;
+        gl::UniformMatrix4fv(u[uViewProj], 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        gl::Uniform3f(u[uSunDir], f.sunDir.x, f.sunDir.y, f.sunDir.z);
+        gl::Uniform3f(u[uSunColor], f.sunColor.x, f.sunColor.y, f.sunColor.z);
+        gl::Uniform3f(u[uAmbient], f.ambient.x, f.ambient.y, f.ambient.z);
+        gl::Uniform3f(u[uSkyTop], f.skyTop.x, f.skyTop.y, f.skyTop.z);
+        gl::Uniform3f(u[uSkyHorizon], f.skyHorizon.x, f.skyHorizon.y, f.skyHorizon.z);
+        gl::Uniform3f(u[uCamPos], f.camPos.x, f.camPos.y, f.camPos.z);
+        gl::Uniform1f(u[uTime], f.seconds);
+        gl::Uniform1i(u[uTex], 0);
+        gl::Uniform1f(u[uGlint], f.glint);
+        const RenderSettings& s = f.settings;
+        gl::Uniform3f(u[uFogColor], s.fogColor.r, s.fogColor.g, s.fogColor.b);
+        gl::Uniform3f(u[uFogParams], s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+    }
+    return &p;
+}
+
+void GlRenderer::BindTexture(unsigned texture) {
+    if (!texture) texture = whiteTexture_;
+    if (texture == boundTexture_) return;
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_ = texture;
 }
 
 unsigned GlRenderer::TextureFor(const std::string& name) {
@@ -340,6 +506,7 @@ unsigned GlRenderer::TextureFor(const std::string& name) {
     if (auto t = TextureLibrary::Get(name)) {
         gl::GenTextures(1, &id);
         gl::BindTexture(GL_TEXTURE_2D, id);
+        boundTexture_ = id;
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
         gl::GenerateMipmap(GL_TEXTURE_2D);
@@ -363,32 +530,30 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
         gm.version = mesh->version() + 1;
         return nullptr;
     }
-    std::vector<float> v;
-    v.reserve(mesh->vertexCount() * kFloatsPerVertex);
     const bool skin = mesh->skinned();
+    std::vector<float> v;
+    v.reserve(mesh->vertexCount() * (skin ? kFloatsPerVertex : kPlainFloats));
     for (size_t i = 0; i < mesh->vertexCount(); ++i) {
-        const Vector3& p = mesh->positions[i];
-        Vector3 n = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
-        Color c = i < mesh->colors.size() ? mesh->colors[i] : Color();
-        Vector2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vector2(0);
-        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+        PushMeshVertex(v, *mesh, i);
         if (skin) {
             auto bi = mesh->boneIndices[i];
             Vector4 bw = mesh->boneWeights[i];
             v.insert(v.end(), {float(bi.x), float(bi.y), float(bi.z), float(bi.w), bw.x, bw.y, bw.z, bw.w});
-        } else {
-            v.insert(v.end(), {0, 0, 0, 0, 1, 0, 0, 0});
         }
     }
-    if (!gm.vao) {
-        gl::GenVertexArrays(1, &gm.vao);
-        gl::GenBuffers(1, &gm.vbo);
-        gl::GenBuffers(1, &gm.ibo);
+    if (gm.vao) {
+        // The layout may change with the data (skinned or not): start from a clean vertex array.
+        gl::DeleteVertexArrays(1, &gm.vao);
+        gl::DeleteBuffers(1, &gm.vbo);
+        gl::DeleteBuffers(1, &gm.ibo);
     }
+    gl::GenVertexArrays(1, &gm.vao);
+    gl::GenBuffers(1, &gm.vbo);
+    gl::GenBuffers(1, &gm.ibo);
     gl::BindVertexArray(gm.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
-    SetupLayout();
+    SetupLayout(skin);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->indices.size() * sizeof(uint32_t), mesh->indices.data(), GL_STATIC_DRAW);
     gl::BindVertexArray(0);
@@ -399,6 +564,37 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     gm.centre = (lo + hi) * 0.5f;
     gm.radius = glm::length(hi - lo) * 0.5f;
     return &gm;
+}
+
+GlRenderer::GpuGrid* GlRenderer::TerrainGrid(const Terrain& t) {
+    std::shared_ptr<const Mesh> full = t.MeshForStep(1);
+    if (!full || full->indices.empty() || !full->Valid()) return nullptr;
+    auto& slot = terrains_[full->id()];
+    if (slot && !slot->owner.expired()) return slot.get();
+    if (slot) slot->Release();
+    slot = std::make_unique<GpuGrid>();
+    const int rx = std::max(2, t.resolutionX()), rz = std::max(2, t.resolutionZ());
+    slot->lod = GridLod::Build(rx, rz, full->positions, 32, true);
+    if (slot->lod.chunks.empty()) return nullptr;
+    slot->owner = full;
+    slot->spacing = std::max(1e-3f, std::min(t.size().x / float(rx - 1), t.size().z / float(rz - 1)));
+    slot->Create(*full);
+    return slot.get();
+}
+
+GlRenderer::GpuGrid* GlRenderer::WaterGrid(const MeshParams& p) {
+    const int cells = std::clamp(p.segments, 1, 1024);
+    auto& slot = waters_[{p.size.x, p.size.z, cells}];
+    if (slot) return slot.get();
+    Mesh m = Mesh::WaterGrid(p.size.x, p.size.z, cells);
+    auto g = std::make_unique<GpuGrid>();
+    g->lod = GridLod::Build(cells + 1, cells + 1, m.positions, 32, false);
+    if (g->lod.chunks.empty()) return nullptr;
+    g->water = true;
+    g->spacing = std::max(1e-3f, std::min(p.size.x, p.size.z) / float(cells));
+    g->Create(m);
+    slot = std::move(g);
+    return slot.get();
 }
 
 void GlRenderer::Collect() {
@@ -412,11 +608,22 @@ void GlRenderer::Collect() {
             ++it;
         }
     }
+    for (auto it = terrains_.begin(); it != terrains_.end();) {
+        if (!it->second || it->second->owner.expired()) {
+            if (it->second) it->second->Release();
+            it = terrains_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GlRenderer::RenderWorld(World& world, int width, int height, float seconds) {
     stats_ = {};
     if (!ready_) return;
+    // The interface painter binds its own program and textures between frames.
+    current_ = nullptr;
+    boundTexture_ = 0;
     std::vector<Camera*> cams;
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->enabled()) cams.push_back(c);
@@ -435,6 +642,7 @@ void GlRenderer::DrawSky(const Frame& f) {
     Matrix4 viewRot = Matrix4(glm::mat3(f.view));
     Matrix4 inv = glm::inverse(f.proj * viewRot);
     gl::UseProgram(skyProgram_);
+    current_ = nullptr;
     auto& u = skyUniforms_;
     gl::UniformMatrix4fv(u["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
     gl::Uniform3f(u["uTop"], s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
@@ -444,8 +652,7 @@ void GlRenderer::DrawSky(const Frame& f) {
     gl::Uniform3f(u["uTint"], tint.r, tint.g, tint.b);
     std::string sky = s.EffectiveSkyTexture();
     unsigned clouds = TextureFor(sky);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, clouds ? clouds : whiteTexture_);
+    BindTexture(clouds);
     gl::Uniform1i(u["uClouds"], 0);
     gl::Uniform1f(u["uCover"], clouds ? TextureLibrary::CloudCover(sky) : 0.f);
     gl::Uniform3f(u["uSunDir"], f.sunDir.x, f.sunDir.y, f.sunDir.z);
@@ -453,52 +660,49 @@ void GlRenderer::DrawSky(const Frame& f) {
     gl::Uniform1f(u["uTime"], f.seconds);
     gl::Uniform3f(u["uFogColor"], s.fogColor.r, s.fogColor.g, s.fogColor.b);
     gl::Uniform1f(u["uFogAmount"], s.fog ? Mathf::Clamp01(1.f - s.FogFactor(f.farClip * 0.5f)) * 0.85f : 0.f);
-    if (!clouds) gl::Uniform1f(u["uCover"], 0.f);
-    gl::Disable(GL_DEPTH_TEST);
+    // Drawn after the opaque world at the far plane: only the pixels nothing covers are shaded.
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(skyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::Enable(GL_CULL_FACE);
     gl::DepthMask(GL_TRUE);
-    gl::Enable(GL_DEPTH_TEST);
     ++stats_.drawCalls;
 }
 
-void GlRenderer::SetMaterial(const Frame& f, const Material& m, bool water, const WaterSurface* ws) {
-    auto& u = uniforms_;
-    gl::Uniform4f(u["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
-    gl::Uniform3f(u["uEmission"], m.emission.r, m.emission.g, m.emission.b);
-    unsigned tex = TextureFor(m.texture);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-    gl::Uniform2f(u["uTexScale"], m.textureScale.x, m.textureScale.y);
-    gl::Uniform1i(u["uLit"], m.lit ? 1 : 0);
-    gl::Uniform1f(u["uSmooth"], m.smoothness);
-    gl::Uniform1i(u["uWater"], water ? 1 : 0);
-    if (water) {
+void GlRenderer::SetMaterial(const Frame& f, const Program& p, const Material& m, const WaterSurface* ws) {
+    const int* u = p.loc;
+    gl::Uniform4f(u[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
+    gl::Uniform3f(u[uEmission], m.emission.r, m.emission.g, m.emission.b);
+    BindTexture(TextureFor(m.texture));
+    gl::Uniform2f(u[uTexScale], m.textureScale.x, m.textureScale.y);
+    gl::Uniform1f(u[uSmooth], m.smoothness);
+    if (m.water) {
         WaterSurface defaults;
         const WaterSurface& w = ws ? *ws : defaults;
-        gl::Uniform3f(u["uWave"], w.waveHeight, w.waveScale, w.waveSpeed);
-        gl::Uniform1i(u["uWaterMode"], int(w.renderMode));
-        gl::Uniform4f(u["uShallow"], w.shallowColor.r, w.shallowColor.g, w.shallowColor.b, w.shallowColor.a);
-        gl::Uniform4f(u["uDeep"], w.deepColor.r, w.deepColor.g, w.deepColor.b, w.deepColor.a);
+        gl::Uniform3f(u[uWave], w.waveHeight, w.waveScale, w.waveSpeed);
+        gl::Uniform1i(u[uWaterMode], int(w.renderMode));
+        gl::Uniform4f(u[uShallow], w.shallowColor.r, w.shallowColor.g, w.shallowColor.b, w.shallowColor.a);
+        gl::Uniform4f(u[uDeep], w.deepColor.r, w.deepColor.g, w.deepColor.b, w.deepColor.a);
     }
 }
 
 void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const WaterSurface* ws,
                           const std::vector<Matrix4>* bones) {
-    auto& u = uniforms_;
-    SetMaterial(f, m, m.water, ws);
-    gl::UniformMatrix4fv(u["uModel"], 1, GL_FALSE, glm::value_ptr(model));
+    const bool skinned = bones && !bones->empty();
+    const Program* p = Use(f, m.water ? kWater : m.lit ? kLit : kUnlit, skinned);
+    if (!p) return;
+    const int* u = p->loc;
+    SetMaterial(f, *p, m, ws);
+    gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-    gl::UniformMatrix3fv(u["uNormalMat"], 1, GL_FALSE, glm::value_ptr(nm));
-    if (bones && !bones->empty()) {
-        gl::Uniform1i(u["uSkinned"], 1);
-        gl::UniformMatrix4fv(u["uBones"], GLsizei(std::min<size_t>(bones->size(), kMaxBones)), GL_FALSE,
+    gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    if (skinned)
+        gl::UniformMatrix4fv(u[uBones], GLsizei(std::min<size_t>(bones->size(), kMaxBones)), GL_FALSE,
                              glm::value_ptr((*bones)[0]));
-    } else {
-        gl::Uniform1i(u["uSkinned"], 0);
-    }
     if (m.doubleSided) gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(gm.vao);
     gl::DrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -507,30 +711,80 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
     stats_.triangles += gm.indexCount / 3;
 }
 
+void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
+                          const WaterSurface* ws, int minLevel) {
+    const Planes planes(f.viewProj);
+    struct Pick {
+        float distance;
+        const GridLod::Range* range;
+    };
+    std::vector<Pick> picks;
+    picks.reserve(g.lod.chunks.size());
+    for (const GridLod::Chunk& c : g.lod.chunks) {
+        Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
+        float radius = glm::length(c.hi - c.lo) * 0.5f * scale + (g.water ? 1.f : 0.f);
+        if (!planes.Visible(centre, radius)) continue;
+        const float d = std::max(0.f, glm::length(centre - f.camPos) - radius);
+        int level;
+        if (g.water) {
+            // Full detail only where the waves still lift the surface (see the water shader).
+            level = d < 60 ? 0 : d < 120 ? 1 : d < 220 ? 2 : 3;
+        } else {
+            // About the same screen size for a cell at every level.
+            const float k = d / (g.spacing * scale * 18.f);
+            level = k < 1 ? 0 : k < 2.2f ? 1 : k < 4.5f ? 2 : 3;
+        }
+        level = std::clamp(std::max(level, minLevel), 0, GridLod::kLevels - 1);
+        if (c.level[level].count) picks.push_back({d, &c.level[level]});
+    }
+    if (picks.empty()) return;
+    // Near chunks first, so the far ones lose more pixels to the depth test.
+    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.distance < b.distance; });
+    const Program* p = Use(f, shading, false);
+    if (!p) return;
+    const int* u = p->loc;
+    SetMaterial(f, *p, m, ws);
+    gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(model));
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    if (m.doubleSided) gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(g.vao);
+    for (const Pick& pk : picks) {
+        gl::DrawElements(GL_TRIANGLES, GLsizei(pk.range->count), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(uintptr_t(pk.range->first) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += int(pk.range->count / 3);
+    }
+    if (m.doubleSided) gl::Enable(GL_CULL_FACE);
+}
+
 void GlRenderer::DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive) {
     if (verts.empty()) return;
-    auto& u = uniforms_;
     Material m;
     m.lit = false;
-    SetMaterial(f, m, false, nullptr);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture_);
+    const Program* p = Use(f, kUnlit, false);
+    if (!p) return;
+    const int* u = p->loc;
+    SetMaterial(f, *p, m, nullptr);
+    BindTexture(texture);
     Matrix4 id(1.f);
     glm::mat3 nm(1.f);
-    gl::UniformMatrix4fv(u["uModel"], 1, GL_FALSE, glm::value_ptr(id));
-    gl::UniformMatrix3fv(u["uNormalMat"], 1, GL_FALSE, glm::value_ptr(nm));
-    gl::Uniform1i(u["uSkinned"], 0);
+    gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(id));
+    gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
     gl::BindVertexArray(dynVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     const size_t bytes = verts.size() * sizeof(float);
     if (bytes > dynCapacity_) {
         dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
         gl::BufferData(GL_ARRAY_BUFFER, dynCapacity_, nullptr, GL_STREAM_DRAW);
+    } else {
+        // A fresh store each time: no waiting on the draw that still reads the old one.
+        gl::BufferData(GL_ARRAY_BUFFER, dynCapacity_, nullptr, GL_STREAM_DRAW);
     }
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
     if (additive) gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
     gl::Disable(GL_CULL_FACE);
-    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / kFloatsPerVertex));
+    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / kPlainFloats));
     gl::Enable(GL_CULL_FACE);
     if (additive) gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ++stats_.drawCalls;
@@ -538,6 +792,7 @@ void GlRenderer::DrawDynamic(const Frame& f, const std::vector<float>& verts, un
 
 void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int height, float seconds) {
     Frame f;
+    f.stamp = ++frameStamp_;
     f.settings = RenderSystem::Of(world).settings;
     f.view = cam.worldToCameraMatrix();
     f.proj = glm::perspective(Mathf::Clamp(cam.fieldOfView, 1.f, 179.f) * Mathf::Deg2Rad,
@@ -574,6 +829,11 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     Color tint = f.settings.EffectiveSkyTint();
     f.skyTop = Rgb(f.settings.skyTopColor) * Rgb(tint);
     f.skyHorizon = Rgb(f.settings.skyHorizonColor) * Rgb(tint);
+    const RenderSettings& s = f.settings;
+    f.fogMode = !s.fog ? 0 : s.fogMode == RenderSettings::FogMode::Linear ? 1
+                           : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
+    // Under heavy cloud the sun leaves no sparkle on the water.
+    f.glint = 1.f - 0.9f * TextureLibrary::CloudCover(s.EffectiveSkyTexture());
 
     gl::Viewport(0, 0, width, height);
     gl::Enable(GL_DEPTH_TEST);
@@ -584,28 +844,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         gl::Clear(GL_DEPTH_BUFFER_BIT);
-        if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(f);
     }
-
-    gl::UseProgram(mainProgram_);
-    auto& u = uniforms_;
-    gl::UniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.viewProj));
-    gl::Uniform3f(u["uSunDir"], f.sunDir.x, f.sunDir.y, f.sunDir.z);
-    gl::Uniform3f(u["uSunColor"], f.sunColor.x, f.sunColor.y, f.sunColor.z);
-    gl::Uniform3f(u["uAmbient"], f.ambient.x, f.ambient.y, f.ambient.z);
-    gl::Uniform3f(u["uSkyTop"], f.skyTop.x, f.skyTop.y, f.skyTop.z);
-    gl::Uniform3f(u["uSkyHorizon"], f.skyHorizon.x, f.skyHorizon.y, f.skyHorizon.z);
-    gl::Uniform3f(u["uCamPos"], f.camPos.x, f.camPos.y, f.camPos.z);
-    gl::Uniform1f(u["uTime"], seconds);
-    gl::Uniform1i(u["uTex"], 0);
-    // Under heavy cloud the sun leaves no sparkle on the water.
-    gl::Uniform1f(u["uGlint"], 1.f - 0.9f * TextureLibrary::CloudCover(f.settings.EffectiveSkyTexture()));
-    const RenderSettings& s = f.settings;
-    int fogMode = !s.fog ? 0 : s.fogMode == RenderSettings::FogMode::Linear ? 1
-                             : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
-    gl::Uniform1i(u["uFogMode"], fogMode);
-    gl::Uniform3f(u["uFogColor"], s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    gl::Uniform3f(u["uFogParams"], s.fogDensity, s.fogStartDistance, s.fogEndDistance);
 
     // The engine's +z-forward world is mirrored into the GPU's view, so front faces wind
     // clockwise on screen.
@@ -620,31 +859,27 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     struct Deferred {
         float distance;
         GpuMesh* mesh;
+        GpuGrid* grid;
         Matrix4 model;
+        float scale;
         const Material* material;
         const WaterSurface* water;
+        const MeshRenderer* renderer;
     };
-    std::vector<Deferred> transparent;
+    std::vector<Deferred> opaque, transparent;
     std::vector<Matrix4> bones;
-
-    for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
-        if (!t->enabled() || !((cam.cullingMask >> (t->gameObject->layer & 31)) & 1u)) continue;
-        GpuMesh* gm = Upload(t->MeshForStep(t->LodStep()));
-        if (!gm) continue;
-        Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
-        DrawMesh(f, *gm, model, *t->material, nullptr, nullptr);
-    }
 
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled() || !r->material) continue;
-        if (!((cam.cullingMask >> (r->gameObject->layer & 31)) & 1u)) continue;
+        if (!InMask(cam.cullingMask, *r->gameObject)) continue;
         auto mesh = r->mesh();
         GpuMesh* gm = Upload(mesh);
         if (!gm) continue;
         Matrix4 model = Rigid(*r->transform);
         Vector3 centre = Vector3(model * Vector4(gm->centre, 1));
         Vector3 ls = r->transform->lossyScale();
-        float radius = gm->radius * std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+        const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+        float radius = gm->radius * scale;
         const float dist = glm::length(centre - f.camPos);
         if (terrain && r->detail != MeshRenderer::Detail::None) {
             if (r->detail == MeshRenderer::Detail::Tree && dist > terrain->treeDistance) continue;
@@ -657,34 +892,62 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
             }
         }
         if (!planes.Visible(centre, radius + (r->material->water ? 1.f : 0.f))) continue;
+        // The built-in water grid is drawn in chunks with less detail far away.
+        GpuGrid* grid = r->material->water && r->meshName == "water" ? WaterGrid(r->params) : nullptr;
+        Deferred d{dist, gm, grid, model, scale, r->material.get(), nullptr, r};
         if (r->material->transparent || r->material->water) {
-            transparent.push_back({dist, gm, model, r->material.get(), r->GetComponent<WaterSurface>()});
-            continue;
+            d.water = r->GetComponent<WaterSurface>();
+            transparent.push_back(d);
+        } else {
+            opaque.push_back(d);
         }
+    }
+
+    // Opaque surfaces near to far, so hidden pixels fail the depth test before shading.
+    std::sort(opaque.begin(), opaque.end(), [](const Deferred& a, const Deferred& b) { return a.distance < b.distance; });
+    for (auto& d : opaque) {
+        const Mesh* mesh = d.renderer->mesh().get();
         const std::vector<Matrix4>* bonePtr = nullptr;
-        if (mesh->skinned() && !r->bones.empty()) {
+        if (mesh && mesh->skinned() && !d.renderer->bones.empty()) {
             bones.clear();
-            Matrix4 toLocal = glm::inverse(model);
+            Matrix4 toLocal = glm::inverse(d.model);
             for (size_t i = 0; i < mesh->bindPoses.size() && i < size_t(kMaxBones); ++i) {
-                GameObject* b = i < r->bones.size() ? r->bones[i].get() : nullptr;
+                GameObject* b = i < d.renderer->bones.size() ? d.renderer->bones[i].get() : nullptr;
                 bones.push_back(b ? toLocal * b->transform.localToWorldMatrix() * mesh->bindPoses[i] : Matrix4(1.f));
             }
             bonePtr = &bones;
         }
-        DrawMesh(f, *gm, model, *r->material, nullptr, bonePtr);
+        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
+        else DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
     }
+
+    for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
+        if (!t->enabled() || !InMask(cam.cullingMask, *t->gameObject) || !t->material) continue;
+        Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
+        const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
+        if (GpuGrid* g = TerrainGrid(*t)) {
+            DrawGrid(f, *g, model, 1.f, *t->material, t->material->lit ? kLitVertex : kUnlit, nullptr, minLevel);
+        } else if (GpuMesh* gm = Upload(t->MeshForStep(t->LodStep()))) {
+            DrawMesh(f, *gm, model, *t->material, nullptr, nullptr);
+        }
+    }
+
+    if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(f);
 
     // Blended surfaces, far to near.
     std::sort(transparent.begin(), transparent.end(), [](const Deferred& a, const Deferred& b) { return a.distance > b.distance; });
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (auto& d : transparent) DrawMesh(f, *d.mesh, d.model, *d.material, d.water, nullptr);
+    for (auto& d : transparent) {
+        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
+        else DrawMesh(f, *d.mesh, d.model, *d.material, d.water, nullptr);
+    }
 
     // Lines: ribbons turned toward the camera.
     std::vector<float> verts;
     for (LineRenderer* l : world.FindObjectsOfType<LineRenderer>()) {
         if (!l->enabled() || l->positionCount() < 2) continue;
-        if (!((cam.cullingMask >> (l->gameObject->layer & 31)) & 1u)) continue;
+        if (!InMask(cam.cullingMask, *l->gameObject)) continue;
         const Color mc = l->material ? l->material->color : Color();
         for (int i = 0; i + 1 < l->positionCount(); ++i) {
             Vector3 a = l->WorldPoint(i), b = l->WorldPoint(i + 1);
@@ -764,6 +1027,7 @@ unsigned GlRenderer::IconTexture(const std::string& sprite) {
     if (auto recipe = IconRegistry::Resolve(sprite)) {
         gl::GenTextures(1, &tex);
         gl::BindTexture(GL_TEXTURE_2D, tex);
+        boundTexture_ = tex;
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -778,6 +1042,8 @@ unsigned GlRenderer::IconTexture(const std::string& sprite) {
 void GlRenderer::RenderIcon(const IconRecipe& r, unsigned texture) {
     GpuMesh* gm = Upload(r.mesh);
     if (!gm) return;
+    current_ = nullptr;
+    boundTexture_ = 0;
     int prevFbo = 0, vp[4];
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
     gl::GetIntegerv(GL_VIEWPORT, vp);
@@ -807,16 +1073,7 @@ void GlRenderer::RenderIcon(const IconRecipe& r, unsigned texture) {
         gl::DepthMask(GL_TRUE);
         gl::Disable(GL_BLEND);
         gl::Disable(GL_CULL_FACE);
-        gl::UseProgram(mainProgram_);
-        auto& u = uniforms_;
-        gl::UniformMatrix4fv(u["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.viewProj));
-        gl::Uniform3f(u["uSunDir"], f.sunDir.x, f.sunDir.y, f.sunDir.z);
-        gl::Uniform3f(u["uSunColor"], f.sunColor.x, f.sunColor.y, f.sunColor.z);
-        gl::Uniform3f(u["uAmbient"], f.ambient.x, f.ambient.y, f.ambient.z);
-        gl::Uniform3f(u["uCamPos"], f.camPos.x, f.camPos.y, f.camPos.z);
-        gl::Uniform1i(u["uFogMode"], 0);
-        gl::Uniform1f(u["uGlint"], 1.f);
-        gl::Uniform1i(u["uTex"], 0);
+        f.stamp = ++frameStamp_;
         Matrix4 model = Matrix4(glm::mat4_cast(EulerDegrees(r.eulerAngles))) * glm::translate(Matrix4(1.f), -gm->centre);
         DrawMesh(f, *gm, model, r.material, nullptr, nullptr);
     }

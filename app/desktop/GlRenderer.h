@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -42,6 +43,12 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    static constexpr int kUniforms = 24;
+    struct Program {
+        unsigned id = 0;
+        int loc[kUniforms];
+        uint64_t stamp = 0;  // the frame whose shared uniforms it holds
+    };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
@@ -50,21 +57,34 @@ private:
         Vector3 centre{0};
         float radius = 0;
     };
+    // A grid drawn chunk by chunk at a level of detail chosen by distance (terrain, water).
+    struct GpuGrid;
     struct Frame;
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    GpuGrid* TerrainGrid(const class Terrain& t);
+    GpuGrid* WaterGrid(const struct MeshParams& p);
+    void DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
+                  const class WaterSurface* ws, int minLevel);
+    const Program* Use(const Frame& f, int shading, bool skinned);
+    void BindTexture(unsigned texture);
     void DrawCamera(World& world, const Camera& cam, int width, int height, float seconds);
     void DrawSky(const Frame& f);
-    void SetMaterial(const Frame& f, const Material& m, bool water, const class WaterSurface* ws);
+    void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
                   const std::vector<Matrix4>* bones);
     void DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive);
     void RenderIcon(const IconRecipe& r, unsigned texture);
 
-    unsigned mainProgram_ = 0, skyProgram_ = 0;
-    std::map<std::string, int> uniforms_;
+    unsigned skyProgram_ = 0;
+    std::map<int, Program> programs_;
+    const Program* current_ = nullptr;
+    unsigned boundTexture_ = 0;
+    uint64_t frameStamp_ = 0;
     std::map<std::string, int> skyUniforms_;
     std::map<uint64_t, GpuMesh> meshes_;
+    std::map<uint64_t, std::unique_ptr<GpuGrid>> terrains_;  // by the id of the terrain's full grid
+    std::map<std::tuple<float, float, int>, std::unique_ptr<GpuGrid>> waters_;
     std::map<std::string, unsigned> textures_;
     std::map<std::string, unsigned> icons_;
     uint64_t iconRevision_ = 0;
