@@ -9,6 +9,7 @@ void LakeHarness::SetUp() {
     GameSetup::Options options;
     options.dataDir = dir.path().string();
     options.seed = 7;
+    options.offline = true;  // no server: the tests step the world themselves
     std::string error;
     ASSERT_TRUE(setup.Start(*world, options, error)) << error;
     RegisterWorldContent(*world, setup.contentDir());
