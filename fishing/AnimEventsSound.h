@@ -10,7 +10,7 @@ class AudioSource;
 // The rod's swish sounds, played from the hand animations.
 class AnimEventsSound : public Component {
 public:
-    std::array<std::string, 2> audioClip{"rod_swish", "rod_lift"};
+    std::array<std::string, 2> audioClip{"drag", "reel"};  // swish, lift with a fish
     AudioSource* audioSource = nullptr;
 
     void Awake() override;

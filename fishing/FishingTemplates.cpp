@@ -176,7 +176,7 @@ GameObject* BuildMainPlayer(World& w, Transform* parent) {
     capsule->height = 1.8f;
     capsule->radius = 0.3f;
     auto* steps = root->AddComponent<AudioSource>();
-    steps->clip = "footsteps";
+    steps->clip = "footstep";
     steps->loop = true;
     steps->volume = 0.5f;
 
@@ -197,7 +197,7 @@ GameObject* BuildMainPlayer(World& w, Transform* parent) {
     container->transform.localPosition = Vector3(0, 0.01f, -0.08f);
 
     GameObject* left = BuildHand(w, "HandLeft", &head->transform, {-0.22f, -0.32f, 0.3f}, FishingTemplates::kLeftHandController, true);
-    left->AddComponent<AudioSource>()->clip = "reel_bail";
+    left->AddComponent<AudioSource>()->clip = "click";
     GameObject* holder = w.CreateObject("LineHandler", &left->transform);
     holder->transform.localPosition = Vector3(0, 0.02f, 0.1f);
     auto* hrb = holder->AddComponent<Rigidbody>();

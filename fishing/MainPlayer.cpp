@@ -103,6 +103,9 @@ void MainPlayer::LoadActiveEquipment() {
         if (!model) continue;
         model->transform.localRotation = Quaternion(1, 0, 0, 0);
         model->transform.localPosition = Vector3(0);
+        // A rod in the hand is not one lying about to be picked up.
+        for (Collider* c : model->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+        model->tag = "Untagged";
         if (Rod* rod = model->GetComponent<Rod>()) {
             currentRodHandle = rod;
             rod->uniqId = owned.uniqueId;

@@ -3,6 +3,8 @@
 #include "FishingScene.h"
 #include "fishing/FishingRope.h"
 #include "fishing/FloatContainer.h"
+#include "fishing/GearModels.h"
+#include "platform/render/Camera.h"
 #include "fishing/Reel.h"
 #include "fishing/Rodbending.h"
 #include "fishing/RopeLink.h"
@@ -241,6 +243,30 @@ TEST(Rodbending, WhipDecaysAtFiveDegreesPerSecond) {
     // The whip vector steps straight toward rest by 5 degrees per second.
     EXPECT_NEAR(glm::length(Vector3(0, 2, 1) - bend->Bowing_engler_static), 5.f * 0.04f, 1e-4f);
     EXPECT_NEAR(bend->Bend_result.y, bend->Bowing_engler_static.z, 1e-4f);  // no load: whip only
+}
+
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+
+TEST_F(FishingScene, RodOnAStandIsPickedUpWhenLookedAtWithEmptyHands) {
+    Build({0, 0.9f, -5});
+    for (auto& r : pd().PlayerRods) r.isActive = false;
+    player->ReLoadRod();
+    Step(0.1f);
+    ASSERT_EQ(rod(), nullptr);
+    GameObject* stand = GearModels::Instantiate("rod_spinning", "#3050A0", nullptr);
+    ASSERT_NE(stand, nullptr);
+    stand->GetComponent<Rod>()->uniqId = 0;
+    Vector3 eye = player->headCamera->transform->position();
+    float length = GearModels::RodLength("rod_spinning");
+    stand->transform.localRotation = EulerDegrees({0, 90, 0});  // the blank lies across the view
+    stand->transform.localPosition = eye + Vector3(0, 0, 0.6f) - stand->transform.forward() * (length * 0.5f);
+    ASSERT_TRUE(StepUntil([&] { return rod() != nullptr; }, 1.f));
+    EXPECT_EQ(rod()->gameObject, stand);
+    EXPECT_EQ(stand->transform.parent(), player->rodContainer);
+    EXPECT_TRUE(pd().PlayerRods[0].isActive);
+    EXPECT_FALSE(player->hiddenHands);
 }
 
 }  // namespace lakeside::test
