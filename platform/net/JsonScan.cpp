@@ -30,6 +30,17 @@ struct Scanner {
         return -1;
     }
 
+    bool Hex4(size_t at, unsigned& v) const {
+        if (at + 4 > s.size()) return false;
+        v = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            int h = Hex(s[at + k]);
+            if (h < 0) return false;
+            v = v * 16 + static_cast<unsigned>(h);
+        }
+        return true;
+    }
+
     bool String() {
         ++i;  // opening quote
         while (i < s.size()) {
@@ -43,10 +54,17 @@ struct Scanner {
                 if (++i >= s.size()) break;
                 char e = s[i];
                 if (e == 'u') {
-                    if (i + 4 >= s.size()) break;
-                    for (int k = 1; k <= 4; ++k)
-                        if (Hex(s[i + k]) < 0) return Fail("bad \\u escape");
+                    unsigned cp = 0;
+                    if (!Hex4(i + 1, cp)) return Fail("bad \\u escape");
                     i += 5;
+                    // UTF-16 halves must pair up, as every strict parser demands.
+                    if (cp >= 0xDC00 && cp < 0xE000) return Fail("lone surrogate escape");
+                    if (cp >= 0xD800 && cp < 0xDC00) {
+                        unsigned lo = 0;
+                        if (i + 1 >= s.size() || s[i] != '\\' || s[i + 1] != 'u' || !Hex4(i + 2, lo) || lo < 0xDC00 || lo >= 0xE000)
+                            return Fail("lone surrogate escape");
+                        i += 6;
+                    }
                     continue;
                 }
                 if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't')

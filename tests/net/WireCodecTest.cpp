@@ -131,7 +131,7 @@ TEST(SocketIoCodec, IncomingArgumentRule) {
 TEST(SocketIoCodec, MalformedEventsAreRejected) {
     const char* bad[] = {
         "[]", "[1]", "[\"\"]", "{\"a\":1}", "[\"E\",]", "[\"E\" 1]", "[\"E\",01]", "[\"E\",\"\x01\"]",
-        "[\"E\",nul]", "[\"E\",\"\\x\"]", "[\"E\"] x", "[\"E\",{\"a\"}]", "[\"E\",{1:2}]", "[\"E\",1.]", "[\"E\",-]",
+        "[\"E\",nul]", "[\"E\",\"\\x\"]", "[\"E\",\"\\udc00\"]", "[\"E\",\"\\ud83d x\"]", "[\"E\"] x", "[\"E\",{\"a\"}]", "[\"E\",{1:2}]", "[\"E\",1.]", "[\"E\",-]",
     };
     for (const char* b : bad) EXPECT_THROW(SocketIo::ParseEvent(b), WireError) << b;
     std::string deep = "[\"E\"," + std::string(100, '[') + std::string(100, ']') + "]";
