@@ -104,7 +104,7 @@ void EventRouter::RegisterAccountHandlers() {
         if (!id) return;
         std::string name = GameState::CleanName(c.playerName);
         bool blank = name.find_first_not_of(" \t") == std::string::npos;
-        bool taken = blank || state_.IsNameTaken(name, *id);
+        bool taken = blank || !state_.ClaimName(*id, name);
         peer.Send(Frame(ev::USER_CHECK_PLAYER_NAME, CheckNameResultData{taken ? 1 : 0, name}));
     });
 }

@@ -182,6 +182,19 @@ void GameState::RollRoundIfDue() {
     EnsureRoundLocked();
 }
 
+bool GameState::ClaimName(const std::string& id, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto pit = players_.find(id);
+    if (pit == players_.end()) return false;
+    auto it = names_.find(Lower(CleanName(name)));
+    if (it != names_.end())
+        for (auto& other : it->second)
+            if (other != id) return false;
+    SetNameLocked(pit->second, name);
+    MarkDirty(pit->second);
+    return true;
+}
+
 void GameState::EnsureRoundLocked() {
     int64_t now = now_();
     if (roundEnd_ != 0 && now < roundEnd_) return;

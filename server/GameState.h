@@ -41,6 +41,9 @@ public:
     std::vector<protocol::RankingEntry> RankingPage(int offset, int limit);
     protocol::GetMyRankingData MyRanking(const std::string& id);
     bool IsNameTaken(const std::string& name, const std::string& exceptId);
+    // Takes the name for the player when nobody else has it, in one step so two players
+    // cannot both be told it is free; false when it is taken.
+    bool ClaimName(const std::string& id, const std::string& name);
 
     protocol::RecordsTime RecordsTimes();
     std::vector<protocol::RecordsEntry> Records();

@@ -212,6 +212,12 @@ TEST_F(ServerSession, NameCheckTellsFreeFromTaken) {
         EXPECT_EQ(r.changeNameResult, c.result) << c.name;
         EXPECT_EQ(r.playerName, c.name);
     }
+    // A free name is taken at once: Bob is now Carol, and Ann cannot have it too.
+    EXPECT_EQ(state->Player("b")->name, "Carol");
+    a.EmitRecord("CHECK_PLAYER_NAME", CheckPlayerNameData{"a", "carol"});
+    EXPECT_EQ(json::FromText<CheckNameResultData>(a.Wait("USER_CHECK_PLAYER_NAME").value_or("{}")).changeNameResult, 1);
+    a.EmitRecord("CHECK_PLAYER_NAME", CheckPlayerNameData{"a", "Bob"});  // released by Bob
+    EXPECT_EQ(json::FromText<CheckNameResultData>(a.Wait("USER_CHECK_PLAYER_NAME").value_or("{}")).changeNameResult, 0);
 }
 
 TEST_F(ServerSession, BansStopLoginsAndReachPlayersOnline) {
