@@ -1,24 +1,187 @@
 #include "fishing/ReelRollPanel.h"
 
+#include <cmath>
 #include <cstdio>
+#include "core/GameManager.h"
 #include "core/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
+#include "fishing/ReelCrank.h"
+#include "fishing/Rod.h"
+#include "localisation/LanguageManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/Warningsinfo.h"
 
 namespace lakeside {
 
-void ReelRollPanel::ShowHidePointer(const Vector3& rigPosition) {
-    ScriptsHandler* hub = ScriptsHandler::Instance();
-    if (!hub || !hub->mainPlayer) return;
-    Vector3 a = hub->mainPlayer->transform->position();
-    distance = glm::distance(Vector2(a.x, a.z), Vector2(rigPosition.x, rigPosition.z));
-    if (distanceText) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f m", static_cast<double>(distance));
-        distanceText->text = buf;
+namespace {
+
+void SetFill(Image* img, float v) {
+    if (img) img->fillAmount = v;
+}
+
+std::string OneDecimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+
+}  // namespace
+
+void ReelRollPanel::Awake() {
+    if (GameManager* gm = GameManager::Instance()) {
+        brake_value = Mathf::Clamp01(gm->_playerData.brakeReelValue);
+        speed = Mathf::Clamp01(gm->_playerData.speedReelValue);
+    }
+    if (!steeringWheel) steeringWheel = GetComponent<SteeringWheel>();
+    ShowBrake();
+}
+
+void ReelRollPanel::ShowBrake() {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(std::round(brake_value * 100.f)));
+    if (Text* t = brakeValueText[reelingType == ROLL ? 1 : 0]) t->text = buf;
+}
+
+void ReelRollPanel::ChangeReelType(int reelType) {
+    reelingType = reelType == 1 ? ROLL : PULL;
+    if (GameManager* gm = GameManager::Instance()) {
+        brake_value = Mathf::Clamp01(gm->_playerData.brakeReelValue);
+        speed = Mathf::Clamp01(gm->_playerData.speedReelValue);
+    }
+    ShowBrake();
+}
+
+void ReelRollPanel::SetSpeed(float step) {
+    speed = Mathf::Clamp01(speed + step);
+    if (GameManager* gm = GameManager::Instance()) gm->_playerData.speedReelValue = speed;
+}
+
+void ReelRollPanel::SetBrake(float step) {
+    brake_value = Mathf::Clamp01(brake_value + step);
+    ShowBrake();
+    if (GameManager* gm = GameManager::Instance()) gm->_playerData.brakeReelValue = brake_value;
+}
+
+void ReelRollPanel::Update() {
+    // The space key reels like the reel button; only its own press is undone by its release.
+    if (Input::GetKeyDown(KeyCode::Space)) {
+        isRolling = true;
+        pointerKeyHeld_ = true;
+    }
+    if (pointerKeyHeld_ && !Input::GetKey(KeyCode::Space)) {
+        isRolling = false;
+        pointerKeyHeld_ = false;
     }
 }
 
-void ReelRollPanel::ChangeReelType(int) {}
+void ReelRollPanel::FixedUpdate() {
+    float dt = Time::fixedDeltaTime();
+    PanelStep(dt);
+    OverloadWatch(dt);
+}
+
+void ReelRollPanel::PanelStep(float) {
+    int active = reelingType == ROLL ? 1 : 0;
+    for (int i = 0; i < 2; ++i)
+        if (GameObject* g = panelTypes[static_cast<size_t>(i)].get())
+            if (g->activeSelf() != (i == active)) g->SetActive(i == active);
+    if (reelingType == ROLL) {
+        if (steeringWheel && steeringWheel->reelRoolVelocity > 0) {
+            isRolling = true;
+            // 100 degrees per 0.2 s is full speed.
+            speed = Mathf::Clamp01(steeringWheel->reelRoolVelocity * 0.01f);
+        } else {
+            isRolling = false;
+        }
+    } else {
+        SetFill(speedImage, speed);
+    }
+    SetFill(lineTensonBar[static_cast<size_t>(active)], line_tenson);
+    SetFill(rodStrengthBar[static_cast<size_t>(active)], rod_strength);
+    SetFill(reelStrengthBar[static_cast<size_t>(active)], reel_strength);
+}
+
+void ReelRollPanel::OverloadWatch(float dt) {
+    if (line_tenson >= 1) {
+        Warningsinfo::isLineWarning = true;
+        vibrate();
+    } else {
+        Warningsinfo::isLineWarning = false;
+        isVibrate = false;
+    }
+    Warningsinfo::isRodWarning = rod_strength > 0.8f;
+    Warningsinfo::isReelWarning = reel_strength > 0.8f;
+
+    if (rod_strength > 0.8f) {
+        rodWarningTimer = Mathf::MoveTowards(rodWarningTimer, 0.f, dt);
+        if (rodWarningTimer <= 0) add_damegeRod();
+    } else {
+        rodWarningTimer = 3;
+    }
+    if (reel_strength > 0.8f) {
+        reelWarningTimer = Mathf::MoveTowards(reelWarningTimer, 0.f, dt);
+        if (reelWarningTimer <= 0) add_damegeReel();
+    } else {
+        reelWarningTimer = 3;
+    }
+    if (Warningsinfo::isLineWarning) {
+        lineWarningTimer = Mathf::MoveTowards(lineWarningTimer, 0.f, dt);
+        if (lineWarningTimer <= 0) {
+            // A new overload of the next fight counts from the start again.
+            lineWarningTimer = 5;
+            add_damegeLine();
+        }
+    } else {
+        lineWarningTimer = 5;
+    }
+}
+
+void ReelRollPanel::vibrate() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->_playerData.vibration || isVibrate) return;
+    Input::Vibrate();
+    isVibrate = true;
+}
+
+void ReelRollPanel::OnDisable() {
+    isRolling = false;
+    pointerKeyHeld_ = false;
+    rod_strength = reel_strength = line_tenson = 0;
+    Warningsinfo::isRodWarning = Warningsinfo::isReelWarning = Warningsinfo::isLineWarning = false;
+}
+
+void ReelRollPanel::ShowHidePointer(const Vector3& rigPosition) {
+    Camera* cam = Camera::main();
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    Vector3 from = cam ? cam->transform->position()
+                       : (hub && hub->mainPlayer ? hub->mainPlayer->transform->position() : rigPosition);
+    distance = glm::distance(from, rigPosition);
+    std::string d = OneDecimal(distance) + " m";
+    if (distanceText) {
+        LanguageManager* lm = LanguageManager::Instance();
+        distanceText->text = (lm ? lm->GetText("DISTANCE") : std::string("DISTANCE")) + ": " + d;
+    }
+    GameObject* marker = pointerObject.get();
+    if (!marker) return;
+    if (!isRolling) {
+        if (marker->activeSelf()) marker->SetActive(false);
+        return;
+    }
+    if (!marker->activeSelf()) marker->SetActive(true);
+    if (cam)
+        if (auto* rt = marker->GetComponent<RectTransform>()) {
+            Vector3 p = cam->WorldToScreenPoint(Vector3(rigPosition.x, Rod::WaterLevel(), rigPosition.z));
+            if (Transform* parent = marker->transform.parent())
+                if (auto* prt = parent->gameObject->GetComponent<RectTransform>())
+                    rt->anchoredPosition = prt->ScreenToLocal(Vector2(p.x, p.y));
+        }
+    if (pointerDistanceText) pointerDistanceText->text = d;
+}
 
 }  // namespace lakeside

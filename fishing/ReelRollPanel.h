@@ -1,27 +1,68 @@
 #pragma once
+#include <array>
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace lakeside {
 
+class Image;
+class SteeringWheel;
 class Text;
 
-// The reel panel of a location: shown while the rig is in the water. The fight rules drive
-// its reeling, speed and drag; for now it shows the distance to the rig.
+// The reel panel of a location: shown while the rig is in the water. Reeling with the reel
+// button and its speed (PULL) or the crank wheel (ROLL), the drag, the load bars, the
+// distance marker, and the overload watch that wears the rod, reel and line.
 class ReelRollPanel : public Component {
 public:
-    bool isReeling = false;
-    float speed = 0.5f;  // 0..1
-    float drag = 0.8f;   // 0..1
-    float line_tenson = 0;
+    enum ReelingType { PULL = 0, ROLL = 1 };
+
+    ReelingType reelingType = PULL;
+    bool isRolling = false;
+    float speed = 0.5f;        // 0..1
+    float brake_value = 0.8f;  // drag: 1 locked, 0 free
+    float line_tenson = 0;     // shown: tension x 0.5
     float reel_strength = 0;
     float rod_strength = 0;
     float distance = 0;
+    std::array<Ref<GameObject>, 2> panelTypes;
+    Image* speedImage = nullptr;
+    std::array<Image*, 2> lineTensonBar{}, rodStrengthBar{}, reelStrengthBar{};
+    std::array<Text*, 2> brakeValueText{};
+    Ref<GameObject> pointerObject;
+    Text* pointerDistanceText = nullptr;
     Text* distanceText = nullptr;
+    SteeringWheel* steeringWheel = nullptr;
+    float rodWarningTimer = 3, reelWarningTimer = 3, lineWarningTimer = 3;
+    bool isVibrate = false;
 
-    // Distance from the angler to the rig, for the display.
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+
+    // Called every fixed step by the rod with the float body's position.
     void ShowHidePointer(const Vector3& rigPosition);
     void ChangeReelType(int reelType);
+    void SetSpeed(float step);
+    void SetBrake(float step);
+    void OnPullDown() { isRolling = true; }
+    void OnPullUp() { isRolling = false; }
+    // The bars and the crank's reeling, then the overload watch.
+    void PanelStep(float dt);
+    void OverloadWatch(float dt);
+    void vibrate();
+
+    // Gear wear: overload, hooking and breakage.
+    void add_damegeRod();
+    void add_damegeReel();
+    void add_damegeLine();
+    void add_damegeHook();
+    void add_damegeFloat();
+    void add_damegeLure();
+
+private:
+    void ShowBrake();
+    bool pointerKeyHeld_ = false;
 };
 
 }  // namespace lakeside

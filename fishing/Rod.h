@@ -7,7 +7,9 @@
 
 namespace lakeside {
 
+class AudioSource;
 class Fish;
+class HookedFish;
 class FishingRope;
 class Hook;
 class LineRenderer;
@@ -61,6 +63,7 @@ public:
     Vector3 takeStartPointMove{0, 0, 0}, takeDstPointMove{0, 0, 0};
     float TakeFishDelay = 3;
     float lastDstDrag = 0;
+    AudioSource* dragAudioSource = nullptr;  // the drag giving line
 
     void Awake() override;
     void Start() override;
@@ -84,12 +87,23 @@ public:
     // Seams for the bite, fight and landing rules; they act on the same rod.
     void TakeFish();
     void GetFishFromWater();
-    // Every 0.5 s while the rig is in the water: the bite rules hook in here.
-    void CalculateFishTake() {}
-    void BuildTakePanel() {}
-    void RollLine() {}
-    void Take() {}
+    // The bite: a check every 0.5 s while the rig is in the water, then the bite window.
+    void CalculateFishTake();
+    float getDeep();
+    static bool checkFishBaitAccept(int fishId, int baitId);
+    void Take();
+    void BuildTakePanel();
     void RemoveTakePanel();
+    void ShowHideTakePanel(bool visible);
+    // The fight.
+    void CatchFish();
+    float GetLinesTension();
+    void RollLine();
+    void RollFish();
+    void setRoolSoundDrag(float tension);
+    // The fish is lost with its terminal tackle.
+    void CutTheFish();
+    HookedFish* hookedFish() const;
     void GettingFish() {}
 
     FishingRope* rope() const;

@@ -1,0 +1,198 @@
+// Gear wear and breakage: overload damage to the rod, reel and line, and the wear of hooks,
+// floats and lures on hooking.
+#include "core/GameManager.h"
+#include "core/ScriptsHandler.h"
+#include "equipment/EquipmentUI.h"
+#include "fishing/MainPlayer.h"
+#include "fishing/ReelRollPanel.h"
+#include "fishing/Rod.h"
+#include "localisation/LanguageManager.h"
+#include "platform/engine/Log.h"
+
+namespace lakeside {
+
+namespace {
+
+struct ActiveGear {
+    bool found = false;
+    int uid = 0;
+    int catalogId = 0;
+    int wear = 0;
+    int units = 0;
+};
+
+ActiveGear Active(int category) {
+    ActiveGear g;
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return g;
+    gm->_playerData.WithList(category, [&](const auto& list) {
+        for (const auto& it : list)
+            if (it.isActive) {
+                g = {true, it.uniqueId, it.ID, it.wear, it.Ilosc};
+                return;
+            }
+    });
+    return g;
+}
+
+template <class C>
+bool BulletProofIn(const C& catalog, int id) {
+    return id >= 0 && static_cast<size_t>(id) < catalog.size() && catalog[static_cast<size_t>(id)].bulletProff;
+}
+
+bool BulletProof(int category, int id) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return false;
+    switch (category) {
+        case 0: return BulletProofIn(gm->gameRods, id);
+        case 1: return BulletProofIn(gm->gameReels, id);
+        case 2: return BulletProofIn(gm->gameLines, id);
+        case 3: return BulletProofIn(gm->gameHooks, id);
+        case 4: return BulletProofIn(gm->gameFloats, id);
+        default: return false;
+    }
+}
+
+// Wear of the active piece; the baits and lures keep theirs under category 6.
+int Wear(int category, int uid, int value, const char* name) {
+    GameManager* gm = GameManager::Instance();
+    gm->_playerData.AddSubWearItem(category == 5 ? 6 : category, uid, value);
+    if (value < 0) Log::Info("-1 sub weear {}", name);
+    int wear = 0;
+    gm->_playerData.WithList(category, [&](const auto& list) {
+        for (const auto& it : list)
+            if (it.uniqueId == uid) wear = it.wear;
+    });
+    return wear;
+}
+
+// The destroyed piece goes; the category's starter piece is put back on the rig. The starter
+// itself cannot be removed, so it comes back mended instead of staying broken on the rig.
+void Remove(int category, int uid) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm->_playerData.RemoveItem(category, uid)) gm->_playerData.AddSubWearItem(category == 5 ? 6 : category, uid, 100);
+    EquipmentUI::SetEquipItemActive(category, 0, false);
+}
+
+MainPlayer* Angler() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    return hub ? hub->mainPlayer : nullptr;
+}
+
+Rod* CurrentRod() {
+    MainPlayer* p = Angler();
+    return p ? p->currentRodHandle : nullptr;
+}
+
+void ResetFishView() {
+    if (MainPlayer* p = Angler()) p->ResetFishView();
+}
+
+void Rebuild() {
+    if (MainPlayer* p = Angler()) p->ReLoadRod();
+}
+
+void Report(int category, const std::string& option = "") {
+    if (GameManager* gm = GameManager::Instance()) gm->BuildMessageDamageItem(category, option);
+}
+
+// Rod and reel: one point per overload period; at 0 the piece is destroyed.
+void OverloadDamage(int category, const char* name) {
+    ActiveGear g = Active(category);
+    if (!g.found || !GameManager::Instance()) return;
+    if (Wear(category, g.uid, -1, name) > 0) return;
+    bool bullet = BulletProof(category, g.catalogId);
+    if (bullet) {
+        Wear(category, g.uid, 100, name);
+        if (Rod* rod = CurrentRod()) rod->CutTheFish();
+    } else {
+        Remove(category, g.uid);
+    }
+    ResetFishView();
+    Report(category);
+    if (!bullet) Rebuild();
+}
+
+}  // namespace
+
+void ReelRollPanel::add_damegeRod() {
+    rodWarningTimer = 1;
+    OverloadDamage(0, "Rod");
+}
+
+void ReelRollPanel::add_damegeReel() {
+    reelWarningTimer = 1;
+    OverloadDamage(1, "Reel");
+}
+
+void ReelRollPanel::add_damegeLine() {
+    ActiveGear g = Active(2);
+    if (!g.found || !GameManager::Instance()) return;
+    bool removed = false;
+    if (Wear(2, g.uid, -1, "Line") > 0) {
+        Report(2);
+        if (Rod* rod = CurrentRod()) rod->CutTheFish();
+    } else {
+        bool bullet = BulletProof(2, g.catalogId);
+        if (bullet) Wear(2, g.uid, 100, "Line");
+        else {
+            Remove(2, g.uid);
+            removed = true;
+        }
+        LanguageManager* lm = LanguageManager::Instance();
+        Report(2, lm ? lm->GetText("LINE_DESTROYED") : std::string("LINE_DESTROYED"));
+        if (bullet)
+            if (Rod* rod = CurrentRod()) rod->CutTheFish();
+    }
+    ResetFishView();
+    if (removed) Rebuild();
+}
+
+void ReelRollPanel::add_damegeHook() {
+    ActiveGear g = Active(3);
+    if (!g.found || !GameManager::Instance()) return;
+    if (Wear(3, g.uid, -1, "Hook") > 0) return;
+    bool removed = false;
+    if (g.units == 1) {
+        if (BulletProof(3, g.catalogId)) Wear(3, g.uid, 100, "Hook");
+        else {
+            Remove(3, g.uid);
+            removed = true;
+        }
+    } else {
+        // A fresh hook from the pack.
+        GameManager::Instance()->_playerData.SubAmountItem(3, g.uid, 1);
+        Wear(3, g.uid, 100, "Hook");
+    }
+    ResetFishView();
+    Report(3);
+    if (removed) Rebuild();
+}
+
+void ReelRollPanel::add_damegeFloat() {
+    ActiveGear g = Active(4);
+    if (!g.found || !GameManager::Instance()) return;
+    if (Wear(4, g.uid, -1, "Float") > 0) return;
+    bool bullet = BulletProof(4, g.catalogId);
+    if (bullet) Wear(4, g.uid, 100, "Float");
+    else Remove(4, g.uid);
+    ResetFishView();
+    Report(4);
+    if (!bullet) Rebuild();
+}
+
+void ReelRollPanel::add_damegeLure() {
+    ActiveGear g = Active(5);
+    GameManager* gm = GameManager::Instance();
+    if (!g.found || !gm) return;
+    int wear = Wear(5, g.uid, -1, "Lure");
+    bool natural = g.catalogId >= 0 && static_cast<size_t>(g.catalogId) < gm->gameBaits.size() &&
+                   gm->gameBaits[static_cast<size_t>(g.catalogId)].isNaturalBait;
+    if (wear > 0 || natural) return;
+    Remove(5, g.uid);
+    ResetFishView();
+    Report(6);
+    Rebuild();
+}
+
+}  // namespace lakeside

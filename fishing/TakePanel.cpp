@@ -1,0 +1,100 @@
+#include "fishing/TakePanel.h"
+
+#include <cmath>
+#include <mutex>
+#include "core/GameManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "progression/UiKit.h"
+
+namespace lakeside {
+
+void TakePanel::Awake() {
+    if (!_animator) _animator = GetComponent<Animator>();
+}
+
+void TakePanel::FixedUpdate() {
+    float dt = Time::fixedDeltaTime();
+    if (isTake && !vibrated_) {
+        vibrated_ = true;
+        Vibrate();
+    }
+    if (!isTake) vibrated_ = false;
+
+    if (type == SPINNING) {
+        if (isTake) {
+            speedAnimation = 1;
+            if (_animator && !_animator->GetBool("Take")) {
+                _animator->SetBool("Take", true);
+                _animator->Play("Take", 0);
+            }
+        } else if (_animator) {
+            _animator->SetBool("Take", false);
+            _animator->Play("Down", 0, spinningDeep);
+            _animator->SetFloat("Speed", speedAnimation);
+        }
+    } else if (_animator) {
+        _animator->SetBool("Take", isTake);
+    }
+
+    // Drawn panels: the marker dips with the bite, or shows the lure's depth.
+    phase_ += dt * speedAnimation * (isTake ? 9.f : 2.f);
+    if (!marker) return;
+    auto* rt = marker->gameObject->GetComponent<RectTransform>();
+    if (!rt) return;
+    float y;
+    if (type == SPINNING) {
+        y = markerTravel * (0.5f - spinningDeep);
+        if (isTake) y += 8.f * std::sin(phase_ * 2.f);
+    } else {
+        y = isTake ? -markerTravel * 0.5f * (1.f + std::sin(phase_)) * 0.5f - 6.f : 3.f * std::sin(phase_);
+    }
+    rt->anchoredPosition = Vector2(rt->anchoredPosition.x, y);
+}
+
+void TakePanel::Vibrate() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->_playerData.vibration) Input::Vibrate();
+}
+
+namespace {
+
+GameObject* BuildTakePanel(World& w, Transform* parent, TakePanel::Type type) {
+    GameObject* root = UiKit::Box(parent, type == TakePanel::SPINNING ? "TakeSpinningPanel" : "TakeFloatPanel",
+                                  {0, 0}, {160, 160});
+    if (!root) root = w.CreateObject("TakePanel");
+    auto* panel = root->AddComponent<TakePanel>();
+    panel->type = type;
+    if (type == TakePanel::SPINNING) {
+        // A depth gauge: surface at the top, the bed at the bottom.
+        UiKit::Rect(&root->transform, "Gauge", {0, 0}, {14, 120}, UiKit::Palette::BarBack);
+        panel->marker = UiKit::Rect(&root->transform, "Lure", {0, 0}, {36, 16}, UiKit::Palette::Accent);
+    } else {
+        UiKit::Rect(&root->transform, "Water", {0, -10}, {150, 4}, Color(0.5f, 0.75f, 0.95f, 0.8f));
+        panel->marker = UiKit::Rect(&root->transform, "Float", {0, 0}, {14, 48}, Color(0.91f, 0.23f, 0.16f, 1));
+    }
+    if (panel->marker) panel->marker->raycastTarget = false;
+    return root;
+}
+
+}  // namespace
+
+void RegisterTakePanelTemplates() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Template::Register(Template("TakeFloatPanel", [](World& w, Transform* parent) {
+            return BuildTakePanel(w, parent, TakePanel::FLOAT);
+        }));
+        Template::Register(Template("TakeSpinningPanel", [](World& w, Transform* parent) {
+            return BuildTakePanel(w, parent, TakePanel::SPINNING);
+        }));
+    });
+}
+
+}  // namespace lakeside
