@@ -10,6 +10,7 @@
 #include "fishing/FirstPersonController.h"
 #include "fishing/FishingRope.h"
 #include "fishing/GearModels.h"
+#include "fishing/HandPose.h"
 #include "fishing/HookContainer.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/PlayerView.h"
@@ -161,6 +162,7 @@ GameObject* BuildHand(World& w, const char* name, Transform* parent, Vector3 at,
     auto* anim = hand->AddComponent<Animator>();
     anim->SetController(AnimatorController::Find(controller));
     hand->AddComponent<AnimEvents>();
+    hand->AddComponent<HandPose>()->rodHand = !mirror;
     return hand;
 }
 

@@ -534,6 +534,13 @@ void MainPlayer::FixedUpdate() {
         return;
     }
     ModeStep();
+    // Walking looks around with the mouse; once the cast panel is up the pointer is the
+    // player's again. Only the changes are sent, so other screens can take it meanwhile.
+    if (playerMode != capturedFor_) {
+        bool walking = playerMode == IDLE;
+        if (walking != (capturedFor_ == IDLE)) Input::SetPointerCaptured(walking);
+        capturedFor_ = playerMode;
+    }
 }
 
 }  // namespace lakeside

@@ -96,6 +96,8 @@ TEST_F(FishingScene, CastLandsAtThePowersDistanceAtWaterLevel) {
         Build();
         CastWithPower(c.power);
         Transform& body = rod()->fishingFloat->transform;
+        // The release frame: the rig still hangs at the tip, the flight starts next step.
+        ASSERT_TRUE(StepUntil([&] { return rod()->rod_state == Rod::TROWING; }, 3.f));
         float startY = body.position().y, top = startY;
         ASSERT_TRUE(StepUntil([&] {
             top = std::max(top, body.position().y);
