@@ -125,7 +125,7 @@ struct Batch {
 class Game : public std::enable_shared_from_this<Game> {
 public:
     Game(asio::io_context& io, const lakeside::ServerUrl& url, int index, Shared& shared)
-        : ws_(asio::make_strand(io)), url_(url), index_(index), shared_(shared), id_("bench-" + std::to_string(index)) {}
+        : ws_(io), url_(url), index_(index), shared_(shared), id_("bench-" + std::to_string(index)) {}
 
     void Start(tcp::resolver::results_type endpoints) {
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
@@ -281,10 +281,16 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
     r.clients = clients;
     auto url = lakeside::ServerUrl::Parse(server.url);
     if (!url) return r;
-    asio::io_context io;
-    auto work = asio::make_work_guard(io);
+    // One event loop per driver thread, like the server: each game lives on one of them.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    for (int i = 0; i < threads; ++i) {
+        loops.push_back(std::make_unique<asio::io_context>(1));
+        work.push_back(asio::make_work_guard(*loops.back()));
+    }
     std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back([&] { io.run(); });
+    for (auto& l : loops) pool.emplace_back([io = l.get()] { io->run(); });
+    asio::io_context& io = *loops[0];
     Shared shared;
     shared.clockOnly = clockOnly;
     shared.deadline = Clock::now() + std::chrono::hours(1);
@@ -294,7 +300,7 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
     auto t0 = Clock::now();
     // Connect in waves so the listen backlog never overflows.
     for (int i = 0; i < clients; ++i) {
-        games.push_back(std::make_shared<Game>(io, *url, i, shared));
+        games.push_back(std::make_shared<Game>(*loops[static_cast<size_t>(i) % loops.size()], *url, i, shared));
         games.back()->Start(endpoints);
         while (i + 1 - shared.logged - shared.failed > 500) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -327,8 +333,8 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
     }
     for (auto& g : games) g->Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    work.reset();
-    io.stop();
+    work.clear();
+    for (auto& l : loops) l->stop();
     for (auto& t : pool) t.join();
     return r;
 }

@@ -138,7 +138,7 @@ void GameState::AddFish(const std::string& id, double weight) {
 std::vector<protocol::RankingEntry> GameState::RankingPage(int offset, int limit) {
     std::vector<protocol::RankingEntry> out;
     if (offset < 0 || limit <= 0) return out;
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (auto& id : ranking_.Page(static_cast<size_t>(offset), static_cast<size_t>(limit))) {
         const PlayerAccount& p = players_.at(id);
         out.push_back({p.id, p.name, p.level, p.points, p.totalFish, static_cast<float>(p.totalFishWeight), p.awardsGold});
@@ -148,7 +148,7 @@ std::vector<protocol::RankingEntry> GameState::RankingPage(int offset, int limit
 
 protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
     protocol::GetMyRankingData d;
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     d.totalUsers = static_cast<int>(ranking_.size());
     auto it = players_.find(id);
     if (it == players_.end()) return d;
@@ -165,21 +165,12 @@ protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
 }
 
 bool GameState::IsNameTaken(const std::string& name, const std::string& exceptId) {
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     auto it = names_.find(Lower(CleanName(name)));
     if (it == names_.end()) return false;
     for (auto& id : it->second)
         if (id != exceptId) return true;
     return false;
-}
-
-void GameState::RollRoundIfDue() {
-    {
-        std::shared_lock lock(mutex_);
-        if (roundEnd_ != 0 && now_() < roundEnd_) return;
-    }
-    std::lock_guard lock(mutex_);
-    EnsureRoundLocked();
 }
 
 bool GameState::ClaimName(const std::string& id, const std::string& name) {
@@ -218,14 +209,14 @@ void GameState::EnsureRoundLocked() {
 }
 
 protocol::RecordsTime GameState::RecordsTimes() {
-    RollRoundIfDue();
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
+    EnsureRoundLocked();
     return {Clamp32(roundEnd_), Clamp32(now_())};
 }
 
 std::vector<protocol::RecordsEntry> GameState::Records() {
-    RollRoundIfDue();
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
+    EnsureRoundLocked();
     std::vector<protocol::RecordsEntry> out;
     for (auto& [fish, r] : records_)
         out.push_back({r.playerId, r.playerName, r.playerCountry, r.fishId, static_cast<float>(r.weight), r.baitId, r.mapId});
@@ -234,8 +225,8 @@ std::vector<protocol::RecordsEntry> GameState::Records() {
 }
 
 std::vector<protocol::RecordsMessageEntry> GameState::RecordMessages(const std::string& id) {
-    RollRoundIfDue();
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
+    EnsureRoundLocked();
     std::vector<protocol::RecordsMessageEntry> out;
     for (auto& m : messages_)
         if (m.playerId == id) out.push_back({m.playerId, m.fishId, static_cast<float>(m.weight)});
@@ -277,7 +268,7 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
 }
 
 bool GameState::IsBanned(const std::string& id) {
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     return banned_.count(id) > 0;
 }
 
@@ -346,12 +337,12 @@ void GameState::Flush() {
 }
 
 size_t GameState::playerCount() {
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     return players_.size();
 }
 
 std::optional<PlayerAccount> GameState::Player(const std::string& id) {
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     auto it = players_.find(id);
     if (it == players_.end()) return std::nullopt;
     return it->second;

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -71,14 +70,13 @@ public:
 
 private:
     void EnsureRoundLocked();
-    void RollRoundIfDue();
     void SetNameLocked(PlayerAccount& p, const std::string& name);
     void Rerank(const PlayerAccount& p);
     void MarkDirty(PlayerAccount& p);
 
     Storage& storage_;
     NowFn now_;
-    std::shared_mutex mutex_;  // handlers that only read share it
+    std::mutex mutex_;
     std::mutex storageMutex_;  // taken after mutex_, never before
     std::unordered_map<std::string, PlayerAccount> players_;
     std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
