@@ -16,6 +16,7 @@
 #include "fishing/PlayerView.h"
 #include "fishing/ReelRollPanel.h"
 #include "fishing/RopeLink.h"
+#include "fishing/Rod.h"
 #include "localisation/LocalizationUIText.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -377,6 +378,17 @@ GameObject* BuildRopeLink(World& w, Transform* parent) {
     return l;
 }
 
+// The starter rod, tagged "Rod" with a trigger box so the angler can take it from a stand.
+GameObject* BuildStandRod(World&, Transform* parent) {
+    GameObject* rod = GearModels::Instantiate("rod_universal", "#6A4A2A", parent);
+    if (rod)
+        if (auto* r = rod->GetComponent<Rod>()) {
+            r->GameId = 0;
+            r->uniqId = 0;
+        }
+    return rod;
+}
+
 }  // namespace
 
 void RegisterFishingTemplates() {
@@ -395,6 +407,7 @@ void RegisterFishingTemplates() {
         Template::Register(Template(FishingTemplates::kReelRollPanel, BuildReelRollPanel));
         Template::Register(Template(FishingTemplates::kTakePanelContainer, BuildTakePanelContainer));
         Template::Register(Template(FishingTemplates::kInventoryButton, BuildInventoryButton));
+        Template::Register(Template(FishingTemplates::kStandRod, BuildStandRod));
     });
 }
 

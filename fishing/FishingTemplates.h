@@ -16,6 +16,7 @@ struct FishingTemplates {
     static constexpr const char* kFishingBait = "FishingBait";
     static constexpr const char* kFishingRope = "FishingRope";
     static constexpr const char* kRopeLink = "RopeLink";
+    static constexpr const char* kStandRod = "Rod";  // a rod lying on a stand, to be picked up
     static constexpr const char* kRightHandController = "RightHand";
     static constexpr const char* kLeftHandController = "LeftHand";
 };

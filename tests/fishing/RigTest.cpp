@@ -256,11 +256,11 @@ TEST_F(FishingScene, RodOnAStandIsPickedUpWhenLookedAtWithEmptyHands) {
     player->ReLoadRod();
     Step(0.1f);
     ASSERT_EQ(rod(), nullptr);
-    GameObject* stand = GearModels::Instantiate("rod_spinning", "#3050A0", nullptr);
+    GameObject* stand = Template::Find("Rod").Instantiate();
     ASSERT_NE(stand, nullptr);
-    stand->GetComponent<Rod>()->uniqId = 0;
+    EXPECT_EQ(stand->tag, "Rod");
     Vector3 eye = player->headCamera->transform->position();
-    float length = GearModels::RodLength("rod_spinning");
+    float length = GearModels::RodLength("rod_universal");
     stand->transform.localRotation = EulerDegrees({0, 90, 0});  // the blank lies across the view
     stand->transform.localPosition = eye + Vector3(0, 0, 0.6f) - stand->transform.forward() * (length * 0.5f);
     ASSERT_TRUE(StepUntil([&] { return rod() != nullptr; }, 1.f));
