@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/CatalogLoader.h"
+#include "core/GameManager.h"
+#include "fishing/CastPanel.h"
+#include "fishing/FishingTemplates.h"
+#include "fishing/MainPlayer.h"
+#include "fishing/Rod.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/World.h"
+#include "platform/input/InputState.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/PreferencesStore.h"
+#include "support/TempDir.h"
+#include "world/LocationScene.h"
+
+namespace lakeside::test {
+
+namespace {
+std::string ContentDir() { return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "content").string(); }
+}  // namespace
+
+// The shipped first location with the real catalogs: the angler stands on the bank, gets
+// ready by the water and casts onto the lake.
+TEST(Location, AnglerCastsOntoTheLakeOfTheFirstMap) {
+    RegisterFishingTemplates();
+    Random::InitState(3);
+    TempDir dir;
+    auto store = PreferencesStore::Open(dir.file("preferences.db"));
+    PlayerPrefs::Use(store.get());
+    {
+        World world;
+        world.AddSystem(std::make_unique<PhysicsWorld>());
+        InputSystem::Install(world);
+        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
+        LocationScene::LoadLayouts(ContentDir());
+        world.Step(0.02f);  // the profile loads
+        LocationScene::Build(world, 0);
+        auto* player = world.FindObjectOfType<MainPlayer>();
+        ASSERT_NE(player, nullptr);
+        // Walk toward the lake in short goes, standing still after each, until ready to cast.
+        InputState& input = InputSystem::Install(world)->state;
+        for (int go = 0; go < 60 && player->playerMode != MainPlayer::READY_FISHING; ++go) {
+            input.SetAxis("Vertical", 1);
+            for (int i = 0; i < 15; ++i) world.Step(1.f / 60.f);
+            input.ClearAxis("Vertical");
+            for (int i = 0; i < 20 && player->playerMode != MainPlayer::READY_FISHING; ++i) world.Step(1.f / 60.f);
+        }
+        ASSERT_NE(player->currentRodHandle, nullptr);
+        EXPECT_FALSE(player->hiddenHands);
+        ASSERT_EQ(player->playerMode, MainPlayer::READY_FISHING) << "the spawn point is not by the water";
+        auto* panel = world.FindObjectOfType<CastPanel>(true);
+        ASSERT_NE(panel, nullptr);
+        panel->OutPower = 0.6f;
+        Rod* rod = player->currentRodHandle;
+        for (int i = 0; i < 600 && rod->rod_state != Rod::FISHING; ++i) world.Step(1.f / 60.f);
+        EXPECT_EQ(rod->rod_state, Rod::FISHING);
+        world.Step(0.1f);
+        EXPECT_EQ(player->playerMode, MainPlayer::FISHING);
+    }
+    PlayerPrefs::Use(nullptr);
+}
+
+}  // namespace lakeside::test
