@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "FightScene.h"
+#include "fishing/Reel.h"
+#include "fishing/ReelCrank.h"
+#include "fishing/Rodbending.h"
+#include "fishing/TakePanel.h"
+#include "platform/ui/Text.h"
+
+namespace lakeside::test {
+
+namespace {
+
+const Vector3 kOut{0, -0.5f, 25};
+
+}  // namespace
+
+TEST_F(FightScene, LoadsAndBendOfTheWorkedExample) {
+    Build();
+    CastOut();
+    player->messageBoxLock = true;
+    StandInFish* f = HookFish(2.f);
+    ASSERT_NE(f, nullptr);
+    Rod* r = rod();
+    ASSERT_FLOAT_EQ(r->lineStrength, 3.f);
+    ASSERT_FLOAT_EQ(r->rodStrength, 10.f);
+    ASSERT_FLOAT_EQ(r->reelStrength, 8.f);
+    panel()->brake_value = 0.8f;
+    r->virtual_rope_point = kOut;
+    f->controlPoint->transform.SetPosition(kOut + Vector3(0, 0, 1.25f));  // T = 1.25 x 0.8
+    EXPECT_NEAR(r->GetLinesTension(), 1.f, 1e-5f);
+    r->RollLine();
+    EXPECT_NEAR(panel()->line_tenson, 0.5f, 1e-5f);
+    EXPECT_NEAR(panel()->rod_strength, 0.12f, 1e-5f);
+    EXPECT_NEAR(panel()->reel_strength, 0.24f, 1e-5f);
+    EXPECT_NEAR(r->bending->bend, 2.75f, 1e-4f);
+}
+
+TEST_F(FightScene, FishPullAndDragRates) {
+    Build();
+    CastOut();
+    player->messageBoxLock = true;
+    StandInFish* f = HookFish(2.f);
+    ASSERT_NE(f, nullptr);
+    Rod* r = rod();
+    const float dt = world->clock.fixedDeltaTime;
+    struct Case {
+        const char* name;
+        float brake, tension;
+        float pull;     // m/s of the control point toward the line
+        float lineOut;  // m/s of the line end toward the fish
+    } cases[] = {
+        {"weak pull: P = -0.5", 1.f, 0.5f, 1.f, 0.f},
+        {"hard pull capped: P = 4", 1.f, 2.f, 8.f, 0.f},
+        {"drag 0.8 gives line", 0.8f, 0.5f, 1.f, 0.6f},
+        {"open drag: no tension, no pull for weight x power 2", 0.f, 0.f, 0.f, 3.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel()->brake_value = c.brake;
+        float gap = c.brake > 0 ? c.tension / c.brake : 5.f;
+        Vector3 cp0 = kOut + Vector3(0, 0, gap);
+        r->virtual_rope_point = kOut;
+        f->controlPoint->transform.SetPosition(cp0);
+        EXPECT_NEAR(r->GetLinesTension(), c.tension, 1e-5f);
+        r->RollFish();
+        Vector3 cp1 = f->controlPoint->transform.position();
+        EXPECT_NEAR(glm::distance(cp0, cp1) / dt, c.pull, 1e-3f);
+        EXPECT_NEAR(glm::distance(kOut, r->virtual_rope_point) / dt, c.lineOut, 1e-3f);
+    }
+}
+
+TEST_F(FightScene, ReelingBringsAnEmptyRigBackAtTwiceTheSpeed) {
+    Build();
+    CastOut();
+    Rod* r = rod();
+    panel()->speed = 1;
+    panel()->brake_value = 0.8f;
+    panel()->isRolling = true;
+    Vector3 before = r->virtual_rope_point;
+    Step(0.5f);
+    float moved = glm::distance(before, r->virtual_rope_point);
+    EXPECT_NEAR(moved, 2.f * 0.5f, 0.1f);
+    EXPECT_TRUE(r->reel->isReeling);
+    ASSERT_TRUE(StepUntil([&] { return r->rod_state == Rod::IDLE; }, 30.f));
+    EXPECT_EQ(player->playerMode, MainPlayer::IDLE);
+}
+
+TEST_F(FightScene, OpenDragOrZeroSpeedMovesNothing) {
+    for (auto [brake, speed] : {std::pair{0.f, 1.f}, std::pair{0.8f, 0.f}}) {
+        SCOPED_TRACE(testing::Message() << "drag " << brake << " speed " << speed);
+        TearDown();
+        SetUp();
+        Build();
+        CastOut();
+        Rod* r = rod();
+        panel()->brake_value = brake;
+        panel()->speed = speed;
+        panel()->isRolling = true;
+        Vector3 at = r->fishingFloat->transform.position();
+        Step(2.f);
+        EXPECT_EQ(r->rod_state, Rod::FISHING);
+        EXPECT_LT(glm::distance(at, r->fishingFloat->transform.position()), 0.3f);
+        if (brake == 0) EXPECT_FLOAT_EQ(panel()->line_tenson, 0.f);
+        panel()->isRolling = false;
+    }
+}
+
+TEST_F(FightScene, CrankWheelTurningSpeedIsTheReelingSpeed) {
+    Build();
+    auto* wheel = panel()->gameObject->AddComponent<SteeringWheel>();
+    panel()->steeringWheel = wheel;
+    panel()->ChangeReelType(ReelRollPanel::ROLL);
+    wheel->wheelCenter = {0, 0};
+    wheel->PressDown({0, 100});
+    float a = 50.f * Mathf::Deg2Rad;
+    wheel->Dragged({100 * std::sin(a), 100 * std::cos(a)});
+    wheel->Turn();
+    EXPECT_NEAR(wheel->wheelAngle, 50.f, 1e-3f);
+    wheel->SampleVelocity();  // 50 degrees in this 0.2 s
+    panel()->PanelStep(0.02f);
+    EXPECT_TRUE(panel()->isRolling);
+    EXPECT_NEAR(panel()->speed, 0.5f, 0.011f);  // the angle is sampled in whole degrees
+    // Held still: the next sample stops the reeling.
+    wheel->Turn();
+    wheel->SampleVelocity();
+    panel()->PanelStep(0.02f);
+    EXPECT_FALSE(panel()->isRolling);
+    // Turning the other way on the left half also reels.
+    wheel->PressDown({-100, 0});
+    wheel->Dragged({-100 * std::cos(a), 100 * std::sin(a)});
+    wheel->Turn();
+    EXPECT_GT(wheel->wheelAngle, 50.f);
+    wheel->DragEnded();
+    wheel->Turn();
+    EXPECT_FLOAT_EQ(wheel->reelRoolVelocity, 0.f);
+}
+
+TEST_F(FightScene, CrankbaitDivesWhileReeledAndFloatsUpAtRest) {
+    Build(true);
+    CastOut();
+    Rod* r = rod();
+    ASSERT_EQ(r->lureType, 1);
+    ASSERT_NE(r->takePanelScript, nullptr);
+    const float dt = world->clock.fixedDeltaTime;
+    float& deep = r->takePanelScript->spinningDeep;
+    deep = 0;
+    panel()->speed = 1;
+    panel()->isRolling = true;
+    r->RollLine();
+    EXPECT_NEAR(deep, 0.7f * dt, 1e-6f);
+    EXPECT_FLOAT_EQ(r->takePanelScript->speedAnimation, 2.f);
+    for (int i = 0; i < 200; ++i) r->RollLine();
+    EXPECT_FLOAT_EQ(deep, 1.f);
+    panel()->isRolling = false;
+    r->RollLine();
+    EXPECT_NEAR(deep, 1.f - 0.3f * dt, 1e-6f);
+    EXPECT_FLOAT_EQ(r->takePanelScript->speedAnimation, 0.6f);  // slow lure: 0.1 + 0.5
+}
+
+TEST_F(FightScene, DragAndSpeedButtonsClampAndPersist) {
+    Build();
+    GameObject* label = world->CreateObject("BrakeText");
+    auto* text = label->AddComponent<Text>();
+    panel()->brakeValueText[0] = text;
+    panel()->SetBrake(0);
+    EXPECT_EQ(text->text, "80%");
+    panel()->SetBrake(0.5f);
+    EXPECT_EQ(text->text, "100%");
+    panel()->SetBrake(-0.25f);
+    EXPECT_EQ(text->text, "75%");
+    EXPECT_FLOAT_EQ(pd().brakeReelValue, 0.75f);
+    panel()->SetSpeed(-2);
+    EXPECT_FLOAT_EQ(panel()->speed, 0.f);
+    panel()->SetSpeed(0.3f);
+    EXPECT_FLOAT_EQ(pd().speedReelValue, 0.3f);
+    // Switching the control type reloads both from the profile.
+    panel()->speed = 1;
+    panel()->ChangeReelType(ReelRollPanel::ROLL);
+    EXPECT_FLOAT_EQ(panel()->speed, 0.3f);
+    EXPECT_FLOAT_EQ(panel()->brake_value, 0.75f);
+}
+
+}  // namespace lakeside::test
