@@ -141,7 +141,7 @@ TEST_F(FishingScene, LineChainHasItsSectionsAndJoints) {
 TEST_F(FishingScene, MainLineFloatsWhileCastAndPullsInAfterTheReset) {
     Build();
     FishingRope* rope = rod()->rope();
-    CastWithPower(1.f);
+    CastWithPower(0.7f);  // 21 m out, short of the jetty the line would lie across
     ASSERT_TRUE(StepUntil([&] {
         for (RopeLink* l : rope->links)
             // A link dropping fast may dip for one step before it is put back.
@@ -155,9 +155,11 @@ TEST_F(FishingScene, MainLineFloatsWhileCastAndPullsInAfterTheReset) {
         EXPECT_FLOAT_EQ(l->springJoin->maxDistance, l->capsule_min_distance * RopeLink::kReach);
         EXPECT_NEAR(l->capsule_min_distance, rope->rope_lenght * 0.125f, 0.01f);
     }
-    EXPECT_GT(rope->rope_lenght, 25.f);
-    // The end of the line has paid out toward the rig.
-    EXPECT_GT(glm::distance(rope->startPoint->position(), rope->endPoint->position()), 0.7f * rope->rope_lenght);
+    EXPECT_GT(rope->rope_lenght, 18.f);
+    // The end of the line has followed the rig most of the way out (the hard-limited chain
+    // keeps closing the rest while the rig lies still).
+    EXPECT_LT(glm::distance(rope->endPoint->position(), rod()->fishingFloat->transform.position()),
+              0.25f * rope->rope_lenght);
     // The drawn line starts exactly at the rod tip guide.
     Step(kFrame);
     EXPECT_EQ(rope->lineRenderer->GetPosition(0), rope->startPoint->position());
