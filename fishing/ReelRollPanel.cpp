@@ -107,6 +107,17 @@ void ReelRollPanel::PanelStep(float) {
     SetFill(reelStrengthBar[static_cast<size_t>(active)], reel_strength);
 }
 
+namespace {
+
+// Counts a timer down; true once it has run out. Steps that do not add up exactly in floats
+// must not cost an extra step per period.
+bool RunDown(float& timer, float dt) {
+    timer = Mathf::MoveTowards(timer, 0.f, dt);
+    return timer <= 1e-4f;
+}
+
+}  // namespace
+
 void ReelRollPanel::OverloadWatch(float dt) {
     if (line_tenson >= 1) {
         Warningsinfo::isLineWarning = true;
@@ -119,20 +130,17 @@ void ReelRollPanel::OverloadWatch(float dt) {
     Warningsinfo::isReelWarning = reel_strength > 0.8f;
 
     if (rod_strength > 0.8f) {
-        rodWarningTimer = Mathf::MoveTowards(rodWarningTimer, 0.f, dt);
-        if (rodWarningTimer <= 0) add_damegeRod();
+        if (RunDown(rodWarningTimer, dt)) add_damegeRod();
     } else {
         rodWarningTimer = 3;
     }
     if (reel_strength > 0.8f) {
-        reelWarningTimer = Mathf::MoveTowards(reelWarningTimer, 0.f, dt);
-        if (reelWarningTimer <= 0) add_damegeReel();
+        if (RunDown(reelWarningTimer, dt)) add_damegeReel();
     } else {
         reelWarningTimer = 3;
     }
     if (Warningsinfo::isLineWarning) {
-        lineWarningTimer = Mathf::MoveTowards(lineWarningTimer, 0.f, dt);
-        if (lineWarningTimer <= 0) {
+        if (RunDown(lineWarningTimer, dt)) {
             // A new overload of the next fight counts from the start again.
             lineWarningTimer = 5;
             add_damegeLine();

@@ -141,6 +141,11 @@ void FightScene::Build(bool spinning) {
         player->ReLoadRod();
         Step(1.f);
     }
+    // Packs that last, so a lost fish does not also use up the starter pieces.
+    for (int category : {3, 4, 5})
+        pd().WithList(category, [](auto& list) {
+            for (auto& it : list) it.Ilosc = 50;
+        });
     OnlyFish(1.f);
 }
 
