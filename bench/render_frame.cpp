@@ -79,16 +79,22 @@ struct Figures {
 
 Figures MedianFrame(const std::string& scene, int frames) {
     World world;
-    // The game's own scenes (the main menu) come with its setup, in a throw-away data folder.
+    // The main menu comes with the game's setup, in a throw-away data folder.
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("lakeside-render-bench-" + std::to_string(getpid()));
     GameSetup setup;
     std::string error;
-    GameSetup::Options options;
-    options.dataDir = data.string();
-    if (!setup.Start(world, options, error)) {
-        std::fprintf(stderr, "render bench: %s\n", error.c_str());
-        return {};
+    const bool game = scene == "MainScene";
+    if (game) {
+        GameSetup::Options options;
+        options.dataDir = data.string();
+        if (!setup.Start(world, options, error)) {
+            std::fprintf(stderr, "render bench: %s\n", error.c_str());
+            return {};
+        }
+    } else {
+        // The location scenes alone, without the game's persistent panels over them.
+        DemoScene::Register(world);
     }
     world.RegisterScene("EmptyLocation", EmptyLocation);
     DesktopOptions o;
@@ -123,7 +129,7 @@ Figures MedianFrame(const std::string& scene, int frames) {
         std::sort(main.begin(), main.end());
         out = {ms[ms.size() / 2], cpu[cpu.size() / 2], main[main.size() / 2]};
     }
-    setup.Shutdown();
+    if (game) setup.Shutdown();
     std::error_code ec;
     fs::remove_all(data, ec);
     return out;

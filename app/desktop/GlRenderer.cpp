@@ -50,6 +50,16 @@ uniform vec3 uFogParams;
 #if SHADING == 3
 uniform float uTime;
 uniform vec3 uWave;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform int uWaterMode;
+uniform vec4 uShallow;
+uniform vec4 uDeep;
+out vec4 vWater;
+out vec3 vReflect;
 #endif
 #if SHADING == 2
 uniform vec3 uSunDir;
@@ -91,14 +101,27 @@ void main() {
 #if SHADING == 3
     // Waves calm down with distance: a few centimetres are below a pixel out there, and the
     // coarser far grid then stays crack-free and free of aliased ripples.
-    float lift = 1.0 - smoothstep(40.0, 60.0, dist);
-    float ripple = 1.0 - smoothstep(60.0, 110.0, dist);
+    float lift = 1.0 - smoothstep(25.0, 40.0, dist);
+    float ripple = 1.0 - smoothstep(50.0, 100.0, dist);
     float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
     vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.4, 0.9), d3 = vec2(0.95, -0.3);
     float a1 = dot(d1, w.xz) * k + t, a2 = dot(d2, w.xz) * k * 1.7 + t * 1.3, a3 = dot(d3, w.xz) * k * 3.1 + t * 1.9;
     w.y += h * lift * (sin(a1) + 0.5 * sin(a2) + 0.25 * sin(a3));
     vec2 g = ripple * h * k * (d1 * cos(a1) + 0.5 * 1.7 * d2 * cos(a2) + 0.25 * 3.1 * d3 * cos(a3));
     wn = normalize(vec3(-g.x, 1.0, -g.y));
+    // Colour by depth and the sky's reflection change slowly across the surface: per vertex.
+    // The sun's glint is sharp and stays per pixel (from the interpolated reflection).
+    vec3 V = (uCamPos - w.xyz) / max(dist, 0.0001);
+    float facing = max(dot(wn, V), 0.0);
+    float fres = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+    float deep = clamp(dist / 60.0 + (1.0 - facing) * 0.4, 0.0, 1.0);
+    vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(-uSunDir.y, 0.0));
+    vReflect = reflect(-V, wn);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(vReflect.y * 1.5, 0.0, 1.0));
+    float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
+    float alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
+    if (uWaterMode == 2) alpha *= 0.9;
+    vWater = vec4(mix(water, sky, refl), alpha);
 #endif
 #if SHADING == 2
     // Lit per vertex: the ground's grid is fine enough that it does not show.
@@ -128,6 +151,10 @@ in float vFog;
 in vec3 vLight;
 in vec3 vSpec;
 #endif
+#if SHADING == 3
+in vec4 vWater;
+in vec3 vReflect;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
@@ -150,24 +177,10 @@ void main() {
     vec3 col;
     float alpha = base.a;
 #if SHADING == 3
-    vec3 n = normalize(vNormal);
-    vec3 toCam = uCamPos - vWorld;
-    float dist = length(toCam);
-    vec3 V = toCam / max(dist, 0.0001);
-    vec3 L = -uSunDir;
-    float facing = max(dot(n, V), 0.0);
-    float fres = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
-    float deep = clamp(dist / 60.0 + (1.0 - facing) * 0.4, 0.0, 1.0);
-    vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(L.y, 0.0));
-    vec3 R = reflect(-V, n);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(R.y * 1.5, 0.0, 1.0));
-    float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
-    col = mix(water, sky, refl);
-    float glint = pow(max(dot(R, L), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
-    col += uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint;
-    alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
-    if (uWaterMode == 2) alpha *= 0.9;
-    col *= base.rgb;
+    vec3 R = normalize(vReflect);
+    float glint = pow(max(dot(R, -uSunDir), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
+    col = (vWater.rgb + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
+    alpha = vWater.a;
 #elif SHADING == 1
     vec3 n = normalize(vNormal);
     vec3 V = normalize(uCamPos - vWorld);
@@ -191,17 +204,18 @@ void main() {
 )";
 
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vDir;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // Linear across the screen, so the view ray is exact when divided per pixel.
+    vDir = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -215,19 +229,20 @@ uniform vec3 uFogColor;
 uniform float uFogAmount;
 out vec4 FragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(a.xyz / a.w);
+    vec3 d = normalize(vDir.xyz / vDir.w);
     float y = d.y;
-    vec3 col = y > 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.5))
+    vec3 col = y > 0.0 ? mix(uHorizon, uTop, sqrt(clamp(y, 0.0, 1.0)))
                        : mix(uHorizon, uBottom, pow(clamp(-y * 4.0, 0.0, 1.0), 0.7));
     float s = max(dot(d, -uSunDir), 0.0);
+    // Small powers by multiplication: pow is costly on a software rasteriser.
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s24 = s8 * s8 * s8;
     float clear = 1.0 - uCover * 0.85;
-    col += uSunColor * (pow(s, 1200.0) * 3.0 + pow(s, 24.0) * 0.18 + pow(s, 4.0) * 0.06) * clear;
+    col += uSunColor * (pow(s, 1200.0) * 3.0 + s24 * 0.18 + s4 * 0.06) * clear;
     if (y > 0.0) {
         vec2 uv = d.xz / (y + 0.12) * 0.16 + vec2(uTime * 0.003, uTime * 0.001);
         vec4 c = texture(uClouds, uv);
         float cov = c.a * smoothstep(0.0, 0.18, y);
-        vec3 cloud = c.rgb * (0.8 + 0.35 * pow(s, 3.0)) * mix(vec3(1.0), uHorizon * 1.1, 0.25);
+        vec3 cloud = c.rgb * (0.8 + 0.35 * s2 * s) * mix(vec3(1.0), uHorizon * 1.1, 0.25);
         col = mix(col, cloud, cov);
     }
     col *= uTint;
@@ -588,7 +603,8 @@ GlRenderer::GpuGrid* GlRenderer::WaterGrid(const MeshParams& p) {
     if (slot) return slot.get();
     Mesh m = Mesh::WaterGrid(p.size.x, p.size.z, cells);
     auto g = std::make_unique<GpuGrid>();
-    g->lod = GridLod::Build(cells + 1, cells + 1, m.positions, 32, false);
+    // Smaller chunks than the ground's: the full-detail ring round the angler stays small.
+    g->lod = GridLod::Build(cells + 1, cells + 1, m.positions, 16, false);
     if (g->lod.chunks.empty()) return nullptr;
     g->water = true;
     g->spacing = std::max(1e-3f, std::min(p.size.x, p.size.z) / float(cells));
@@ -728,7 +744,7 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
         int level;
         if (g.water) {
             // Full detail only where the waves still lift the surface (see the water shader).
-            level = d < 60 ? 0 : d < 120 ? 1 : d < 220 ? 2 : 3;
+            level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
         } else {
             // About the same screen size for a cell at every level.
             const float k = d / (g.spacing * scale * 18.f);

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <imgui.h>
@@ -38,6 +39,62 @@ uniform sampler2D uTex;
 out vec4 FragColor;
 void main() { FragColor = vColor * texture(uTex, vUv); }
 )";
+
+// The cached interface is stored with premultiplied alpha, so it goes over the world as is.
+const char* kBlitVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kBlitFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 FragColor;
+void main() { FragColor = texture(uTex, vUv); }
+)";
+
+// Enough to tell one frame's lists from the next: every vertex, index and command.
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Add(const void* data, size_t bytes) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        while (bytes >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            Mix(w);
+            p += 8;
+            bytes -= 8;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, bytes);
+        Mix(tail ^ (uint64_t(bytes) << 56));
+    }
+    void Mix(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+};
+
+uint64_t HashDrawData(const ImDrawData& dd, int w, int h) {
+    Hasher x;
+    x.Mix(uint64_t(w) << 32 | uint32_t(h));
+    for (int n = 0; n < dd.CmdListsCount; ++n) {
+        const ImDrawList* list = dd.CmdLists[n];
+        x.Add(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        x.Add(list->IdxBuffer.Data, size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            x.Add(&cmd.ClipRect, sizeof cmd.ClipRect);
+            x.Mix(uint64_t(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+            x.Mix(uint64_t(cmd.ElemCount) << 32 | cmd.IdxOffset);
+            x.Mix(cmd.VtxOffset ^ (cmd.UserCallback ? 1ull << 40 : 0));
+        }
+    }
+    return x.h;
+}
 
 ImU32 ToU32(const Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), Mathf::Clamp01(c.a)));
@@ -85,6 +142,12 @@ struct Line {
 UiPainter::UiPainter() = default;
 
 UiPainter::~UiPainter() {
+    if (cacheFbo_) gl::DeleteFramebuffers(1, &cacheFbo_);
+    if (cacheTexture_) gl::DeleteTextures(1, &cacheTexture_);
+    if (blitProgram_) {
+        gl::DeleteProgram(blitProgram_);
+        gl::DeleteVertexArrays(1, &blitVao_);
+    }
     if (program_) {
         gl::DeleteProgram(program_);
         gl::DeleteVertexArrays(1, &vao_);
@@ -197,6 +260,20 @@ bool UiPainter::Init(GlRenderer& renderer, std::string& error) {
         error = "user-interface shader did not link";
         return false;
     }
+    unsigned bvs = compile(GL_VERTEX_SHADER, kBlitVs), bfs = compile(GL_FRAGMENT_SHADER, kBlitFs);
+    blitProgram_ = gl::CreateProgram();
+    gl::AttachShader(blitProgram_, bvs);
+    gl::AttachShader(blitProgram_, bfs);
+    gl::LinkProgram(blitProgram_);
+    gl::DeleteShader(bvs);
+    gl::DeleteShader(bfs);
+    gl::GetProgramiv(blitProgram_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "user-interface shader did not link";
+        return false;
+    }
+    blitTex_ = gl::GetUniformLocation(blitProgram_, "uTex");
+    gl::GenVertexArrays(1, &blitVao_);
     locProj_ = gl::GetUniformLocation(program_, "uProj");
     locTex_ = gl::GetUniformLocation(program_, "uTex");
     gl::GenVertexArrays(1, &vao_);
@@ -484,9 +561,85 @@ void UiPainter::DrawLoading(float seconds, float alpha) {
 void UiPainter::EndFrame() {
     ImGui::Render();
     ImDrawData* dd = ImGui::GetDrawData();
-    if (!dd || dd->CmdListsCount == 0) return;
+    if (!dd || dd->CmdListsCount == 0) {
+        lastHash_ = 0;
+        return;
+    }
+    // Lists that change every frame go straight to the screen; once they hold still for a
+    // frame they are drawn into the cache, and while unchanged only the cache is laid over.
+    const uint64_t hash = HashDrawData(*dd, width_, height_);
+    const bool still = hash == lastHash_;
+    lastHash_ = hash;
+    if (still && cacheValid_ && cachedHash_ == hash && cacheW_ == width_ && cacheH_ == height_) {
+        Composite();
+        return;
+    }
+    if (still && EnsureCache()) {
+        int prevFbo = 0;
+        gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+        gl::Viewport(0, 0, width_, height_);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::ClearColor(0, 0, 0, 0);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
+        Submit(*dd);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(prevFbo));
+        cachedHash_ = hash;
+        cacheValid_ = true;
+        Composite();
+        return;
+    }
+    cacheValid_ = false;
+    Submit(*dd);
+}
+
+bool UiPainter::EnsureCache() {
+    if (cacheTexture_ && cacheW_ == width_ && cacheH_ == height_) return true;
+    if (!cacheFbo_) gl::GenFramebuffers(1, &cacheFbo_);
+    if (!cacheTexture_) gl::GenTextures(1, &cacheTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, cacheTexture_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // One texel per pixel: no filtering needed.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    int prevFbo = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTexture_, 0);
+    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(prevFbo));
+    cacheW_ = ok ? width_ : 0;
+    cacheH_ = ok ? height_ : 0;
+    cacheValid_ = false;
+    return ok;
+}
+
+void UiPainter::Composite() {
+    gl::Viewport(0, 0, width_, height_);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendEquation(GL_FUNC_ADD);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(blitProgram_);
+    gl::Uniform1i(blitTex_, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, cacheTexture_);
+    gl::BindVertexArray(blitVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::Disable(GL_BLEND);
+    gl::BindVertexArray(0);
+}
+
+void UiPainter::Submit(const ImDrawData& dd0) {
+    const ImDrawData* dd = &dd0;
+    gl::Enable(GL_BLEND);
+    gl::BlendEquation(GL_FUNC_ADD);
+    // Colour by alpha, alpha accumulated: on screen as before, and in the cache the result is
+    // premultiplied, ready to be laid over the world.
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);

@@ -5,6 +5,7 @@
 #include "platform/ui/UiDrawItem.h"
 
 struct ImFont;
+struct ImDrawData;
 struct ImDrawList;
 struct ImGuiContext;
 
@@ -38,6 +39,9 @@ public:
 
 private:
     void DrawImage(ImDrawList* dl, const UiDrawItem& item);
+    void Submit(const ImDrawData& dd);
+    void Composite();
+    bool EnsureCache();
     void DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds);
     ImFont* FontFor(float px, bool bold) const;
 
@@ -48,6 +52,12 @@ private:
     unsigned fontTexture_ = 0, program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     int locProj_ = -1, locTex_ = -1;
     int width_ = 1, height_ = 1;
+    // A still interface is drawn once into a picture and then laid over the world in one pass.
+    unsigned cacheFbo_ = 0, cacheTexture_ = 0, blitProgram_ = 0, blitVao_ = 0;
+    int blitTex_ = -1;
+    int cacheW_ = 0, cacheH_ = 0;
+    uint64_t lastHash_ = 0, cachedHash_ = 0;
+    bool cacheValid_ = false;
     std::string fontPath_;
 };
 
