@@ -6,6 +6,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/json/JsonHelper.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "fishing/FirstPersonController.h"
+#include "fishing/PlayerView.h"
 #include "platform/ui/Image.h"
 
 namespace lakeside::test {
@@ -185,6 +188,59 @@ TEST_F(FishingScene, EachResetUsesOneMetreOfLineAndTheStoreFollows) {
     // The rig is back at the rod tip.
     Vector3 tip = rod()->linePoints[0]->position();
     EXPECT_LT(glm::distance(rod()->fishingFloat->transform.position(), tip), 0.01f);
+}
+
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+
+TEST_F(FishingScene, SteeringABoatKeepsTheAnglerIdleAndCastsNothing) {
+    Build();
+    GameObject* boat = world->CreateObject("Boat");
+    hub->BoardObject = boat;
+    hub->isBoatControlPlayer = true;
+    Step(0.1f);
+    castPanel->OutPower = 1.f;
+    Step(0.5f);
+    EXPECT_EQ(player->playerMode, MainPlayer::IDLE);
+    EXPECT_FALSE(player->controller()->enabled());
+    EXPECT_EQ(rod()->throwPointDst, Vector3(0));
+    // Without a boat the steering flag cannot stay on.
+    world->Destroy(boat);
+    Step(0.1f);
+    EXPECT_FALSE(hub->isBoatControlPlayer);
+}
+
+TEST_F(FishingScene, StrikeButtonStrikesForAFifthOfASecond) {
+    Build();
+    CastWithPower(0.5f);
+    ASSERT_TRUE(StepUntil([&] { return player->playerMode == MainPlayer::FISHING; }, 6.f));
+    FixedSteps(1);
+    EXPECT_TRUE(player->ManualTakeButton->activeSelf());
+    player->ManualTake();
+    FixedSteps(1);
+    EXPECT_TRUE(player->manualTake);
+    Step(0.25f);
+    EXPECT_FALSE(player->manualTake);
+}
+
+TEST_F(FishingScene, FishViewZoomStaysBetweenTwelveAndFortyDegrees) {
+    Build();
+    player->ShowPlayerView(0, 6.f);
+    ASSERT_TRUE(player->playerView);
+    player->playerMode = MainPlayer::SHOW_FISH_PLAYER;
+    for (float y : {1.f, -1.f}) {
+        input().SetAxis("Vertical", y);
+        Step(2.f);
+        float fov = player->playerView_script->viewCamera->fieldOfView;
+        EXPECT_FLOAT_EQ(fov, y > 0 ? 40.f : 12.f);
+        EXPECT_TRUE(player->inventoryButtonLock);
+    }
+    input().ClearAxis("Vertical");
+    player->ResetFishView();
+    world->Step(kFrame);
+    EXPECT_FALSE(player->playerView);
+    EXPECT_EQ(player->playerMode, MainPlayer::IDLE);
 }
 
 }  // namespace lakeside::test
