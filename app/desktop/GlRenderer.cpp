@@ -1080,6 +1080,8 @@ void GlRenderer::RenderIcon(const IconRecipe& r, unsigned texture) {
         const float radius = std::max(gm->radius, 1e-3f) / std::max(r.zoom, 0.05f);
         f.view = glm::lookAt(Vector3(0, 0, radius * 3.2f), Vector3(0), Vector3(0, 1, 0));
         f.proj = glm::perspective(40.f * Mathf::Deg2Rad, 1.f, radius * 0.5f, radius * 8.f);
+        // Texture rows run bottom-up but the painter maps v = 0 to the top: render flipped.
+        f.proj = glm::scale(Matrix4(1.f), Vector3(1, -1, 1)) * f.proj;
         f.viewProj = f.proj * f.view;
         f.camPos = Vector3(0, 0, radius * 3.2f);
         f.sunDir = glm::normalize(Vector3(-0.4f, -0.6f, -0.7f));
