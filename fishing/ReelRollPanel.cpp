@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
+#include "fishing/ReelControls.h"
 #include "fishing/ReelCrank.h"
 #include "fishing/Rod.h"
 #include "localisation/LanguageManager.h"
@@ -39,6 +40,12 @@ void ReelRollPanel::Awake() {
         speed = Mathf::Clamp01(gm->_playerData.speedReelValue);
     }
     if (!steeringWheel) steeringWheel = GetComponent<SteeringWheel>();
+    ShowBrake();
+}
+
+void ReelRollPanel::Start() {
+    // A scene that brings no controls of its own gets the standard ones.
+    if (!panelTypes[0] && !panelTypes[1]) BuildReelControls(*this);
     ShowBrake();
 }
 

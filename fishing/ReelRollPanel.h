@@ -36,6 +36,7 @@ public:
     bool isVibrate = false;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void OnDisable() override;
