@@ -5,6 +5,8 @@
 #include "fishing/ReelCrank.h"
 #include "fishing/Rodbending.h"
 #include "fishing/TakePanel.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 
 namespace lakeside::test {
@@ -179,6 +181,37 @@ TEST_F(FightScene, DragAndSpeedButtonsClampAndPersist) {
     panel()->ChangeReelType(ReelRollPanel::ROLL);
     EXPECT_FLOAT_EQ(panel()->speed, 0.3f);
     EXPECT_FLOAT_EQ(panel()->brake_value, 0.75f);
+}
+
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+
+TEST_F(FightScene, DragSoundPlaysOnlyWhileLineGoesOutUnderTension) {
+    Build();
+    CastOut();
+    Rod* r = rod();
+    Transform& body = r->fishingFloat->transform;
+    struct Case {
+        const char* name;
+        float brake, tension, moveOut;
+        bool plays;
+    } cases[] = {
+        {"line going out", 0.8f, 1.f, 1.f, true},
+        {"locked drag", 1.f, 1.f, 1.f, false},
+        {"slack line", 0.8f, 0.4f, 1.f, false},
+        {"line coming in", 0.8f, 1.f, -1.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (r->dragAudioSource) r->dragAudioSource->Stop();
+        panel()->brake_value = c.brake;
+        r->setRoolSoundDrag(0);  // creates the source
+        r->lastDstDrag = glm::distance(body.position(), Camera::main()->transform->position());
+        body.SetPosition(body.position() + Vector3(0, 0, c.moveOut));
+        r->setRoolSoundDrag(c.tension);
+        EXPECT_EQ(r->dragAudioSource && r->dragAudioSource->isPlaying(), c.plays);
+    }
 }
 
 }  // namespace lakeside::test
