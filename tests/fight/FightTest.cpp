@@ -84,8 +84,13 @@ TEST_F(FightScene, ReelingBringsAnEmptyRigBackAtTwiceTheSpeed) {
     float moved = glm::distance(before, r->virtual_rope_point);
     EXPECT_NEAR(moved, 2.f * 0.5f, 0.1f);
     EXPECT_TRUE(r->reel->isReeling);
+    EXPECT_TRUE(r->reel->showHand);
+    EXPECT_TRUE(r->reel->audioSource->isPlaying());
+    EXPECT_FLOAT_EQ(r->reel->audioSource->pitch, 2.f);
     ASSERT_TRUE(StepUntil([&] { return r->rod_state == Rod::IDLE; }, 30.f));
     EXPECT_EQ(player->playerMode, MainPlayer::IDLE);
+    Step(0.1f);
+    EXPECT_FALSE(r->reel->audioSource->isPlaying());
 }
 
 TEST_F(FightScene, OpenDragOrZeroSpeedMovesNothing) {
