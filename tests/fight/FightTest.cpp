@@ -7,6 +7,8 @@
 #include "fishing/TakePanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace lakeside::test {
@@ -217,6 +219,40 @@ TEST_F(FightScene, DragSoundPlaysOnlyWhileLineGoesOutUnderTension) {
         r->setRoolSoundDrag(c.tension);
         EXPECT_EQ(r->dragAudioSource && r->dragAudioSource->isPlaying(), c.plays);
     }
+}
+
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+
+TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
+    Build();
+    CastOut();
+    ReelRollPanel* p = panel();
+    ASSERT_TRUE(p->gameObject->activeInHierarchy());
+    ASSERT_TRUE(p->panelTypes[0] && p->panelTypes[1]);
+    Step(0.05f);
+    EXPECT_TRUE(p->panelTypes[0]->activeSelf());
+    EXPECT_FALSE(p->panelTypes[1]->activeSelf());
+    EXPECT_EQ(p->brakeValueText[0]->text, "80%");
+    Transform* reel = p->panelTypes[0]->transform.Find("ReelButton");
+    ASSERT_NE(reel, nullptr);
+    auto* trigger = reel->gameObject->GetComponent<EventTrigger>();
+    trigger->OnPointerDown(PointerEventData{});
+    EXPECT_TRUE(p->isRolling);
+    trigger->OnPointerUp(PointerEventData{});
+    EXPECT_FALSE(p->isRolling);
+    // The bars follow the loads.
+    p->line_tenson = 0.5f;
+    p->PanelStep(0);
+    EXPECT_FLOAT_EQ(p->lineTensonBar[0]->fillAmount, 0.5f);
+    // The crank wheel replaces the button.
+    p->ChangeReelType(ReelRollPanel::ROLL);
+    Step(0.05f);
+    EXPECT_FALSE(p->panelTypes[0]->activeSelf());
+    EXPECT_TRUE(p->panelTypes[1]->activeSelf());
+    EXPECT_NE(p->steeringWheel, nullptr);
+    EXPECT_EQ(p->brakeValueText[1]->text, "80%");
 }
 
 }  // namespace lakeside::test
