@@ -5,6 +5,7 @@
 #include "progression/HelpPanel.h"
 #include "progression/ProgressionTemplates.h"
 #include "world/FirstScene.h"
+#include "world/GameIcons.h"
 #include "world/MainScene.h"
 #include "world/WorldContent.h"
 
@@ -89,6 +90,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     GameObject* state = world.CreateObject("GameManager");
     auto* gm = state->AddComponent<GameManager>(std::move(catalogs));
     gm->_playerData.deviceIdentifier = DeviceId::Get();
+    RegisterGameIcons(*gm);
     RegisterWorldContent(world, contentDir_);
     HelpPanel::Spawn(world);
     StartOnline(world, options);

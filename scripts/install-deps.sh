@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libbullet-dev libimgui-dev libglm-dev libgl-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libboost-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )
 
