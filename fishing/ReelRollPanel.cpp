@@ -76,12 +76,13 @@ void ReelRollPanel::SetBrake(float step) {
 }
 
 void ReelRollPanel::Update() {
-    // The space key reels like the reel button; only its own press is undone by its release.
-    if (Input::GetKeyDown(KeyCode::Space)) {
+    // The space key and a controller's A reel like the reel button; only their own press is
+    // undone by their release.
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetGamepadButtonDown(GamepadButton::A)) {
         isRolling = true;
         pointerKeyHeld_ = true;
     }
-    if (pointerKeyHeld_ && !Input::GetKey(KeyCode::Space)) {
+    if (pointerKeyHeld_ && !Input::GetKey(KeyCode::Space) && !Input::GetGamepadButton(GamepadButton::A)) {
         isRolling = false;
         pointerKeyHeld_ = false;
     }

@@ -6,6 +6,7 @@
 #include "fishing/Rodbending.h"
 #include "fishing/TakePanel.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
@@ -241,6 +242,14 @@ TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
     trigger->OnPointerDown(PointerEventData{});
     EXPECT_TRUE(p->isRolling);
     trigger->OnPointerUp(PointerEventData{});
+    EXPECT_FALSE(p->isRolling);
+    // Holding space reels too.
+    InputState& keys = InputSystem::Install(*world)->state;
+    keys.SetKey(KeyCode::Space, true);
+    Step(0.05f);
+    EXPECT_TRUE(p->isRolling);
+    keys.SetKey(KeyCode::Space, false);
+    Step(0.05f);
     EXPECT_FALSE(p->isRolling);
     // The bars follow the loads.
     p->line_tenson = 0.5f;
