@@ -201,9 +201,15 @@ TEST_F(FightScene, StrikeHooksOnlyDuringABite) {
     player->messageBoxLock = true;
     r->TakeFish();
     EXPECT_FALSE(r->fish);
+    r->TakeFishDelay = 10;
+    r->isTake = true;
+    r->Take();  // the window is open
+    ASSERT_NE(r->takeStartPointMove, Vector3(0));
     StandInFish* f = HookFish(2.f);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(r->isTake);
+    // The next bite starts its window afresh.
+    EXPECT_EQ(r->takeStartPointMove, Vector3(0));
     EXPECT_EQ(f->gameId, 0);
     EXPECT_FLOAT_EQ(f->weight, 2.f);
     EXPECT_EQ(f->_rod, r);

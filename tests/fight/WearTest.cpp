@@ -196,3 +196,26 @@ TEST_F(WearScene, HookingWearsTheLureInSpinningAndAWornLureIsRemoved) {
 }
 
 }  // namespace lakeside::test
+
+namespace lakeside::test {
+
+// The starter rod cannot be taken away: worn out, it comes back mended on the rebuilt rod
+// instead of breaking again every second.
+TEST_F(WearScene, WornOutStarterRodIsMendedNotLeftBroken) {
+    Build();
+    CastOut();
+    player->messageBoxLock = true;
+    ASSERT_EQ(ActiveUid(0), 0);
+    Owned(0, 0)->wear = 1;
+    pd().PlayerMessges.clear();
+    panel()->add_damegeRod();
+    Step(1.f);
+    ASSERT_NE(Owned(0, 0), nullptr);
+    EXPECT_EQ(Owned(0, 0)->wear, 100);
+    EXPECT_TRUE(Owned(0, 0)->isActive);
+    ASSERT_EQ(pd().PlayerMessges.size(), 1u);
+    EXPECT_EQ(pd().PlayerMessges[0].damegeItemCategoryID, 0);
+    ASSERT_NE(rod(), nullptr);
+}
+
+}  // namespace lakeside::test
