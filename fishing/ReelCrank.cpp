@@ -49,6 +49,11 @@ float SteeringWheel::AngleOf(Vector2 touch) const {
 }
 
 void SteeringWheel::PressDown(Vector2 pointer) {
+    // Measured again on each press: the layout may have moved the wheel since creation.
+    if (wheelRect) {
+        auto c = wheelRect->GetScreenCorners();
+        wheelCenter = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+    }
     isHold = true;
     touchPos = pointer;
     wheelTempAngle = AngleOf(touchPos);
