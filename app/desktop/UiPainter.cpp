@@ -12,6 +12,7 @@
 #include "app/desktop/GlFunctions.h"
 #include "app/desktop/GlRenderer.h"
 #include "platform/engine/Log.h"
+#include "platform/render/IconRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextAnchor.h"
@@ -82,6 +83,8 @@ struct Hasher {
 uint64_t HashDrawData(const ImDrawData& dd, int w, int h) {
     Hasher x;
     x.Mix(uint64_t(w) << 32 | uint32_t(h));
+    // Item icons are redrawn when their recipes change, possibly under the same texture name.
+    x.Mix(IconRegistry::revision());
     for (int n = 0; n < dd.CmdListsCount; ++n) {
         const ImDrawList* list = dd.CmdLists[n];
         x.Add(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));

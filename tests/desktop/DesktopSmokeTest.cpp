@@ -18,7 +18,10 @@
 #include "app/desktop/PngImage.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -175,6 +178,7 @@ TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
     // Time is counted in frames as well, so a slow software renderer still gets the scenes
     // built and drawn a few times before each picture.
     int frame = 0, clickFrame = -1;
+    float clickSeconds = 0;
     bool savedFirst = false, savedSecond = false;
     std::string saveError;
     backend.beforeFrame = [&](World& w, float seconds) {
@@ -186,6 +190,7 @@ TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
             in.SetPointer(c.x, c.y);
             in.SetButton(MouseButton::Left, true);
             clickFrame = frame;
+            clickSeconds = seconds;
         } else if (clickFrame >= 0 && frame == clickFrame + 2) {
             in.SetButton(MouseButton::Left, false);
         }
@@ -197,7 +202,9 @@ TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
         if (!savedFirst && frame >= 8 && seconds >= 1.0f) {
             savedFirst = backend.SaveScreenshot(first, saveError);
             if (!savedFirst) w.Quit();
-        } else if (clickFrame >= 0 && !savedSecond && w.sceneName() == DemoScene::kStorm && frame >= clickFrame + 10) {
+        } else if (clickFrame >= 0 && !savedSecond && w.sceneName() == DemoScene::kStorm && frame >= clickFrame + 10 &&
+                   seconds >= clickSeconds + 1.0f) {
+            // Past the loading picture's fade as well, however fast the frames come.
             savedSecond = backend.SaveScreenshot(second, saveError);
             w.Quit();
         }
@@ -227,4 +234,76 @@ TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
         std::filesystem::copy_file(first, std::string(keep) + "/lake.png", std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(second, std::string(keep) + "/storm.png", std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// A still interface is laid over the world from a picture drawn once: it must look as when
+// drawn directly (translucent layers included), and a change must show at once and stay.
+TEST(DesktopSmoke, StillInterfaceLooksTheSameFromItsCache) {
+    Xvfb x;
+    std::string error;
+    if (!x.Start(error)) {
+        if (error == "Xvfb is not installed") GTEST_SKIP() << "Xvfb is not installed; the window smoke test needs it";
+        FAIL() << error;
+    }
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    test::TempDir dir;
+    World world;
+    Image* panel = nullptr;
+    world.RegisterScene("Still", [&](World& w) {
+        GameObject* canvas = w.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        RectTransform::Of(canvas);
+        for (int i = 0; i < 3; ++i) {
+            GameObject* g = w.CreateObject("Layer", &canvas->transform);
+            RectTransform* rt = RectTransform::Of(g);
+            rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+            rt->anchoredPosition = {i * 120.f - 120.f, i * 60.f - 60.f};
+            rt->sizeDelta = {700, 420};
+            Image* img = g->AddComponent<Image>();
+            img->sprite = Sprite("ui/panel");
+            img->color = Color(0.9f - i * 0.3f, 0.3f + i * 0.25f, 0.2f + i * 0.2f, 0.55f);
+            if (i == 1) panel = img;
+        }
+        GameObject* label = w.CreateObject("Label", &canvas->transform);
+        RectTransform::Of(label)->sizeDelta = {900, 120};
+        Text* t = label->AddComponent<Text>();
+        t->text = "Тихое утро — <color=#ffd35a><b>carp</b></color>";
+        t->fontSize = 60;
+        t->alignment = TextAnchor::MiddleCenter;
+    });
+    DesktopOptions opts;
+    opts.dataDir = dir.path().string();
+    opts.quitAfterSeconds = 60;
+    opts.vsync = false;
+    DesktopBackend backend(world, opts);
+    ASSERT_TRUE(backend.Init(error)) << error;
+    world.LoadScene("Still");
+
+    // Once the loading picture has faded the interface holds still and comes from the cache;
+    // a change is drawn directly on its frame, and from the next one on it is cached again.
+    std::vector<std::string> shots;
+    int settled = -1, frame = 0;
+    backend.beforeFrame = [&](World&, float seconds) {
+        if (settled >= 0 && frame - settled == 8 && panel) panel->color = Color(0.1f, 0.9f, 0.3f, 0.7f);
+    };
+    backend.afterFrame = [&](World& w, float seconds) {
+        ++frame;
+        if (settled < 0 && seconds >= 1.f && frame >= 6) settled = frame;
+        if (settled < 0) return;
+        const int n = frame - settled;
+        if (n == 8 || n == 9 || n == 15) {
+            shots.push_back(dir.file("still" + std::to_string(n) + ".png"));
+            std::string e;
+            EXPECT_TRUE(backend.SaveScreenshot(shots.back(), e)) << e;
+        }
+        if (n >= 15) w.Quit();
+    };
+    EXPECT_EQ(backend.Run(), 0);
+    ASSERT_EQ(shots.size(), 3u);
+    std::vector<PngImage> img(3);
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(PngImage::Load(shots[i], img[i], error)) << error;
+    EXPECT_GT(MeanDifference(img[0], img[1]), 2) << "a changed colour did not show on its frame";
+    EXPECT_LT(MeanDifference(img[1], img[2]), 0.5) << "the cached interface looks different from the one drawn directly";
 }
