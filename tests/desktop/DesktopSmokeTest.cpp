@@ -1,17 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/DesktopBackend.h"
@@ -23,119 +15,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/TempDir.h"
-
-extern char** environ;
+#include "support/XvfbServer.h"
 
 using namespace lakeside;
-
-namespace {
-
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (true) {
-        size_t end = dirs.find(':', start);
-        std::string d = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string p = (d.empty() ? "." : d) + "/" + name;
-        if (access(p.c_str(), X_OK) == 0) return p;
-        if (end == std::string::npos) return {};
-        start = end + 1;
-    }
-}
-
-// A private X server on a display it picks itself (-displayfd), gone with the object.
-class Xvfb {
-public:
-    bool Start(std::string& error) {
-        std::string exe = FindProgram("Xvfb");
-        if (exe.empty()) {
-            error = "Xvfb is not installed";
-            return false;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            error = "pipe failed";
-            return false;
-        }
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {exe, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
-            error = "cannot start Xvfb";
-            return false;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 15000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            error = "Xvfb did not report a display";
-            return false;
-        }
-        display_ = ":" + number;
-        return true;
-    }
-    const std::string& display() const { return display_; }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-struct PictureStats {
-    double meanLuma = 0, lumaSpread = 0;
-    int distinctColours = 0;
-};
-
-PictureStats Measure(const PngImage& img) {
-    PictureStats s;
-    std::vector<bool> seen(1 << 15, false);
-    double sum = 0, sum2 = 0;
-    const size_t n = size_t(img.width) * img.height;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = &img.rgba[i * 4];
-        double l = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-        sum += l;
-        sum2 += l * l;
-        int key = ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3);
-        if (!seen[key]) {
-            seen[key] = true;
-            ++s.distinctColours;
-        }
-    }
-    s.meanLuma = sum / n;
-    s.lumaSpread = std::sqrt(std::max(0.0, sum2 / n - s.meanLuma * s.meanLuma));
-    return s;
-}
-
-double MeanDifference(const PngImage& a, const PngImage& b) {
-    double d = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i) d += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-    return d / double(a.rgba.size());
-}
-
-}  // namespace
 
 TEST(DesktopBackend, UnavailableWithoutADisplay) {
     std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
@@ -152,7 +34,7 @@ TEST(DesktopBackend, UnavailableWithoutADisplay) {
 // The real window on a software renderer: the demo lake, a scripted click on its button,
 // the storm scene; both screenshots must be real pictures and differ.
 TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
-    Xvfb x;
+    test::XvfbServer x;
     std::string error;
     if (!x.Start(error)) {
         if (error == "Xvfb is not installed") GTEST_SKIP() << "Xvfb is not installed; the window smoke test needs it";
@@ -221,13 +103,13 @@ TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
     ASSERT_EQ(a.height, 720);
     ASSERT_EQ(b.width, a.width);
     for (const PngImage* img : {&a, &b}) {
-        PictureStats s = Measure(*img);
+        test::PictureStats s = test::PictureStats::Of(*img);
         EXPECT_GT(s.distinctColours, 200) << "a flat picture";
         EXPECT_GT(s.lumaSpread, 12) << "no contrast";
         EXPECT_GT(s.meanLuma, 20) << "too dark";
         EXPECT_LT(s.meanLuma, 240) << "washed out";
     }
-    EXPECT_GT(MeanDifference(a, b), 8) << "the two screens look the same";
+    EXPECT_GT(test::MeanDifference(a, b), 8) << "the two screens look the same";
     // Keep the pictures when asked, to look at them.
     if (const char* keep = std::getenv("LAKESIDE_SMOKE_KEEP")) {
         std::filesystem::create_directories(keep);
@@ -239,7 +121,7 @@ TEST(DesktopSmoke, DemoScreensRenderAndDiffer) {
 // A still interface is laid over the world from a picture drawn once: it must look as when
 // drawn directly (translucent layers included), and a change must show at once and stay.
 TEST(DesktopSmoke, StillInterfaceLooksTheSameFromItsCache) {
-    Xvfb x;
+    test::XvfbServer x;
     std::string error;
     if (!x.Start(error)) {
         if (error == "Xvfb is not installed") GTEST_SKIP() << "Xvfb is not installed; the window smoke test needs it";
@@ -304,6 +186,6 @@ TEST(DesktopSmoke, StillInterfaceLooksTheSameFromItsCache) {
     ASSERT_EQ(shots.size(), 3u);
     std::vector<PngImage> img(3);
     for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(PngImage::Load(shots[i], img[i], error)) << error;
-    EXPECT_GT(MeanDifference(img[0], img[1]), 2) << "a changed colour did not show on its frame";
-    EXPECT_LT(MeanDifference(img[1], img[2]), 0.5) << "the cached interface looks different from the one drawn directly";
+    EXPECT_GT(test::MeanDifference(img[0], img[1]), 2) << "a changed colour did not show on its frame";
+    EXPECT_LT(test::MeanDifference(img[1], img[2]), 0.5) << "the cached interface looks different from the one drawn directly";
 }
