@@ -747,7 +747,7 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
             level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
         } else {
             // About the same screen size for a cell at every level.
-            const float k = d / (g.spacing * scale * 18.f);
+            const float k = d / (g.spacing * scale * 11.f);
             level = k < 1 ? 0 : k < 2.2f ? 1 : k < 4.5f ? 2 : 3;
         }
         level = std::clamp(std::max(level, minLevel), 0, GridLod::kLevels - 1);
