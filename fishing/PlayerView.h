@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace lakeside {
 
@@ -13,8 +14,18 @@ public:
     Camera* viewCamera = nullptr;
     Camera* headCamera = nullptr;
 
+    // The held fish: the container is scaled to the fish's size, the model hangs on the pivot.
+    Transform* fishContainer = nullptr;
+    Transform* fishContainerPivot = nullptr;
+    Ref<GameObject> fish;
+    int currFishId = -1;
+
     void Setup(int fish, float fishWeight, Camera* head);
+    void FixedUpdate() override;
     void OnDestroy() override;
+    void ShowFish();
+    // The container's scale for a fish of this length in centimetres.
+    static float ContainerScale(float lengthCm) { return Mathf::Clamp(lengthCm * 0.05f, 0.f, 7.f); }
 };
 
 }  // namespace lakeside

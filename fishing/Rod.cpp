@@ -315,8 +315,6 @@ void Rod::SubAmountOfItem(int category, int value) {
     gm->BuildMessageBoxItemOfOut(category, catalogId, 0);
 }
 
-void Rod::GetFishFromWater() {}
-
 void Rod::RemoveTakePanel() {
     if (takePanel) world().Destroy(takePanel.get());
     takePanel = nullptr;

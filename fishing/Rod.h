@@ -104,7 +104,9 @@ public:
     // The fish is lost with its terminal tackle.
     void CutTheFish();
     HookedFish* hookedFish() const;
-    void GettingFish() {}
+    // The landing: drawing the fish out to the angler and how it is shown.
+    void GettingFish();
+    void showPlayerWithFish();
 
     FishingRope* rope() const;
     // Height of the location's water surface (0 without water).

@@ -11,6 +11,8 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/ScriptsHandler.h"
+#include "fishing/CatchFishInfoPanel.h"
+#include "fishing/Fish.h"
 #include "progression/UiKit.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -528,6 +530,9 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     auto* hub = hubObj->AddComponent<ScriptsHandler>();
     hubObj->AddComponent<LevelManager>()->mapID = mapId;
     hub->TakePanelContainer = takeContainer;
+    if (GameManager* gm = GameManager::Instance()) Fish::RegisterTemplates(gm->gameFish);
+    CatchFishInfoPanel::RegisterTemplate();
+    hub->catchFishInfoPanelPrefab = Template::Find(CatchFishInfoPanel::kTemplate);
     hub->waterWavePrefab = Template::Find("WaterWave");
     hub->waterPluskPrefab = Template::Find("WaterPlusk");
     hub->waterBigSplashPrefab = Template::Find("WaterBigSplash");
