@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/net/WireError.h"
+#include "platform/text/Utf8.h"
 
 namespace lakeside {
 
@@ -215,23 +216,7 @@ std::string JsonScan::Unquote(std::string_view lit) {
         for (size_t k = 0; k < 4; ++k) v = v * 16 + static_cast<unsigned>(Scanner::Hex(lit[at + k]));
         return v;
     };
-    auto put = [&](uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    };
+    auto put = [&](uint32_t cp) { Utf8::Append(out, cp); };
     if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') throw WireError("not a JSON string");
     for (size_t i = 1; i + 1 < lit.size(); ++i) {
         char c = lit[i];

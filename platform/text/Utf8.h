@@ -6,7 +6,8 @@
 
 namespace lakeside {
 
-// Just enough UTF-8 for typed text: code points in and out, letters of the scripts we ship.
+// Just enough UTF-8 for typed text, language files and the wire: code points in and out,
+// letters of the scripts we ship.
 class Utf8 {
 public:
     // Code points of the text; invalid bytes are skipped.
