@@ -21,7 +21,7 @@ using A = UiKit::Anchor;
 
 void DragControls(ReelRollPanel& p, Transform* group, int index) {
     K::LocLabel(group, "DragLabel", "DRAG", 24, {60, 520}, {200, 34}, TextAnchor::MiddleCenter, true,
-                K::Palette::TextDim, A::BottomRight);
+                K::Palette::TextMain, A::BottomRight);
     p.brakeValueText[static_cast<size_t>(index)] =
         K::Label(group, "DragValue", "", 30, {60, 480}, {200, 40}, TextAnchor::MiddleCenter, K::Palette::TextMain,
                  A::BottomRight);
@@ -57,7 +57,10 @@ void LoadBars(ReelRollPanel& p, Transform* group, int index) {
 void BuildReelControls(ReelRollPanel& p) {
     GameObject* root = p.gameObject;
     // The panel spans the screen; only its controls take pointers.
-    RectTransform::Of(root)->Stretch();
+    auto* rootRect = RectTransform::Of(root);
+    rootRect->Stretch();
+    // Centred, so the marker's screen point maps straight to its anchored position.
+    rootRect->pivot = {0.5f, 0.5f};
     if (auto* img = root->GetComponent<Image>()) {
         img->color = Color(0, 0, 0, 0);
         img->raycastTarget = false;
@@ -84,7 +87,7 @@ void BuildReelControls(ReelRollPanel& p) {
     trigger->pointerDown.AddListener([who](const PointerEventData&) { if (who) who->OnPullDown(); });
     trigger->pointerUp.AddListener([who](const PointerEventData&) { if (who) who->OnPullUp(); });
     K::LocLabel(&pull->transform, "SpeedLabel", "SPEED", 22, {60, 365}, {200, 28}, TextAnchor::MiddleCenter, true,
-                K::Palette::TextDim, A::BottomRight);
+                K::Palette::TextMain, A::BottomRight);
     p.speedImage = K::Bar(&pull->transform, "SpeedBar", {60, 345}, {200, 16}, K::Palette::Good, A::BottomRight);
     K::MakeButton(&pull->transform, "SpeedDown", "", {170, 280}, {90, 50}, [who] { if (who) who->SetSpeed(-0.1f); },
                   K::ButtonStyle::Secondary, A::BottomRight, "\u2212");

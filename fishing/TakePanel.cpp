@@ -66,8 +66,9 @@ void TakePanel::Vibrate() {
 namespace {
 
 GameObject* BuildTakePanel(World& w, Transform* parent, TakePanel::Type type) {
+    // Above the middle of the view, where the float itself is usually watched.
     GameObject* root = UiKit::Box(parent, type == TakePanel::SPINNING ? "TakeSpinningPanel" : "TakeFloatPanel",
-                                  {0, 0}, {160, 160});
+                                  {0, 260}, {160, 160});
     if (!root) root = w.CreateObject("TakePanel");
     auto* panel = root->AddComponent<TakePanel>();
     panel->type = type;
