@@ -2,6 +2,7 @@
 
 #include "core/LevelManager.h"
 #include "fishing/FishingTemplates.h"
+#include "progression/ProgressionTemplates.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
 #include "platform/input/InputSystem.h"
@@ -65,6 +66,7 @@ Catalogs TestCatalog() {
 }  // namespace
 
 void FishScene::SetUp() {
+    RegisterProgressionTemplates();  // the record toast
     RegisterFishingTemplates();
     CatchFishInfoPanel::RegisterTemplate();
     Random::InitState(5);
