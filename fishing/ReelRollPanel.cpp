@@ -46,6 +46,9 @@ void ReelRollPanel::Awake() {
 void ReelRollPanel::Start() {
     // A scene that brings no controls of its own gets the standard ones.
     if (!panelTypes[0] && !panelTypes[1]) BuildReelControls(*this);
+    // The profile is loaded by the time the panel is first shown: its controls, drag and speed
+    // apply from the first trip on, not only after a settings visit.
+    if (GameManager* gm = GameManager::Instance()) ChangeReelType(gm->_playerData.reelType);
     ShowBrake();
 }
 

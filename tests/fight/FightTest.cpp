@@ -228,6 +228,7 @@ namespace lakeside::test {
 
 TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
     Build();
+    pd().brakeReelValue = 0.6f;  // the profile's drag, read when the panel first shows
     CastOut();
     ReelRollPanel* p = panel();
     ASSERT_TRUE(p->gameObject->activeInHierarchy());
@@ -235,7 +236,7 @@ TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
     Step(0.05f);
     EXPECT_TRUE(p->panelTypes[0]->activeSelf());
     EXPECT_FALSE(p->panelTypes[1]->activeSelf());
-    EXPECT_EQ(p->brakeValueText[0]->text, "80%");
+    EXPECT_EQ(p->brakeValueText[0]->text, "60%");
     Transform* reel = p->panelTypes[0]->transform.Find("ReelButton");
     ASSERT_NE(reel, nullptr);
     auto* trigger = reel->gameObject->GetComponent<EventTrigger>();
@@ -261,7 +262,7 @@ TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
     EXPECT_FALSE(p->panelTypes[0]->activeSelf());
     EXPECT_TRUE(p->panelTypes[1]->activeSelf());
     EXPECT_NE(p->steeringWheel, nullptr);
-    EXPECT_EQ(p->brakeValueText[1]->text, "80%");
+    EXPECT_EQ(p->brakeValueText[1]->text, "60%");
 }
 
 }  // namespace lakeside::test
