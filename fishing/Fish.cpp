@@ -48,7 +48,7 @@ GameObject* BuildFishModel(World& w, Transform* parent, const std::string& model
     rb->useGravity = true;
     rb->mass = 0.5f;
     auto* col = root->AddComponent<SphereCollider>();
-    col->radius = 0.5f;
+    col->radius = 0.05f;
     col->isTrigger = true;
     root->AddComponent<CharacterJoint>();
     // The rod scales the root by length in cm x 0.05; a unit body at 0.2 of that is the

@@ -12,6 +12,8 @@
 #include "core/LevelManager.h"
 #include "core/ScriptsHandler.h"
 #include "fishing/CatchFishInfoPanel.h"
+#include "fishing/CatchFishUIAnim.h"
+#include "fishing/CatchFishUIList.h"
 #include "fishing/Fish.h"
 #include "progression/UiKit.h"
 #include "platform/audio/AudioListener.h"
@@ -533,6 +535,9 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     if (GameManager* gm = GameManager::Instance()) Fish::RegisterTemplates(gm->gameFish);
     CatchFishInfoPanel::RegisterTemplate();
     hub->catchFishInfoPanelPrefab = Template::Find(CatchFishInfoPanel::kTemplate);
+    CatchFishUIAnim::RegisterTemplate();
+    FishMessageCatch::RegisterTemplates();
+    hub->CatchFishUIAnimPrefab = Template::Find(CatchFishUIAnim::kTemplate);
     hub->waterWavePrefab = Template::Find("WaterWave");
     hub->waterPluskPrefab = Template::Find("WaterPlusk");
     hub->waterBigSplashPrefab = Template::Find("WaterBigSplash");
