@@ -175,8 +175,18 @@ void ReelRollPanel::OnDisable() {
     Warningsinfo::isRodWarning = Warningsinfo::isReelWarning = Warningsinfo::isLineWarning = false;
 }
 
+Camera* ReelRollPanel::ViewCamera() {
+    // The head camera is the main camera while fishing; looking it up by tag each step costs
+    // a walk over every camera of the scene.
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    if (hub && hub->mainPlayer && hub->mainPlayer->headCamera && hub->mainPlayer->headCamera->enabled() &&
+        hub->mainPlayer->headCamera->gameObject->activeInHierarchy())
+        return hub->mainPlayer->headCamera;
+    return Camera::main();
+}
+
 void ReelRollPanel::ShowHidePointer(const Vector3& rigPosition) {
-    Camera* cam = Camera::main();
+    Camera* cam = ViewCamera();
     ScriptsHandler* hub = ScriptsHandler::Instance();
     Vector3 from = cam ? cam->transform->position()
                        : (hub && hub->mainPlayer ? hub->mainPlayer->transform->position() : rigPosition);

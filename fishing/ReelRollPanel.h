@@ -5,6 +5,7 @@
 
 namespace lakeside {
 
+class Camera;
 class Image;
 class SteeringWheel;
 class Text;
@@ -41,6 +42,8 @@ public:
     void FixedUpdate() override;
     void OnDisable() override;
 
+    // The angler's eyes: the head camera, else the scene's main camera.
+    static Camera* ViewCamera();
     // Called every fixed step by the rod with the float body's position.
     void ShowHidePointer(const Vector3& rigPosition);
     void ChangeReelType(int reelType);

@@ -29,7 +29,7 @@ bool Reeling() {
 
 // Distance from the main camera; without a camera nothing counts as close.
 float CameraDistance(const Vector3& p) {
-    Camera* cam = Camera::main();
+    Camera* cam = ReelRollPanel::ViewCamera();
     return cam ? glm::distance(cam->transform->position(), p) : 1e9f;
 }
 

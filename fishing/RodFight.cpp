@@ -159,7 +159,7 @@ void Rod::setRoolSoundDrag(float tension) {
         dragAudioSource->playOnAwake = false;
     }
     if (tension < 0.5f || dragAudioSource->isPlaying()) return;
-    Camera* cam = Camera::main();
+    Camera* cam = ReelRollPanel::ViewCamera();
     if (!fishingFloat) return;
     Vector3 from = cam ? cam->transform->position() : transform->position();
     float d = glm::distance(fishingFloat->transform.position(), from);
