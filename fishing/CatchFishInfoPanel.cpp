@@ -104,9 +104,15 @@ void CatchFishInfoPanel::RegisterTemplate() {
 void CatchFishInfoPanel::SetCatch(int id, float weight) {
     fishId = id;
     fishWeight = weight;
+    angler_ = Angler();
+    rod_ = angler_ ? angler_->currentRodHandle : nullptr;
 }
 
 void CatchFishInfoPanel::Start() {
+    if (!angler_) {
+        angler_ = Angler();
+        rod_ = angler_ ? angler_->currentRodHandle : nullptr;
+    }
     if (BoostXPText) BoostXPText->gameObject->SetActive(false);
     if (BoostCOINSText) BoostCOINSText->gameObject->SetActive(false);
     fishWeight = static_cast<float>(ScriptsHandler::Round(fishWeight, 2));
@@ -206,18 +212,16 @@ void CatchFishInfoPanel::Release() {
 
 void CatchFishInfoPanel::Close() {
     closing_ = true;
-    if (MainPlayer* p = Angler()) p->ResetFishView();
+    if (angler_) angler_->ResetFishView();
     world().Destroy(gameObject);
 }
 
 void CatchFishInfoPanel::UseBait() {
     // Disabling and then destroying the panel is one closing: one bait.
     if (baitUsed_) return;
-    MainPlayer* p = Angler();
-    Rod* rod = p ? p->currentRodHandle : nullptr;
-    if (!rod || rod->IsDestroyed() || rod->rod_method != Rod::FLOAT) return;
+    if (!rod_ || rod_->rod_method != Rod::FLOAT) return;
     baitUsed_ = true;
-    rod->SubAmountOfItem(5, 1);
+    rod_->SubAmountOfItem(5, 1);
 }
 
 void CatchFishInfoPanel::OnDisable() { UseBait(); }

@@ -6,6 +6,8 @@ namespace lakeside {
 
 class Button;
 class Image;
+class MainPlayer;
+class Rod;
 class Text;
 
 // The catch panel: counts up the weight, the experience and the coins of a landed fish, books
@@ -59,6 +61,9 @@ private:
     void Book();
     void UseBait();
     void Close();
+    // Held from the start: when the scene goes, the angler may be gone before the panel.
+    Ref<MainPlayer> angler_;
+    Ref<Rod> rod_;
     bool booked_ = false;
     bool baitUsed_ = false;
     bool closing_ = false;

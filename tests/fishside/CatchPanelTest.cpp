@@ -105,6 +105,13 @@ TEST_F(FishScene, ReleasingWorksAtOnceForDoubleExperienceAndNoCoins) {
     EXPECT_EQ(BaitsLeft(), baits - 1);
 }
 
+TEST_F(FishScene, LeavingWithThePanelOpenIsSafe) {
+    ASSERT_NE(OpenPanel(1.5f), nullptr);
+    Step(kFrame);
+    world.reset();  // the whole scene goes at once, the angler possibly first
+    SUCCEED();
+}
+
 TEST_F(FishScene, RankingPointsRoundHalvesToEvenAndRecordsNeedAHeavierFish) {
     struct Case {
         float weight;
