@@ -58,16 +58,16 @@ GameObject* BuildPanel(World& w, Transform* parent) {
     panel->BoostCOINSText = UiKit::LocLabel(c, "BoostCoins", "COINS_BOOST", 20, {150, -170}, {260, 26},
                                             TextAnchor::MiddleCenter, true, UiKit::Palette::Gold);
     Ref<CatchFishInfoPanel> self(panel);
-    panel->sellButton = UiKit::MakeButton(c, "SellButton", "SELL", {-140, -240}, {240, 70}, [self] {
+    panel->sellButton = UiKit::MakeButton(c, "SellButton", "SELL", {-140, -215}, {240, 70}, [self] {
         if (self) self->Sell();
     });
     UiKit::MakeButton(
-        c, "ReleaseButton", "RELEASE", {140, -240}, {240, 70},
+        c, "ReleaseButton", "RELEASE", {140, -215}, {240, 70},
         [self] {
             if (self) self->Release();
         },
         UiKit::ButtonStyle::Secondary);
-    panel->expValueReleaseFishAddText = UiKit::Label(c, "ReleaseExp", " - ", 20, {140, -290}, {240, 26},
+    panel->expValueReleaseFishAddText = UiKit::Label(c, "ReleaseExp", " - ", 20, {140, -265}, {240, 26},
                                                      TextAnchor::MiddleCenter, UiKit::Palette::TextDim);
     (void)w;
     return root;

@@ -3,12 +3,14 @@
 
 namespace lakeside {
 
+class Image;
 class Text;
 
 // The short "fish on" banner when a fish is hooked: pops in, holds, fades and goes.
 class CatchFishUIAnim : public Component {
 public:
     Text* label = nullptr;
+    Image* strip = nullptr;
     float lifetime = 1.6f;
 
     void Update() override;
