@@ -92,7 +92,7 @@ TEST(CatchShots, FightAndCatchPanel) {
                 reel->brake_value = 0.8f;
                 reel->isRolling = true;
                 if (++fightFrames == 20 && !fightShot) {
-                    EXPECT_TRUE(backend.SaveScreenshot(std::string(out) + "/fight.png", error)) << error;
+                    EXPECT_TRUE(backend.SaveScreenshot(std::string(out) + "/fish-on.png", error)) << error;
                     fightShot = true;
                 }
                 if (w.FindObjectOfType<CatchFishInfoPanel>()) {
