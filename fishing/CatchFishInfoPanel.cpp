@@ -30,10 +30,9 @@ MainPlayer* Angler() {
     return hub ? hub->mainPlayer : nullptr;
 }
 
-void Report(World& w, const char* trackerName, int fishId, float weight) {
-    GameObject* g = w.Find(trackerName);
-    if (!g) return;
-    if (auto* t = g->GetComponent<ICatchTracker>()) t->OnFishCaught(fishId, weight);
+ICatchTracker* Tracker(World& w, const char* name) {
+    GameObject* g = w.Find(name);
+    return g ? g->GetComponent<ICatchTracker>() : nullptr;
 }
 
 GameObject* BuildPanel(World& w, Transform* parent) {
@@ -148,13 +147,18 @@ void CatchFishInfoPanel::Book() {
 
     using L = PlayerData::CCurrentLocation;
     switch (pd.CurrentLocationInfo.locationType) {
-        case L::Quest: Report(world(), "QuestInGame", fishId, fishWeight); break;
-        case L::Tournament: Report(world(), "TournamentInScene", fishId, fishWeight); break;
+        case L::Quest:
+            if (auto* t = Tracker(world(), "QuestInGame")) t->updateQuestValues(fishId, fishWeight);
+            break;
+        case L::Tournament:
+            if (auto* t = Tracker(world(), "TournamentInScene")) t->SendFishTournament(fishId, fishWeight);
+            break;
         case L::PrivateTournament:
-            if (MethodCounts(pd.CurrentLocationInfo.methodFishing, pd.GetActiveBaitTypeMethod()))
-                Report(world(), "PrivateTournamentInScene", fishId, fishWeight);
-            else
+            if (MethodCounts(pd.CurrentLocationInfo.methodFishing, pd.GetActiveBaitTypeMethod())) {
+                if (auto* t = Tracker(world(), "PrivateTournamentInScene")) t->SendFishTournament(fishId, fishWeight);
+            } else {
                 gm->ShowQuickNotificationBox(gm->wrongMethodSprite, "Wrong Fishing Method");
+            }
             break;
         default: break;
     }

@@ -2,12 +2,14 @@
 
 namespace lakeside {
 
-// A trip's tracker (quest, tournament, private match) that counts landed fish. The catch
-// panel finds it by its object's name in the scene.
+// A trip's tracker that counts landed fish: the quest tracker ("QuestInGame") takes
+// updateQuestValues, the tournament trackers ("TournamentInScene", "PrivateTournamentInScene")
+// take SendFishTournament. The catch panel finds the tracker by its object's name.
 class ICatchTracker {
 public:
     virtual ~ICatchTracker() = default;
-    virtual void OnFishCaught(int fishId, float fishWeight) = 0;
+    virtual void updateQuestValues(int /*fishId*/, float /*fishWeight*/) {}
+    virtual void SendFishTournament(int /*fishId*/, float /*fishWeight*/) {}
 };
 
 }  // namespace lakeside

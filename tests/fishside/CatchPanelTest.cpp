@@ -14,8 +14,9 @@ namespace {
 
 class TestTracker : public Component, public ICatchTracker {
 public:
-    std::vector<std::pair<int, float>> caught;
-    void OnFishCaught(int fishId, float fishWeight) override { caught.emplace_back(fishId, fishWeight); }
+    std::vector<std::pair<int, float>> caught, quests;
+    void SendFishTournament(int fishId, float fishWeight) override { caught.emplace_back(fishId, fishWeight); }
+    void updateQuestValues(int fishId, float fishWeight) override { quests.emplace_back(fishId, fishWeight); }
 };
 
 // Queued, or already up on the screen.
@@ -160,8 +161,9 @@ TEST_F(FishScene, CatchesReachTheTripsTracker) {
         CatchFishInfoPanel* panel = OpenPanel(1.25f);
         ASSERT_NE(panel, nullptr);
         Step(kFrame);
-        ASSERT_EQ(tracker->caught.size(), c.counts ? 1u : 0u);
-        if (c.counts) EXPECT_EQ(tracker->caught[0], std::make_pair(0, 1.25f));
+        auto& got = c.type == L::Quest || c.type == L::Normal ? tracker->quests : tracker->caught;
+        ASSERT_EQ(tracker->caught.size() + tracker->quests.size(), c.counts ? 1u : 0u);
+        if (c.counts) EXPECT_EQ(got.at(0), std::make_pair(0, 1.25f));
         panel->Release();  // a refused report still lets the fish go as usual
         world->Destroy(g);
         Step(0.1f);
