@@ -4,6 +4,7 @@
 
 #include "FishScene.h"
 #include "fishing/ICatchTracker.h"
+#include "online/ServerManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -88,6 +89,34 @@ TEST_F(FishScene, SellingAfterTheCountUpPaysAndBooksTheCatch) {
     EXPECT_EQ(pd().playerTotalFish, 1);
     EXPECT_FLOAT_EQ(pd().playerTotalFishWeight, 2.57f);
     EXPECT_EQ(BaitsLeft(), baits - 1) << "float fishing uses up one bait, once";
+}
+
+TEST_F(FishScene, BoostsDoubleWhatASoldFishPaysAndShowTheirLabels) {
+    auto* server = world->CreateObject("ServerManager")->AddComponent<ServerManager>();  // no address: no socket
+    server->isLogged = true;
+    pd().currentTimeUnix = 1000;
+    pd().boostXP = pd().boostCoins = 5000;
+    int silver = pd().playerSilverCoins, exp = pd().playerExp;
+    CatchFishInfoPanel* panel = OpenPanel(2.57f);
+    ASSERT_NE(panel, nullptr);
+    Step(kFrame);
+    EXPECT_EQ(panel->expValue, 104);
+    EXPECT_EQ(panel->coinsValue, 22);
+    EXPECT_FALSE(panel->BoostXPText->gameObject->activeSelf());
+    // Without a socket the session drops its login every frame; hold it up.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            server->isLogged = true;
+            return panel->viewStage == CatchFishInfoPanel::Done;
+        },
+        4.f));
+    EXPECT_TRUE(panel->BoostXPText->gameObject->activeSelf());
+    EXPECT_TRUE(panel->BoostCOINSText->gameObject->activeSelf());
+    Step(kFrame);
+    panel->Sell();
+    Step(0.1f);
+    EXPECT_EQ(pd().playerSilverCoins, silver + 22);
+    EXPECT_EQ(pd().playerExp, exp + 104);
 }
 
 TEST_F(FishScene, ReleasingWorksAtOnceForDoubleExperienceAndNoCoins) {
