@@ -276,6 +276,11 @@ TEST_F(ServerLimits, EventRateFrameSizeAndConnectionsPerAddress) {
     while (big.client->connected() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(big.client->connected());
+    // The server logs the rejection on its own thread, possibly after the client saw the close.
+    auto logDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (logged().find("a frame exceeds 4096 bytes") == std::string::npos &&
+           std::chrono::steady_clock::now() < logDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_NE(logged().find("a frame exceeds 4096 bytes"), std::string::npos);
 
     // The limit counts open connections: c is one, so two more fit and the fourth is refused.
