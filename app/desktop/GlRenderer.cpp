@@ -251,6 +251,17 @@ void main() {
 }
 )";
 
+// Depth only: marks where the water lies, so the ground it hides is never shaded.
+const char* kDepthVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
 unsigned Compile(unsigned type, const std::string& source, std::string& error) {
     unsigned s = gl::CreateShader(type);
     const char* src = source.c_str();
@@ -370,6 +381,19 @@ struct GlRenderer::GpuGrid {
     float spacing = 1;                // metres between neighbouring vertices
     bool water = false;
 
+    // The detail level of a chunk whose nearest point is d metres from the camera.
+    int LevelAt(float d, float scale, int minLevel) const {
+        int level;
+        if (water) {
+            // Full detail only where the waves still lift the surface (see the water shader).
+            level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
+        } else {
+            // About the same screen size for a cell at every level.
+            const float k = d / (spacing * scale * 11.f);
+            level = k < 1 ? 0 : k < 2.2f ? 1 : k < 4.5f ? 2 : 3;
+        }
+        return std::clamp(std::max(level, minLevel), 0, GridLod::kLevels - 1);
+    }
     void Release() {
         gl::DeleteVertexArrays(1, &vao);
         gl::DeleteBuffers(1, &vbo);
@@ -423,6 +447,7 @@ GlRenderer::~GlRenderer() {
     gl::DeleteTextures(1, &whiteTexture_);
     for (auto& [key, p] : programs_) gl::DeleteProgram(p.id);
     gl::DeleteProgram(skyProgram_);
+    gl::DeleteProgram(depthProgram_);
     gl::DeleteVertexArrays(1, &skyVao_);
     gl::DeleteVertexArrays(1, &dynVao_);
     gl::DeleteBuffers(1, &dynVbo_);
@@ -433,6 +458,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     skyProgram_ = Link(kSkyVs, kSkyFs, error);
     if (!skyProgram_) return false;
+    depthProgram_ = Link(kDepthVs, kDepthFs, error);
+    if (!depthProgram_) return false;
+    depthMvp_ = gl::GetUniformLocation(depthProgram_, "uMvp");
     // The variants every scene needs are built now, so a broken driver shows at start-up.
     ready_ = true;
     for (int fog = 0; fog < 4; ++fog)
@@ -689,6 +717,44 @@ void GlRenderer::DrawSky(const Frame& f) {
     ++stats_.drawCalls;
 }
 
+Color GlRenderer::BedColor(const Frame& f, const Terrain& t, float waterLevel) {
+    // The ground's own colour under the water: its mean vertex colour there (sand, mostly)...
+    std::shared_ptr<const Mesh> full = t.MeshForStep(1);
+    const float base = t.transform->position().y;
+    if (full && (bed_.mesh != full->id() || bed_.level != waterLevel)) {
+        Vector3 sum(0);
+        int n = 0;
+        for (size_t i = 0; i < full->positions.size() && i < full->colors.size(); ++i)
+            if (full->positions[i].y + base < waterLevel) {
+                sum += Rgb(full->colors[i]);
+                ++n;
+            }
+        bed_ = {full->id(), waterLevel, n ? sum / float(n) : Vector3(0.76f, 0.7f, 0.52f)};
+    }
+    // ...times its texture's mean and the material colour...
+    Vector3 tex(1);
+    if (const Material* m = t.material.get(); m && !m->texture.empty()) {
+        auto it = textureMeans_.find(m->texture);
+        if (it == textureMeans_.end()) {
+            Vector3 mean(1);
+            if (auto tx = TextureLibrary::Get(m->texture); tx && !tx->rgba.empty()) {
+                double c[3] = {0, 0, 0};
+                for (size_t i = 0; i + 3 < tx->rgba.size(); i += 4)
+                    for (int k = 0; k < 3; ++k) c[k] += tx->rgba[i + k];
+                const double px = double(tx->rgba.size() / 4) * 255.0;
+                mean = Vector3(float(c[0] / px), float(c[1] / px), float(c[2] / px));
+            }
+            it = textureMeans_.emplace(m->texture, mean).first;
+        }
+        tex = it->second * Rgb(m->color);
+    }
+    // ...lit as flat ground is by the terrain shader.
+    const float wrap = std::max((-f.sunDir.y + 0.35f) / 1.35f, 0.f);
+    const Vector3 light = f.ambient * 1.05f + f.sunColor * wrap * 0.85f;
+    const Vector3 c = bed_.colour * tex * light;
+    return Color(c.x, c.y, c.z, 1);
+}
+
 void GlRenderer::SetMaterial(const Frame& f, const Program& p, const Material& m, const WaterSurface* ws) {
     const int* u = p.loc;
     gl::Uniform4f(u[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
@@ -741,16 +807,7 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
         float radius = glm::length(c.hi - c.lo) * 0.5f * scale + (g.water ? 1.f : 0.f);
         if (!planes.Visible(centre, radius)) continue;
         const float d = std::max(0.f, glm::length(centre - f.camPos) - radius);
-        int level;
-        if (g.water) {
-            // Full detail only where the waves still lift the surface (see the water shader).
-            level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
-        } else {
-            // About the same screen size for a cell at every level.
-            const float k = d / (g.spacing * scale * 11.f);
-            level = k < 1 ? 0 : k < 2.2f ? 1 : k < 4.5f ? 2 : 3;
-        }
-        level = std::clamp(std::max(level, minLevel), 0, GridLod::kLevels - 1);
+        const int level = g.LevelAt(d, scale, minLevel);
         if (c.level[level].count) picks.push_back({d, &c.level[level]});
     }
     if (picks.empty()) return;
@@ -919,6 +976,63 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         }
     }
 
+    // The lake bed is mostly hidden under the water, yet shading it costs more than the water
+    // itself. So the water's depth goes in before the ground: the bed under it fails the depth
+    // test unshaded, and the water blends over a plain bed colour instead (it shows through at
+    // a quarter at most). Only when the water is all that blends and a terrain lies under it,
+    // so nothing else needs what is behind the water.
+    bool waterFirst = terrain && cam.clearFlags == Camera::ClearFlags::Skybox && !transparent.empty();
+    for (auto& d : transparent) waterFirst = waterFirst && d.grid;
+    if (waterFirst) {
+        float lowest = transparent.front().model[3].y;
+        for (auto& d : transparent) lowest = std::min(lowest, d.model[3].y);
+        const Color bed = BedColor(f, *terrain, lowest);
+        gl::ClearColor(bed.r, bed.g, bed.b, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
+        // Things reaching into the water (posts, rocks) must still end at the lake bed: the
+        // ground round them goes into the depth buffer first, a little low so its own shaded
+        // pass later still wins the depth test.
+        std::vector<std::pair<Vector3, float>> wet;
+        for (auto& d : opaque) {
+            if (!d.mesh) continue;
+            const Vector3 c = Vector3(d.model * Vector4(d.mesh->centre, 1));
+            const float r = d.mesh->radius * d.scale;
+            if (c.y - r < lowest + 2.f) wet.emplace_back(c, r);
+        }
+        if (!wet.empty()) {
+            gl::UseProgram(depthProgram_);
+            current_ = nullptr;
+            gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
+                if (!t->enabled() || !InMask(cam.cullingMask, *t->gameObject) || !t->material) continue;
+                GpuGrid* g = TerrainGrid(*t);
+                if (!g) continue;
+                const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
+                const Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
+                const Matrix4 mvp = f.viewProj * glm::translate(Matrix4(1.f), Vector3(0, -0.005f, 0)) * model;
+                gl::UniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+                gl::BindVertexArray(g->vao);
+                for (const GridLod::Chunk& c : g->lod.chunks) {
+                    const Vector3 lo = Vector3(model * Vector4(c.lo, 1)), hi = Vector3(model * Vector4(c.hi, 1));
+                    bool touched = false;
+                    for (auto& [wc, wr] : wet) {
+                        const Vector3 q = glm::clamp(wc, lo, hi);
+                        touched = touched || glm::length(q - wc) <= wr;
+                    }
+                    const Vector3 centre = (lo + hi) * 0.5f;
+                    const float radius = glm::length(hi - lo) * 0.5f;
+                    if (!touched || !planes.Visible(centre, radius)) continue;
+                    const float d = std::max(0.f, glm::length(centre - f.camPos) - radius);
+                    const GridLod::Range& r = c.level[g->LevelAt(d, 1.f, minLevel)];
+                    gl::DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+                    ++stats_.drawCalls;
+                }
+            }
+            gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+    }
+
     // Opaque surfaces near to far, so hidden pixels fail the depth test before shading.
     std::sort(opaque.begin(), opaque.end(), [](const Deferred& a, const Deferred& b) { return a.distance < b.distance; });
     for (auto& d : opaque) {
@@ -935,6 +1049,30 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         }
         if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
         else DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
+    }
+
+    if (waterFirst) {
+        // A flat sheet just below the lowest wave trough: the coarsest grid is enough, and
+        // ground between it and the waves is still drawn and blended over as before.
+        gl::UseProgram(depthProgram_);
+        current_ = nullptr;
+        gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (auto& d : transparent) {
+            const float trough = (d.water ? d.water->waveHeight : WaterSurface().waveHeight) * 1.75f + 0.05f;
+            const Matrix4 model = glm::translate(Matrix4(1.f), Vector3(0, -trough, 0)) * d.model;
+            const Matrix4 mvp = f.viewProj * model;
+            gl::UniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+            gl::BindVertexArray(d.grid->vao);
+            for (const GridLod::Chunk& c : d.grid->lod.chunks) {
+                const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
+                if (!planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * d.scale)) continue;
+                const GridLod::Range& r = c.level[GridLod::kLevels - 1];
+                gl::DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+                ++stats_.drawCalls;
+            }
+        }
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
     for (Terrain* t : world.FindObjectsOfType<Terrain>()) {

@@ -70,6 +70,7 @@ private:
     void BindTexture(unsigned texture);
     void DrawCamera(World& world, const Camera& cam, int width, int height, float seconds);
     void DrawSky(const Frame& f);
+    Color BedColor(const Frame& f, const class Terrain& t, float waterLevel);
     void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
                   const std::vector<Matrix4>* bones);
@@ -77,6 +78,8 @@ private:
     void RenderIcon(const IconRecipe& r, unsigned texture);
 
     unsigned skyProgram_ = 0;
+    unsigned depthProgram_ = 0;
+    int depthMvp_ = -1;
     std::map<int, Program> programs_;
     const Program* current_ = nullptr;
     unsigned boundTexture_ = 0;
@@ -87,6 +90,12 @@ private:
     std::map<std::tuple<float, float, int>, std::unique_ptr<GpuGrid>> waters_;
     std::map<std::string, unsigned> textures_;
     std::map<std::string, unsigned> icons_;
+    std::map<std::string, Vector3> textureMeans_;
+    struct Bed {
+        uint64_t mesh = 0;
+        float level = 0;
+        Vector3 colour{1};
+    } bed_;
     uint64_t iconRevision_ = 0;
     unsigned iconFbo_ = 0, iconDepth_ = 0;
     unsigned skyVao_ = 0;
