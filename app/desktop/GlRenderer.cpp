@@ -990,26 +990,36 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         gl::ClearColor(bed.r, bed.g, bed.b, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT);
         // Things reaching into the water (posts, rocks) must still end at the lake bed: the
-        // ground round them goes into the depth buffer first, a little low so its own shaded
-        // pass later still wins the depth test.
+        // ground round them goes into the depth buffer first, pushed a little back so its own
+        // shaded pass later still wins the depth test.
+        Vector3 waterLo(1e30f), waterHi(-1e30f);
+        for (auto& d : transparent)
+            for (const GridLod::Chunk& c : d.grid->lod.chunks) {
+                const Vector3 a = Vector3(d.model * Vector4(c.lo, 1)), b = Vector3(d.model * Vector4(c.hi, 1));
+                waterLo = glm::min(waterLo, glm::min(a, b));
+                waterHi = glm::max(waterHi, glm::max(a, b));
+            }
+        waterHi.y += 2.f;  // wave crests
         std::vector<std::pair<Vector3, float>> wet;
         for (auto& d : opaque) {
             if (!d.mesh) continue;
             const Vector3 c = Vector3(d.model * Vector4(d.mesh->centre, 1));
             const float r = d.mesh->radius * d.scale;
-            if (c.y - r < lowest + 2.f) wet.emplace_back(c, r);
+            if (glm::length(glm::clamp(c, waterLo, waterHi) - c) <= r) wet.emplace_back(c, r);
         }
         if (!wet.empty()) {
             gl::UseProgram(depthProgram_);
             current_ = nullptr;
             gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            gl::Enable(GL_POLYGON_OFFSET_FILL);
+            gl::PolygonOffset(1.f, 4.f);
             for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
                 if (!t->enabled() || !InMask(cam.cullingMask, *t->gameObject) || !t->material) continue;
                 GpuGrid* g = TerrainGrid(*t);
                 if (!g) continue;
                 const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
                 const Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
-                const Matrix4 mvp = f.viewProj * glm::translate(Matrix4(1.f), Vector3(0, -0.005f, 0)) * model;
+                const Matrix4 mvp = f.viewProj * model;
                 gl::UniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
                 gl::BindVertexArray(g->vao);
                 for (const GridLod::Chunk& c : g->lod.chunks) {
@@ -1029,6 +1039,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
                     ++stats_.drawCalls;
                 }
             }
+            gl::Disable(GL_POLYGON_OFFSET_FILL);
             gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
     }
