@@ -173,12 +173,18 @@ uniform float uSmooth;
 uniform float uGlint;
 out vec4 FragColor;
 void main() {
+#ifdef NO_TEX
+    vec4 base = uColor * vColor;
+#else
     vec4 base = uColor * vColor * texture(uTex, vUv * uTexScale);
+#endif
     vec3 col;
     float alpha = base.a;
 #if SHADING == 3
     vec3 R = normalize(vReflect);
-    float glint = pow(max(dot(R, -uSunDir), 0.0), uWaterMode >= 1 ? 300.0 : 60.0);
+    // x^300 or x^60 by squaring: pow is costly on a software rasteriser.
+    float g1 = max(dot(R, -uSunDir), 0.0), g2 = g1 * g1, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g32 = g16 * g16;
+    float glint = uWaterMode >= 1 ? g32 * g32 * g32 * g32 * g32 * g32 * g32 * g32 * g32 * g8 * g4 : g32 * g16 * g8 * g4;
     col = (vWater.rgb + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
     alpha = vWater.a;
 #elif SHADING == 1
@@ -229,7 +235,8 @@ uniform vec3 uFogColor;
 uniform float uFogAmount;
 out vec4 FragColor;
 void main() {
-    vec3 d = normalize(vDir.xyz / vDir.w);
+    // vDir.w is the same positive number across the screen: normalising alone is enough.
+    vec3 d = normalize(vDir.xyz);
     float y = d.y;
     vec3 col = y > 0.0 ? mix(uHorizon, uTop, sqrt(clamp(y, 0.0, 1.0)))
                        : mix(uHorizon, uBottom, pow(clamp(-y * 4.0, 0.0, 1.0), 0.7));
@@ -237,7 +244,8 @@ void main() {
     // Small powers by multiplication: pow is costly on a software rasteriser.
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s24 = s8 * s8 * s8;
     float clear = 1.0 - uCover * 0.85;
-    col += uSunColor * (pow(s, 1200.0) * 3.0 + s24 * 0.18 + s4 * 0.06) * clear;
+    float s16 = s8 * s8, s32 = s16 * s16, s128 = s32 * s32 * s32 * s32, s1024 = s128 * s128 * s128 * s128 * s128 * s128 * s128 * s128;
+    col += uSunColor * (s1024 * s128 * s32 * s16 * 3.0 + s24 * 0.18 + s4 * 0.06) * clear;
     if (y > 0.0) {
         vec2 uv = d.xz / (y + 0.12) * 0.16 + vec2(uTime * 0.003, uTime * 0.001);
         vec4 c = texture(uClouds, uv);
@@ -254,8 +262,10 @@ void main() {
 // Depth only: marks where the water lies, so the ground it hides is never shaded.
 const char* kDepthVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+// The same sums as the world shader's, so the depths agree to the last bits.
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 )";
 
 const char* kDepthFs = R"(#version 330 core
@@ -317,7 +327,9 @@ const char* const kUniformNames[] = {"uModel", "uViewProj", "uNormalMat", "uBone
                                      "uSkyHorizon", "uFogColor", "uFogParams", "uCamPos", "uWaterMode", "uShallow",
                                      "uDeep", "uSmooth", "uGlint"};
 
-int VariantKey(int shading, bool skinned, int fogMode) { return shading | (skinned ? 4 : 0) | (fogMode << 3); }
+int VariantKey(int shading, bool skinned, int fogMode, bool textured) {
+    return shading | (skinned ? 4 : 0) | (fogMode << 3) | (textured ? 0 : 32);
+}
 
 // Plain meshes carry position, normal, colour and uv; skinned ones add four bone indices and weights.
 constexpr int kPlainFloats = 12;
@@ -460,12 +472,13 @@ bool GlRenderer::Init(std::string& error) {
     if (!skyProgram_) return false;
     depthProgram_ = Link(kDepthVs, kDepthFs, error);
     if (!depthProgram_) return false;
-    depthMvp_ = gl::GetUniformLocation(depthProgram_, "uMvp");
+    depthModel_ = gl::GetUniformLocation(depthProgram_, "uModel");
+    depthViewProj_ = gl::GetUniformLocation(depthProgram_, "uViewProj");
     // The variants every scene needs are built now, so a broken driver shows at start-up.
     ready_ = true;
     for (int fog = 0; fog < 4; ++fog)
         for (int shading : {kUnlit, kLit, kLitVertex, kWater})
-            if (!Use(Frame{}, shading, false)) {
+            if (!Use(Frame{}, shading, false) || !Use(Frame{}, shading, false, false)) {
                 error = "the world shaders do not build on this driver";
                 ready_ = false;
                 return false;
@@ -491,12 +504,13 @@ bool GlRenderer::Init(std::string& error) {
     return true;
 }
 
-const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool skinned) {
-    const int key = VariantKey(shading, skinned, f.fogMode);
+const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool skinned, bool textured) {
+    const int key = VariantKey(shading, skinned, f.fogMode, textured);
     auto it = programs_.find(key);
     if (it == programs_.end()) {
         std::string defs = "#version 330 core\n#define SHADING " + std::to_string(shading) + "\n#define FOG_MODE " +
-                           std::to_string(f.fogMode) + "\n" + (skinned ? "#define SKINNED 1\n" : "");
+                           std::to_string(f.fogMode) + "\n" + (skinned ? "#define SKINNED 1\n" : "") +
+                           (textured ? "" : "#define NO_TEX 1\n");
         std::string error;
         Program p;
         p.id = Link(defs + kMainVs, defs + kMainFs, error);
@@ -775,7 +789,7 @@ void GlRenderer::SetMaterial(const Frame& f, const Program& p, const Material& m
 void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const WaterSurface* ws,
                           const std::vector<Matrix4>* bones) {
     const bool skinned = bones && !bones->empty();
-    const Program* p = Use(f, m.water ? kWater : m.lit ? kLit : kUnlit, skinned);
+    const Program* p = Use(f, m.water ? kWater : m.lit ? kLit : kUnlit, skinned, TextureFor(m.texture) != 0);
     if (!p) return;
     const int* u = p->loc;
     SetMaterial(f, *p, m, ws);
@@ -813,7 +827,7 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
     if (picks.empty()) return;
     // Near chunks first, so the far ones lose more pixels to the depth test.
     std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.distance < b.distance; });
-    const Program* p = Use(f, shading, false);
+    const Program* p = Use(f, shading, false, TextureFor(m.texture) != 0);
     if (!p) return;
     const int* u = p->loc;
     SetMaterial(f, *p, m, ws);
@@ -835,7 +849,7 @@ void GlRenderer::DrawDynamic(const Frame& f, const std::vector<float>& verts, un
     if (verts.empty()) return;
     Material m;
     m.lit = false;
-    const Program* p = Use(f, kUnlit, false);
+    const Program* p = Use(f, kUnlit, false, texture != 0);
     if (!p) return;
     const int* u = p->loc;
     SetMaterial(f, *p, m, nullptr);
@@ -1012,15 +1026,15 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
             current_ = nullptr;
             gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             gl::Enable(GL_POLYGON_OFFSET_FILL);
-            gl::PolygonOffset(1.f, 4.f);
+            gl::PolygonOffset(0.f, 2.f);
             for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
                 if (!t->enabled() || !InMask(cam.cullingMask, *t->gameObject) || !t->material) continue;
                 GpuGrid* g = TerrainGrid(*t);
                 if (!g) continue;
                 const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
                 const Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
-                const Matrix4 mvp = f.viewProj * model;
-                gl::UniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+                gl::UniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(model));
+                gl::UniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
                 gl::BindVertexArray(g->vao);
                 for (const GridLod::Chunk& c : g->lod.chunks) {
                     const Vector3 lo = Vector3(model * Vector4(c.lo, 1)), hi = Vector3(model * Vector4(c.hi, 1));
@@ -1071,8 +1085,8 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         for (auto& d : transparent) {
             const float trough = (d.water ? d.water->waveHeight : WaterSurface().waveHeight) * 1.75f + 0.05f;
             const Matrix4 model = glm::translate(Matrix4(1.f), Vector3(0, -trough, 0)) * d.model;
-            const Matrix4 mvp = f.viewProj * model;
-            gl::UniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+            gl::UniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(model));
+            gl::UniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
             gl::BindVertexArray(d.grid->vao);
             for (const GridLod::Chunk& c : d.grid->lod.chunks) {
                 const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));

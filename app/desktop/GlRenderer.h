@@ -66,7 +66,8 @@ private:
     GpuGrid* WaterGrid(const struct MeshParams& p);
     void DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
                   const class WaterSurface* ws, int minLevel);
-    const Program* Use(const Frame& f, int shading, bool skinned);
+    // textured false: the material has no texture, so the shader skips the (white) lookup.
+    const Program* Use(const Frame& f, int shading, bool skinned, bool textured = true);
     void BindTexture(unsigned texture);
     void DrawCamera(World& world, const Camera& cam, int width, int height, float seconds);
     void DrawSky(const Frame& f);
@@ -79,7 +80,7 @@ private:
 
     unsigned skyProgram_ = 0;
     unsigned depthProgram_ = 0;
-    int depthMvp_ = -1;
+    int depthModel_ = -1, depthViewProj_ = -1;
     std::map<int, Program> programs_;
     const Program* current_ = nullptr;
     unsigned boundTexture_ = 0;
