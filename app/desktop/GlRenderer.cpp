@@ -1087,15 +1087,28 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
             const Matrix4 model = glm::translate(Matrix4(1.f), Vector3(0, -trough, 0)) * d.model;
             gl::UniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(model));
             gl::UniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
-            gl::BindVertexArray(d.grid->vao);
+            // The grid is flat at rest, so one quad over its extent is the whole sheet.
+            Vector3 lo(1e30f), hi(-1e30f);
             for (const GridLod::Chunk& c : d.grid->lod.chunks) {
-                const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
-                if (!planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * d.scale)) continue;
-                const GridLod::Range& r = c.level[GridLod::kLevels - 1];
-                gl::DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(uintptr_t(r.first) * sizeof(uint32_t)));
-                ++stats_.drawCalls;
+                lo = glm::min(lo, c.lo);
+                hi = glm::max(hi, c.hi);
             }
+            const Vector3 n(0, 1, 0);
+            const Color white;
+            std::vector<float> quad;
+            for (const Vector2& p : {Vector2(lo.x, lo.z), Vector2(lo.x, hi.z), Vector2(hi.x, hi.z), Vector2(lo.x, lo.z),
+                                     Vector2(hi.x, hi.z), Vector2(hi.x, lo.z)})
+                PushVertex(quad, Vector3(p.x, 0, p.y), n, white, Vector2(0));
+            gl::BindVertexArray(dynVao_);
+            gl::BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+            const size_t bytes = quad.size() * sizeof(float);
+            dynCapacity_ = std::max(bytes, dynCapacity_);
+            gl::BufferData(GL_ARRAY_BUFFER, dynCapacity_, nullptr, GL_STREAM_DRAW);
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, quad.data());
+            gl::Disable(GL_CULL_FACE);
+            gl::DrawArrays(GL_TRIANGLES, 0, 6);
+            gl::Enable(GL_CULL_FACE);
+            ++stats_.drawCalls;
         }
         gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
