@@ -996,7 +996,8 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     // a quarter at most). Only when the water is all that blends and a terrain lies under it,
     // so nothing else needs what is behind the water.
     bool waterFirst = terrain && cam.clearFlags == Camera::ClearFlags::Skybox && !transparent.empty();
-    for (auto& d : transparent) waterFirst = waterFirst && d.grid;
+    // Only from above the water: from below, the sheet would hide the sky.
+    for (auto& d : transparent) waterFirst = waterFirst && d.grid && f.camPos.y > d.model[3].y + 0.5f;
     if (waterFirst) {
         float lowest = transparent.front().model[3].y;
         for (auto& d : transparent) lowest = std::min(lowest, d.model[3].y);
