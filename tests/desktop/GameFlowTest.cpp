@@ -7,43 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSetup.h"
-#include "app/desktop/DesktopBackend.h"
 #include "app/desktop/PngImage.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/RectTransform.h"
-#include "support/TempDir.h"
-#include "support/XvfbServer.h"
+#include "support/GameWindow.h"
 
 using namespace lakeside;
 
 TEST(DesktopGame, ConsentThenMenuThenProfileCard) {
-    test::XvfbServer x;
+    test::GameWindow game;
+    LAKESIDE_START_GAME_WINDOW(game, 3, 60);  // a safety net; the script quits sooner
     std::string error;
-    if (!x.Start(error)) {
-        if (error == "Xvfb is not installed") GTEST_SKIP() << "Xvfb is not installed; the window test needs it";
-        FAIL() << error;
-    }
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    test::TempDir dir;
-    World world;
-    GameSetup setup;
-    GameSetup::Options options;
-    options.dataDir = dir.path().string();
-    options.offline = true;
-    options.seed = 3;
-    ASSERT_TRUE(setup.Start(world, options, error)) << error;
-    DesktopOptions desk;
-    desk.dataDir = setup.dataDir();
-    desk.contentDir = setup.contentDir();
-    desk.quitAfterSeconds = 60;  // a safety net; the script quits sooner
-    desk.vsync = false;
-    DesktopBackend backend(world, desk);
-    ASSERT_TRUE(backend.Init(error)) << error;
-    setup.LoadFirstScene(world);
+    test::TempDir& dir = game.dir();
+    DesktopBackend& backend = game.backend();
+    game.setup().LoadFirstScene(game.world());
 
     // Each step waits for its button to be on screen for a few frames, shoots the screen,
     // then clicks the button.
@@ -89,7 +67,6 @@ TEST(DesktopGame, ConsentThenMenuThenProfileCard) {
         ++at;
     };
     EXPECT_EQ(backend.Run(), 0);
-    setup.Shutdown();
     ASSERT_EQ(at, steps.size()) << "stopped before step " << at << " " << failure;
 
     std::vector<PngImage> pictures(steps.size());

@@ -3,11 +3,8 @@
 // --gtest_filter=FightShots*
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "app/GameSetup.h"
-#include "app/desktop/DesktopBackend.h"
 #include "core/GameManager.h"
 #include "core/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
@@ -17,43 +14,21 @@
 #include "fishing/Rod.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
-#include "support/TempDir.h"
-#include "support/XvfbServer.h"
+#include "support/GameWindow.h"
 
 using namespace lakeside;
 
 TEST(FightShots, ABiteAndAFight) {
-    const char* out = std::getenv("LAKESIDE_SCREENSHOT_DIR");
+    const char* out = test::GameWindow::PictureFolder();
     if (!out) GTEST_SKIP() << "set LAKESIDE_SCREENSHOT_DIR to make the pictures";
-    test::XvfbServer x;
+    test::GameWindow game;
+    LAKESIDE_START_GAME_WINDOW(game, 5, 240);
     std::string error;
-    ASSERT_TRUE(x.Start(error)) << error;
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    test::TempDir dir;
-    World world;
-    GameSetup setup;
-    GameSetup::Options options;
-    options.dataDir = dir.path().string();
-    options.offline = true;
-    options.seed = 5;
-    ASSERT_TRUE(setup.Start(world, options, error)) << error;
-    DesktopOptions desk;
-    desk.dataDir = setup.dataDir();
-    desk.quitAfterSeconds = 240;
-    desk.vsync = false;
-    DesktopBackend backend(world, desk);
-    ASSERT_TRUE(backend.Init(error)) << error;
-
-    auto& trip = GameManager::Instance()->_playerData.CurrentLocationInfo;
-    trip.mapID = 0;
-    trip.locationType = PlayerData::CCurrentLocation::Normal;
-    world.LoadScene(GameManager::Instance()->locationsData[0].sceneName);
+    game.EnterLocation(0);
 
     enum Phase { Walk, Cast, Wait, Bite, Fight, Done } phase = Walk;
     int frames = 0, phaseFrames = 0;
-    backend.afterFrame = [&](World& w, float) {
+    game.backend().afterFrame = [&](World& w, float) {
         ++frames;
         ++phaseFrames;
         if (frames < 60) return;
@@ -90,7 +65,7 @@ TEST(FightShots, ABiteAndAFight) {
                 break;
             case Bite:
                 if (phaseFrames == 20) {
-                    EXPECT_TRUE(backend.SaveScreenshot(std::string(out) + "/bite.png", error)) << error;
+                    EXPECT_TRUE(game.Shot(out, "bite.png", error)) << error;
                     rod->TakeFish();
                     hub->reelRollPanel->isRolling = true;
                     next(Fight);
@@ -98,7 +73,7 @@ TEST(FightShots, ABiteAndAFight) {
                 break;
             case Fight:
                 if (phaseFrames == 12) {
-                    EXPECT_TRUE(backend.SaveScreenshot(std::string(out) + "/fight.png", error)) << error;
+                    EXPECT_TRUE(game.Shot(out, "fight.png", error)) << error;
                     next(Done);
                     w.Quit();
                 }
@@ -107,7 +82,6 @@ TEST(FightShots, ABiteAndAFight) {
                 break;
         }
     };
-    EXPECT_EQ(backend.Run(), 0);
+    EXPECT_EQ(game.backend().Run(), 0);
     EXPECT_EQ(phase, Done);
-    setup.Shutdown();
 }

@@ -3,11 +3,8 @@
 // build/tests/test_fishside --gtest_filter=CatchShots*
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "app/GameSetup.h"
-#include "app/desktop/DesktopBackend.h"
 #include "core/GameManager.h"
 #include "core/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
@@ -18,44 +15,22 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
-#include "support/TempDir.h"
-#include "support/XvfbServer.h"
+#include "support/GameWindow.h"
 
 using namespace lakeside;
 
 TEST(CatchShots, FightAndCatchPanel) {
-    const char* out = std::getenv("LAKESIDE_SCREENSHOT_DIR");
+    const char* out = test::GameWindow::PictureFolder();
     if (!out) GTEST_SKIP() << "set LAKESIDE_SCREENSHOT_DIR to make the pictures";
-    test::XvfbServer x;
+    test::GameWindow game;
+    LAKESIDE_START_GAME_WINDOW(game, 11, 240);
     std::string error;
-    ASSERT_TRUE(x.Start(error)) << error;
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    test::TempDir dir;
-    World world;
-    GameSetup setup;
-    GameSetup::Options options;
-    options.dataDir = dir.path().string();
-    options.offline = true;
-    options.seed = 11;
-    ASSERT_TRUE(setup.Start(world, options, error)) << error;
-    DesktopOptions desk;
-    desk.dataDir = setup.dataDir();
-    desk.quitAfterSeconds = 240;
-    desk.vsync = false;
-    DesktopBackend backend(world, desk);
-    ASSERT_TRUE(backend.Init(error)) << error;
-
-    auto& trip = GameManager::Instance()->_playerData.CurrentLocationInfo;
-    trip.mapID = 0;
-    trip.locationType = PlayerData::CCurrentLocation::Normal;
-    world.LoadScene(GameManager::Instance()->locationsData[0].sceneName);
+    game.EnterLocation(0);
 
     enum Stage { Walk, Cast, Hook, Fight, Panel, Done } stage = Walk;
     int frames = 0, fightFrames = 0;
     bool fightShot = false;
-    backend.afterFrame = [&](World& w, float) {
+    game.backend().afterFrame = [&](World& w, float) {
         ++frames;
         if (frames > 60 * 200) {
             ADD_FAILURE() << "stuck at stage " << stage;
@@ -92,7 +67,7 @@ TEST(CatchShots, FightAndCatchPanel) {
                 reel->brake_value = 0.8f;
                 reel->isRolling = true;
                 if (++fightFrames == 20 && !fightShot) {
-                    EXPECT_TRUE(backend.SaveScreenshot(std::string(out) + "/fish-on.png", error)) << error;
+                    EXPECT_TRUE(game.Shot(out, "fish-on.png", error)) << error;
                     fightShot = true;
                 }
                 if (w.FindObjectOfType<CatchFishInfoPanel>()) {
@@ -104,7 +79,7 @@ TEST(CatchShots, FightAndCatchPanel) {
             }
             case Panel:
                 if (frames == 60 * 4) {
-                    EXPECT_TRUE(backend.SaveScreenshot(std::string(out) + "/catch-panel.png", error)) << error;
+                    EXPECT_TRUE(game.Shot(out, "catch-panel.png", error)) << error;
                     stage = Done;
                     w.Quit();
                 }
@@ -112,6 +87,6 @@ TEST(CatchShots, FightAndCatchPanel) {
             case Done: break;
         }
     };
-    EXPECT_EQ(backend.Run(), 0);
+    EXPECT_EQ(game.backend().Run(), 0);
     EXPECT_EQ(stage, Done);
 }
