@@ -308,17 +308,53 @@ GameObject* BuildInventoryButton(World& w, Transform* parent) {
     return b;
 }
 
+// One part of the angler's figure: a shape with its own colour, placed in the figure's space.
+GameObject* FigurePart(World& w, Transform* figure, const char* name, const char* shape, Vector3 size, Color colour,
+                       Vector3 at, Quaternion turn = Quaternion(1, 0, 0, 0)) {
+    GameObject* part = w.CreateObject(name, figure);
+    part->transform.localPosition = at;
+    part->transform.localRotation = turn;
+    part->AddComponent<MeshRenderer>(shape, MeshParams{size, 12})->material = Material::Make(colour);
+    return part;
+}
+
+// A limb from one joint to the other: a capsule along the segment.
+void Limb(World& w, Transform* figure, const char* name, Vector3 from, Vector3 to, float thickness, Color colour) {
+    Vector3 d = to - from;
+    float length = glm::length(d);
+    FigurePart(w, figure, name, "capsule", {thickness, length + thickness, thickness}, colour, (from + to) * 0.5f,
+               glm::rotation(Vector3(0, 1, 0), d / length));
+}
+
 GameObject* BuildPlayerView(World& w, Transform* parent) {
     GameObject* root = w.CreateObject("PlayerView", parent);
+    // The angler in waders and a jacket, facing the water (+z), arms out to the held fish.
     GameObject* body = w.CreateObject("Angler", &root->transform);
-    body->transform.localPosition = Vector3(0, 0.9f, 0);
-    body->AddComponent<MeshRenderer>("capsule", MeshParams{Vector3(0.5f, 1.8f, 0.5f)})->material =
-        Material::Make(Color(0.25f, 0.32f, 0.28f));
+    Transform* f = &body->transform;
+    const Color waders(0.22f, 0.27f, 0.2f), boots(0.12f, 0.12f, 0.11f), jacket(0.72f, 0.36f, 0.16f),
+        vest(0.55f, 0.52f, 0.38f), skin(0.93f, 0.76f, 0.62f), cap(0.16f, 0.21f, 0.36f);
+    for (float side : {-1.f, 1.f}) {
+        FigurePart(w, f, "Boot", "box", {0.13f, 0.1f, 0.26f}, boots, {0.11f * side, 0.05f, 0.03f});
+        Limb(w, f, "Leg", {0.11f * side, 0.1f, 0}, {0.1f * side, 0.88f, 0}, 0.15f, waders);
+        Limb(w, f, "Arm", {0.25f * side, 1.44f, 0}, {0.2f * side, 1.13f, 0.4f}, 0.11f, jacket);
+        FigurePart(w, f, "Hand", "sphere", Vector3(0.09f), skin, {0.2f * side, 1.13f, 0.43f});
+    }
+    FigurePart(w, f, "Hips", "box", {0.36f, 0.2f, 0.22f}, waders, {0, 0.92f, 0});
+    FigurePart(w, f, "Jacket", "capsule", {0.44f, 0.72f, 0.44f}, jacket, {0, 1.22f, 0});
+    FigurePart(w, f, "Vest", "box", {0.46f, 0.4f, 0.3f}, vest, {0, 1.22f, 0.02f});
+    FigurePart(w, f, "Head", "sphere", Vector3(0.22f), skin, {0, 1.7f, 0});
+    for (float side : {-1.f, 1.f})
+        FigurePart(w, f, "Eye", "sphere", Vector3(0.03f), Color(0.1f, 0.08f, 0.07f), {0.045f * side, 1.72f, 0.1f});
+    FigurePart(w, f, "Cap", "cylinder", {0.23f, 0.08f, 0.23f}, cap, {0, 1.8f, 0});
+    FigurePart(w, f, "Peak", "box", {0.2f, 0.02f, 0.12f}, cap, {0, 1.77f, 0.14f});
+
+    // Out over the water looking back at the shore, the angler standing in the left third of the
+    // picture so the fish shows beside the catch panel.
     GameObject* camObj = w.CreateObject("ViewCamera", &root->transform);
-    camObj->transform.localPosition = Vector3(0, 1.5f, 2.5f);
-    camObj->transform.SetLocalEulerAngles({10, 180, 0});
+    camObj->transform.localPosition = Vector3(-1.5f, 1.2f, 4.f);
+    camObj->transform.SetLocalEulerAngles({0, 180, 0});
     auto* cam = camObj->AddComponent<Camera>();
-    cam->fieldOfView = 30;
+    cam->fieldOfView = 40;
     cam->SetEnabled(false);
     root->AddComponent<PlayerView>()->viewCamera = cam;
     return root;

@@ -17,6 +17,7 @@ void HandPose::LateUpdate() {
     AnimatorStateInfo s = animator_->GetCurrentAnimatorStateInfo(0);
     float t = Mathf::Clamp01(s.normalizedTime);
     float pitch = -10, drop = 0, bob = 0;
+    Vector3 show(0, 0, 0);
     if (s.IsName("Hiden")) {
         drop = 0.6f;
     } else if (s.IsName("Walking")) {
@@ -32,13 +33,17 @@ void HandPose::LateUpdate() {
         pitch = -15 - 55 * std::sin(Mathf::PI * t);
     } else if (s.IsName("GetFish") || s.IsName("GetFishChwytak")) {
         pitch = rodHand ? -70 : -30;
+        // The reel hand holds the landed fish up and out to the side, where the player sees it
+        // beside the catch panel.
+        if (!rodHand) show = kShowFishOffset;
     }
     float dt = Time::deltaTime();
     pitch_ = Mathf::MoveTowards(pitch_, pitch, turnSpeed * dt);
     drop_ = Mathf::MoveTowards(drop_, drop, 2.f * dt);
+    show_ = MoveTowards(show_, show, 1.5f * dt);
     Vector3 e = transform->localEulerAngles();
     transform->SetLocalEulerAngles({pitch_, e.y, e.z});
-    transform->localPosition = restPosition + Vector3(0, bob - drop_, 0);
+    transform->localPosition = restPosition + show_ + Vector3(0, bob - drop_, 0);
 }
 
 }  // namespace lakeside

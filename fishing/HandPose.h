@@ -13,6 +13,7 @@ public:
     Vector3 restPosition{0, 0, 0};
     float turnSpeed = 400;  // degrees per second toward the pose
     bool rodHand = true;
+    static constexpr Vector3 kShowFishOffset{-0.06f, 0.3f, 0.2f};
 
     void Start() override;
     void LateUpdate() override;
@@ -21,6 +22,7 @@ private:
     Animator* animator_ = nullptr;
     float pitch_ = -10;
     float drop_ = 0;
+    Vector3 show_{0, 0, 0};
 };
 
 }  // namespace lakeside

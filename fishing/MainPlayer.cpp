@@ -336,7 +336,7 @@ void MainPlayer::SettingAnimationHandsMode() {
         if (a) a->SetBool("Hiden", hiddenHands);
     for (GameObject* hand : {handRight.get(), handLeft.get()})
         if (hand)
-            if (auto* mr = hand->GetComponent<MeshRenderer>()) mr->SetEnabled(!hiddenHands);
+            if (auto* mr = hand->GetComponent<MeshRenderer>()) mr->SetEnabled(!hiddenHands && !playerView);
     if (hiddenHands || playerMode != IDLE) return;
     if (rightHandAnimator) rightHandAnimator->SetBool("Fishing", false);
     bool walking = !IsZero(Vector2(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")));

@@ -1,13 +1,19 @@
 #include "fishing/PlayerView.h"
 
 #include "core/GameManager.h"
+#include "core/ScriptsHandler.h"
 #include "fishing/Fish.h"
+#include "fishing/FishingRope.h"
+#include "fishing/MainPlayer.h"
+#include "fishing/Rod.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace lakeside {
 
@@ -19,6 +25,31 @@ void PlayerView::Setup(int fish, float fishWeight, Camera* head) {
     // One camera at a time: the view takes over from the head.
     if (headCamera) headCamera->SetEnabled(false);
     if (viewCamera) viewCamera->SetEnabled(true);
+    HideFirstPerson();
+}
+
+void PlayerView::HideFirstPerson() {
+    std::vector<GameObject*> roots;
+    if (headCamera) roots.push_back(headCamera->gameObject);
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    if (Rod* rod = hub && hub->mainPlayer ? hub->mainPlayer->currentRodHandle : nullptr) {
+        if (FishingRope* rope = rod->rope()) roots.push_back(rope->gameObject);
+        roots.push_back(rod->fishingFloat.get());
+        roots.push_back(rod->fishingBait.get());
+    }
+    for (GameObject* root : roots) {
+        if (!root) continue;
+        for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>())
+            if (r->enabled()) {
+                r->SetEnabled(false);
+                hiddenMeshes_.push_back(r);
+            }
+        for (LineRenderer* l : root->GetComponentsInChildren<LineRenderer>())
+            if (l->enabled()) {
+                l->SetEnabled(false);
+                hiddenLines_.push_back(l);
+            }
+    }
 }
 
 void PlayerView::FixedUpdate() { ShowFish(); }
@@ -54,6 +85,10 @@ void PlayerView::ShowFish() {
 
 void PlayerView::OnDestroy() {
     if (headCamera && !headCamera->IsDestroyed()) headCamera->SetEnabled(true);
+    for (auto& r : hiddenMeshes_)
+        if (r) r->SetEnabled(true);
+    for (auto& l : hiddenLines_)
+        if (l) l->SetEnabled(true);
 }
 
 }  // namespace lakeside

@@ -19,11 +19,20 @@
 
 using namespace lakeside;
 
-TEST(CatchShots, FightAndCatchPanel) {
-    const char* out = test::GameWindow::PictureFolder();
-    if (!out) GTEST_SKIP() << "set LAKESIDE_SCREENSHOT_DIR to make the pictures";
+namespace {
+
+// One fish of a weight hooked, fought and landed; the pictures are taken on the way.
+struct Catch {
+    float weight;
+    const char* fightShot;  // null: none
+    const char* panelShot;
+    int panelFrames;  // after the landing
+};
+
+void LandAndShoot(const char* out, const Catch& c) {
     test::GameWindow game;
-    LAKESIDE_START_GAME_WINDOW(game, 11, 240);
+    std::string startError;
+    ASSERT_EQ(game.Start(11, 240, startError), test::GameWindow::Outcome::Ready) << startError;
     std::string error;
     game.EnterLocation(0);
 
@@ -58,7 +67,7 @@ TEST(CatchShots, FightAndCatchPanel) {
             case Hook:
                 rod->isTake = true;
                 rod->fishTakeID = 0;
-                rod->fishTakeWeight = 2.4f;
+                rod->fishTakeWeight = c.weight;
                 rod->CatchFish();
                 stage = Fight;
                 break;
@@ -66,8 +75,8 @@ TEST(CatchShots, FightAndCatchPanel) {
                 ReelRollPanel* reel = ScriptsHandler::Instance()->reelRollPanel;
                 reel->brake_value = 0.8f;
                 reel->isRolling = true;
-                if (++fightFrames == 20 && !fightShot) {
-                    EXPECT_TRUE(game.Shot(out, "fish-on.png", error)) << error;
+                if (++fightFrames == 20 && !fightShot && c.fightShot) {
+                    EXPECT_TRUE(game.Shot(out, c.fightShot, error)) << error;
                     fightShot = true;
                 }
                 if (w.FindObjectOfType<CatchFishInfoPanel>()) {
@@ -78,8 +87,8 @@ TEST(CatchShots, FightAndCatchPanel) {
                 break;
             }
             case Panel:
-                if (frames == 60 * 4) {
-                    EXPECT_TRUE(game.Shot(out, "catch-panel.png", error)) << error;
+                if (frames == c.panelFrames) {
+                    EXPECT_TRUE(game.Shot(out, c.panelShot, error)) << error;
                     stage = Done;
                     w.Quit();
                 }
@@ -89,4 +98,17 @@ TEST(CatchShots, FightAndCatchPanel) {
     };
     EXPECT_EQ(game.backend().Run(), 0);
     EXPECT_EQ(stage, Done);
+}
+
+}  // namespace
+
+// The fight, the catch panel, and the three ways a landed fish is shown by its weight.
+TEST(CatchShots, FightCatchPanelAndLandings) {
+    const char* out = test::GameWindow::PictureFolder();
+    if (!out) GTEST_SKIP() << "set LAKESIDE_SCREENSHOT_DIR to make the pictures";
+    for (const Catch& c : {Catch{2.4f, "fish-on.png", "catch-panel.png", 60 * 4}, Catch{0.6f, nullptr, "landing-hand.png", 60 * 4},
+                           Catch{2.4f, nullptr, "landing-gripper.png", 60 * 4}, Catch{7.5f, nullptr, "landing-view.png", 60 * 4}}) {
+        SCOPED_TRACE(c.panelShot);
+        LandAndShoot(out, c);
+    }
 }
