@@ -1,46 +1,87 @@
 // Load benchmark of the game server: many concurrent games log in, then each keeps one
 // batch of a realistic event mix in flight (clock, ranking and fish events). Runs the same
 // workload against lakeside-server and the reference Node.js socket.io server with the same
-// handlers, and prints events per second, p50 / p99 latency, peak server memory and ratios.
+// handlers, and prints events per second, p50 / p99 latency, server memory and ratios.
 //
 //   server_load [--clients 1000,10000] [--seconds 10] [--threads N] [--server-threads N] [--skip-node]
-//               [--server PATH] [--node-script PATH]
+//               [--no-pin] [--clock-only] [--server PATH] [--node-script PATH]
+//
+// The simulated games are a lean epoll client with its own WebSocket framing, so the driver
+// costs far less per event than the server it measures. Driver threads and the server under
+// test run on separate cores (unless --no-pin), so neither can take the other's CPU time; the
+// driver's own CPU use is printed beside the figures to show it was not the limit.
 // All traffic stays on 127.0.0.1 and every run stops by itself.
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <utility>  // before Asio: its coroutine header needs std::exchange
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <deque>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <CLI/CLI.hpp>
 
 #include "platform/net/EngineIo.h"
 #include "platform/net/ServerUrl.h"
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// ---------------- cores: the driver on some, the server under test on the rest ----------------
+
+std::vector<int> AllowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    if (cpus.empty())
+        for (unsigned c = 0; c < std::max(1u, std::thread::hardware_concurrency()); ++c) cpus.push_back(static_cast<int>(c));
+    return cpus;
+}
+
+cpu_set_t ToSet(const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    return set;
+}
+
+std::string Describe(const std::vector<int>& cpus) {
+    if (cpus.empty()) return "any";
+    std::string s;
+    for (size_t i = 0; i < cpus.size();) {
+        size_t j = i;
+        while (j + 1 < cpus.size() && cpus[j + 1] == cpus[j] + 1) ++j;
+        if (!s.empty()) s += ',';
+        s += std::to_string(cpus[i]);
+        if (j > i) s += '-' + std::to_string(cpus[j]);
+        i = j + 1;
+    }
+    return s;
+}
 
 // ---------------- the server under test, as a child process ----------------
 
@@ -49,11 +90,15 @@ struct Child {
     std::string url;
 };
 
-std::optional<Child> Spawn(const std::vector<std::string>& argv) {
+std::optional<Child> Spawn(const std::vector<std::string>& argv, const std::vector<int>& cpus) {
     int out[2];
     if (pipe(out) != 0) return std::nullopt;
     pid_t pid = fork();
     if (pid == 0) {
+        if (!cpus.empty()) {
+            cpu_set_t set = ToSet(cpus);
+            sched_setaffinity(0, sizeof set, &set);
+        }
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
@@ -97,6 +142,31 @@ std::pair<double, double> Memory(pid_t pid) {
     return {peak, now};
 }
 
+// CPU seconds a process has used so far (all its threads, user and system).
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    size_t i = close + 2;
+    while (i < text.size() && fields.size() < 15) {
+        size_t sp = text.find(' ', i);
+        fields.push_back(text.substr(i, sp - i));
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+    }
+    if (fields.size() < 13) return 0;
+    // Fields after the name start at "state"; utime and stime are the 12th and 13th of them.
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double OwnCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void Stop(Child& c) {
     kill(c.pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
@@ -111,218 +181,453 @@ void Stop(Child& c) {
 
 struct Shared {
     std::atomic<int> connected{0}, logged{0}, failed{0};
-    std::atomic<bool> measuring{false}, stopping{false};
+    std::atomic<bool> go{false}, stopping{false}, quit{false};
+    std::atomic<int64_t> deadlineNs{INT64_MAX};
     bool clockOnly = false;
-    Clock::time_point deadline;
+    sockaddr_storage address{};
+    socklen_t addressLength = 0;
+    std::string upgradeRequest;
+
+    bool BeforeDeadline(Clock::time_point t) const { return t.time_since_epoch().count() <= deadlineNs.load(std::memory_order_relaxed); }
 };
 
-// Each batch ends with a request whose answer shows the whole batch was handled.
-struct Batch {
-    std::vector<std::string> frames;
-    const char* answer;
-};
-
-class Game : public std::enable_shared_from_this<Game> {
-public:
-    Game(asio::io_context& io, const lakeside::ServerUrl& url, int index, Shared& shared)
-        : ws_(io), url_(url), index_(index), shared_(shared), id_("bench-" + std::to_string(index)) {}
-
-    void Start(tcp::resolver::results_type endpoints) {
-        beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
-        beast::get_lowest_layer(ws_).async_connect(endpoints, [self = shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
-            if (ec) return self->Fail();
-            beast::get_lowest_layer(self->ws_).expires_never();
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
-            self->ws_.async_handshake(self->url_.host + ":" + self->url_.port, lakeside::EngineIo::Target(),
-                                      [self](beast::error_code ec) {
-                                          if (ec) return self->Fail();
-                                          self->Read();
-                                      });
-        });
-    }
-
-    // Called on the game's strand once every game has logged in.
-    void Go() {
-        asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->SendBatch(); });
-    }
-    void Close() {
-        asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
-        });
-    }
-
+// One game: a non-blocking socket speaking WebSocket (masked frames out, plain frames in),
+// Engine.IO and Socket.IO just far enough to log in and play the mix.
+struct Game {
+    enum class Stage { Connecting, Upgrading, Open, Dead };
+    int fd = -1;
+    int index = 0;
+    std::string id;
+    Stage stage = Stage::Connecting;
+    std::string in;       // bytes not yet parsed
+    std::string message;  // a fragmented message being joined
+    std::string out;      // bytes the socket did not take yet
+    std::string batchBytes;
+    bool wantWrite = false;
+    bool logged = false, waiting = false;
+    const char* expect = "";
+    size_t expectLength = 0;
+    size_t batchSize = 0;
+    Clock::time_point sentAt;
+    uint64_t step = 0;
+    uint32_t maskState = 0;
     std::vector<float> latenciesMs;
     uint64_t events = 0;
+};
+
+class Driver {
+public:
+    Driver(Shared& shared, int firstIndex, int count) : shared_(shared), first_(firstIndex), count_(count) {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    }
+    ~Driver() {
+        for (auto& g : games_)
+            if (g->fd >= 0) close(g->fd);
+        if (epoll_ >= 0) close(epoll_);
+    }
+
+    void Run() {
+        epoll_event events[256];
+        const int maxPending = 64;  // logins in progress on this thread, so the listen queue never overflows
+        while (!shared_.quit.load(std::memory_order_relaxed)) {
+            while (opened_ < count_ && opened_ - logged_ - failed_ < maxPending) Open(first_ + opened_++);
+            if (!started_ && shared_.go.load(std::memory_order_acquire)) {
+                started_ = true;
+                for (auto& g : games_)
+                    if (g->stage == Game::Stage::Open && g->logged) SendBatch(*g);
+            }
+            if (shared_.stopping.load(std::memory_order_relaxed) && !closed_) {
+                closed_ = true;
+                for (auto& g : games_) Kill(*g);
+            }
+            int n = epoll_wait(epoll_, events, 256, 2);
+            for (int i = 0; i < n; ++i) {
+                Game& g = *games_[events[i].data.u32];
+                if (events[i].events & (EPOLLERR | EPOLLHUP) && g.stage == Game::Stage::Connecting) {
+                    Fail(g);
+                    continue;
+                }
+                if (events[i].events & EPOLLOUT) Writable(g);
+                if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) Readable(g);
+            }
+        }
+    }
+
+    const std::vector<std::unique_ptr<Game>>& games() const { return games_; }
 
 private:
-    void Fail() {
-        if (!failed_) shared_.failed++;
-        failed_ = true;
-    }
-    void Read() {
-        ws_.async_read(buf_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) return;  // closed at the end, or failed
-            std::string f = beast::buffers_to_string(self->buf_.data());
-            self->buf_.consume(self->buf_.size());
-            self->Handle(f);
-            self->Read();
-        });
-    }
-    void Handle(const std::string& f) {
-        if (f.empty()) return;
-        if (f[0] == '0') return Send("40");
-        if (f[0] == '2') return Send("3");
-        if (f.rfind("40", 0) == 0) {
-            shared_.connected++;
-            return Send("42[\"USER_LOGING\",{\"playerID\":\"" + id_ + "\",\"playerName\":\"Bench " + std::to_string(index_) +
-                        "\",\"platform\":\"Linux\",\"playerCountry\":\"English\"}]");
-        }
-        if (f.rfind("42[\"USER_LOGIN\"", 0) == 0) {
-            shared_.logged++;
-            return;
-        }
-        if (!waiting_ || f.rfind(std::string("42[\"") + expect_ + "\"", 0) != 0) return;
-        waiting_ = false;
-        auto now = Clock::now();
-        if (now <= shared_.deadline) {
-            latenciesMs.push_back(std::chrono::duration<float, std::milli>(now - sentAt_).count());
-            events += batchSize_;
-        }
-        if (!shared_.stopping) SendBatch();
-    }
-    void SendBatch() {
-        if (Clock::now() > shared_.deadline) return;
-        const Batch& b = NextBatch();
-        for (auto& fr : b.frames) Send(fr);
-        expect_ = b.answer;
-        batchSize_ = b.frames.size();
-        waiting_ = true;
-        sentAt_ = Clock::now();
-    }
-    const Batch& NextBatch() {
-        // A day of play, compressed: the clock most, rankings and catches around it.
-        static const char* kMix[] = {"clock", "points", "fish", "clock", "rank", "record", "clock", "mine"};
-        std::string kind = shared_.clockOnly ? "clock" : kMix[step_++ % 8];
-        batch_.frames.clear();
-        auto weight = std::to_string(0.2 + (step_ * 37 + index_) % 500 / 100.0);
-        if (kind == "clock") {
-            batch_.frames = {"42[\"GET_UNIX_TIME\"]"};
-            batch_.answer = "GET_UNIX_TIME";
-        } else if (kind == "points") {
-            batch_.frames = {"42[\"SET_POINTS_RANKING\",{\"playerID\":\"" + id_ + "\",\"playerName\":\"B\",\"points\":" +
-                                 std::to_string(1 + step_ % 7) + ",\"isAward\":false}]",
-                             "42[\"GET_UNIX_TIME\"]"};
-            batch_.answer = "GET_UNIX_TIME";
-        } else if (kind == "fish") {
-            batch_.frames = {"42[\"SET_FISH_RANKING\",{\"playerID\":\"" + id_ + "\",\"playerName\":\"B\",\"fishWeight\":" + weight + "}]",
-                             "42[\"GET_UNIX_TIME\"]"};
-            batch_.answer = "GET_UNIX_TIME";
-        } else if (kind == "rank") {
-            batch_.frames = {"42[\"GET_RANKINGS\",{\"offset\":" + std::to_string((index_ % 50) * 20) + ",\"itemsLimit\":20}]"};
-            batch_.answer = "USER_GET_RANKINGS";
-        } else if (kind == "record") {
-            batch_.frames = {"42[\"CHECK_FISH_FOR_RECORD\",{\"playerID\":\"" + id_ + "\",\"fishID\":" + std::to_string(index_ % 40) +
-                                 ",\"weight\":" + weight + ",\"baitID\":1,\"mapID\":0}]",
-                             "42[\"GET_UNIX_TIME\"]"};
-            batch_.answer = "GET_UNIX_TIME";
-        } else {
-            batch_.frames = {"42[\"GET_MY_RANKING\",\"" + id_ + "\"]"};
-            batch_.answer = "USER_GET_MY_RANKING";
-        }
-        return batch_;
-    }
-    void Send(std::string frame) {
-        out_.push_back(std::move(frame));
-        if (!writing_) Write();
-    }
-    void Write() {
-        if (out_.empty()) {
-            writing_ = false;
-            return;
-        }
-        writing_ = true;
-        auto frame = std::make_shared<std::string>(std::move(out_.front()));
-        out_.pop_front();
-        ws_.text(true);
-        ws_.async_write(asio::buffer(*frame), [self = shared_from_this(), frame](beast::error_code ec, size_t) {
-            if (ec) {
-                self->writing_ = false;
-                return;
-            }
-            self->Write();
-        });
+    void Open(int index) {
+        auto g = std::make_unique<Game>();
+        g->index = index;
+        g->id = "bench-" + std::to_string(index);
+        g->maskState = 0x9E3779B9u ^ static_cast<uint32_t>(index * 2654435761u);
+        g->fd = socket(shared_.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        uint32_t slot = static_cast<uint32_t>(games_.size());
+        games_.push_back(std::move(g));
+        Game& game = *games_.back();
+        if (game.fd < 0) return Fail(game);
+        int one = 1;
+        setsockopt(game.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        int r = connect(game.fd, reinterpret_cast<const sockaddr*>(&shared_.address), shared_.addressLength);
+        if (r != 0 && errno != EINPROGRESS) return Fail(game);
+        epoll_event ev{};
+        ev.events = EPOLLOUT | EPOLLIN;
+        ev.data.u32 = slot;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, game.fd, &ev);
+        game.wantWrite = true;
     }
 
-    websocket::stream<beast::tcp_stream> ws_;
-    lakeside::ServerUrl url_;
-    int index_;
+    void Watch(Game& g, bool write) {
+        if (g.wantWrite == write || g.fd < 0) return;
+        g.wantWrite = write;
+        epoll_event ev{};
+        ev.events = EPOLLIN | (write ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+        ev.data.u32 = SlotOf(g);
+        epoll_ctl(epoll_, EPOLL_CTL_MOD, g.fd, &ev);
+    }
+    uint32_t SlotOf(const Game& g) const { return static_cast<uint32_t>(g.index - first_); }
+
+    void Fail(Game& g) {
+        if (g.stage == Game::Stage::Dead) return;
+        if (!g.logged) {
+            shared_.failed++;
+            ++failed_;
+        }
+        Kill(g);
+    }
+    void Kill(Game& g) {
+        g.stage = Game::Stage::Dead;
+        if (g.fd >= 0) {
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, g.fd, nullptr);
+            close(g.fd);
+            g.fd = -1;
+        }
+    }
+
+    void Writable(Game& g) {
+        if (g.stage == Game::Stage::Connecting) {
+            int err = 0;
+            socklen_t len = sizeof err;
+            getsockopt(g.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+            if (err != 0) return Fail(g);
+            g.stage = Game::Stage::Upgrading;
+            Watch(g, false);
+            return Write(g, shared_.upgradeRequest);
+        }
+        Flush(g);
+    }
+
+    // Everything of one batch leaves in one write.
+    void Write(Game& g, std::string_view bytes) {
+        if (g.fd < 0) return;
+        if (!g.out.empty()) {
+            g.out.append(bytes);
+            return;
+        }
+        ssize_t n = send(g.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(g);
+            n = 0;
+        }
+        if (static_cast<size_t>(n) < bytes.size()) {
+            g.out.assign(bytes.substr(static_cast<size_t>(n)));
+            Watch(g, true);
+        }
+    }
+    void Flush(Game& g) {
+        while (!g.out.empty()) {
+            ssize_t n = send(g.fd, g.out.data(), g.out.size(), MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+                return Fail(g);
+            }
+            g.out.erase(0, static_cast<size_t>(n));
+        }
+        Watch(g, false);
+    }
+
+    // A client frame: FIN + text, masked with a key that changes per frame.
+    void AppendFrame(Game& g, std::string& to, std::string_view payload) {
+        to += static_cast<char>(0x81);
+        size_t len = payload.size();
+        if (len < 126) {
+            to += static_cast<char>(0x80 | len);
+        } else if (len < 65536) {
+            to += static_cast<char>(0x80 | 126);
+            to += static_cast<char>(len >> 8);
+            to += static_cast<char>(len & 0xFF);
+        } else {
+            to += static_cast<char>(0x80 | 127);
+            for (int s = 56; s >= 0; s -= 8) to += static_cast<char>((static_cast<uint64_t>(len) >> s) & 0xFF);
+        }
+        uint32_t x = g.maskState;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        g.maskState = x;
+        unsigned char key[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(x >> 8),
+                                static_cast<unsigned char>(x >> 16), static_cast<unsigned char>(x >> 24)};
+        to.append(reinterpret_cast<const char*>(key), 4);
+        size_t at = to.size();
+        to.append(payload);
+        for (size_t i = 0; i < len; ++i) to[at + i] = static_cast<char>(to[at + i] ^ key[i & 3]);
+    }
+    void SendText(Game& g, std::string_view payload) {
+        std::string frame;
+        AppendFrame(g, frame, payload);
+        Write(g, frame);
+    }
+
+    void Readable(Game& g) {
+        if (g.fd < 0) return;
+        ssize_t n = recv(g.fd, scratch_, sizeof scratch_, 0);
+        if (n <= 0) {
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            return Fail(g);
+        }
+        std::string_view data(scratch_, static_cast<size_t>(n));
+        size_t used;
+        if (g.in.empty()) {
+            used = Parse(g, data);
+            if (g.stage != Game::Stage::Dead && used < data.size()) g.in.assign(data.substr(used));
+        } else {
+            g.in.append(data);
+            used = Parse(g, g.in);
+            if (g.stage != Game::Stage::Dead) g.in.erase(0, used);
+        }
+    }
+
+    // Parses what it can; returns the bytes consumed.
+    size_t Parse(Game& g, std::string_view data) {
+        size_t pos = 0;
+        if (g.stage == Game::Stage::Upgrading) {
+            auto end = data.find("\r\n\r\n");
+            if (end == std::string_view::npos) return 0;
+            if (data.rfind("HTTP/1.1 101", 0) != 0) {
+                Fail(g);
+                return data.size();
+            }
+            g.stage = Game::Stage::Open;
+            pos = end + 4;
+        }
+        while (g.stage == Game::Stage::Open && data.size() - pos >= 2) {
+            auto b0 = static_cast<unsigned char>(data[pos]), b1 = static_cast<unsigned char>(data[pos + 1]);
+            uint64_t len = b1 & 0x7F;
+            size_t header = 2;
+            if (b1 & 0x80) {  // a server never masks
+                Fail(g);
+                return data.size();
+            }
+            if (len == 126) {
+                if (data.size() - pos < 4) break;
+                len = (static_cast<unsigned char>(data[pos + 2]) << 8) | static_cast<unsigned char>(data[pos + 3]);
+                header = 4;
+            } else if (len == 127) {
+                if (data.size() - pos < 10) break;
+                len = 0;
+                for (int k = 0; k < 8; ++k) len = (len << 8) | static_cast<unsigned char>(data[pos + 2 + k]);
+                header = 10;
+            }
+            if (data.size() - pos - header < len) break;
+            std::string_view payload = data.substr(pos + header, len);
+            pos += header + len;
+            bool fin = b0 & 0x80;
+            switch (b0 & 0x0F) {
+                case 0x0:  // continuation
+                    g.message.append(payload);
+                    if (fin) {
+                        std::string whole = std::move(g.message);
+                        g.message.clear();
+                        Handle(g, whole);
+                    }
+                    break;
+                case 0x1:
+                    if (fin) Handle(g, payload);
+                    else g.message.assign(payload);
+                    break;
+                case 0x8: Fail(g); return data.size();
+                case 0x9: {  // ping: pong with the same data
+                    std::string frame;
+                    AppendFrame(g, frame, payload);
+                    frame[0] = static_cast<char>(0x8A);
+                    Write(g, frame);
+                    break;
+                }
+                default: break;
+            }
+        }
+        return pos;
+    }
+
+    void Handle(Game& g, std::string_view f) {
+        if (f.empty()) return;
+        if (f[0] == '0') return SendText(g, "40");
+        if (f[0] == '2') return SendText(g, "3");
+        if (f.rfind("40", 0) == 0) {
+            shared_.connected++;
+            return SendText(g, "42[\"USER_LOGING\",{\"playerID\":\"" + g.id + "\",\"playerName\":\"Bench " +
+                                   std::to_string(g.index) + "\",\"platform\":\"Linux\",\"playerCountry\":\"English\"}]");
+        }
+        if (f.rfind("42[\"USER_LOGIN\"", 0) == 0) {
+            if (!g.logged) {
+                g.logged = true;
+                ++logged_;
+                shared_.logged++;
+                if (started_) SendBatch(g);
+            }
+            return;
+        }
+        if (!g.waiting || f.size() < 4 + g.expectLength + 1 || f.compare(0, 4, "42[\"") != 0 ||
+            f.compare(4, g.expectLength, g.expect) != 0 || f[4 + g.expectLength] != '"')
+            return;
+        g.waiting = false;
+        auto now = Clock::now();
+        if (shared_.BeforeDeadline(now)) {
+            g.latenciesMs.push_back(std::chrono::duration<float, std::milli>(now - g.sentAt).count());
+            g.events += g.batchSize;
+        }
+        if (!shared_.stopping.load(std::memory_order_relaxed)) SendBatch(g);
+    }
+
+    void SendBatch(Game& g) {
+        auto now = Clock::now();
+        if (!shared_.BeforeDeadline(now)) return;
+        // A day of play, compressed: the clock most, rankings and catches around it.
+        enum Kind { ClockK, Points, Fish, Rank, Record, Mine };
+        static const Kind kMix[] = {ClockK, Points, Fish, ClockK, Rank, Record, ClockK, Mine};
+        Kind kind = shared_.clockOnly ? ClockK : kMix[g.step++ % 8];
+        std::string weight = std::to_string(0.2 + static_cast<double>((g.step * 37 + static_cast<uint64_t>(g.index)) % 500) / 100.0);
+        std::string& b = g.batchBytes;
+        b.clear();
+        static constexpr std::string_view kClock = "42[\"GET_UNIX_TIME\"]";
+        auto expect = [&](const char* name, size_t events) {
+            g.expect = name;
+            g.expectLength = std::strlen(name);
+            g.batchSize = events;
+        };
+        switch (kind) {
+            case ClockK:
+                AppendFrame(g, b, kClock);
+                expect("GET_UNIX_TIME", 1);
+                break;
+            case Points:
+                AppendFrame(g, b, "42[\"SET_POINTS_RANKING\",{\"playerID\":\"" + g.id + "\",\"playerName\":\"B\",\"points\":" +
+                                      std::to_string(1 + g.step % 7) + ",\"isAward\":false}]");
+                AppendFrame(g, b, kClock);
+                expect("GET_UNIX_TIME", 2);
+                break;
+            case Fish:
+                AppendFrame(g, b, "42[\"SET_FISH_RANKING\",{\"playerID\":\"" + g.id + "\",\"playerName\":\"B\",\"fishWeight\":" + weight + "}]");
+                AppendFrame(g, b, kClock);
+                expect("GET_UNIX_TIME", 2);
+                break;
+            case Rank:
+                AppendFrame(g, b, "42[\"GET_RANKINGS\",{\"offset\":" + std::to_string((g.index % 50) * 20) + ",\"itemsLimit\":20}]");
+                expect("USER_GET_RANKINGS", 1);
+                break;
+            case Record:
+                AppendFrame(g, b, "42[\"CHECK_FISH_FOR_RECORD\",{\"playerID\":\"" + g.id + "\",\"fishID\":" + std::to_string(g.index % 40) +
+                                      ",\"weight\":" + weight + ",\"baitID\":1,\"mapID\":0}]");
+                AppendFrame(g, b, kClock);
+                expect("GET_UNIX_TIME", 2);
+                break;
+            case Mine:
+                AppendFrame(g, b, "42[\"GET_MY_RANKING\",\"" + g.id + "\"]");
+                expect("USER_GET_MY_RANKING", 1);
+                break;
+        }
+        g.waiting = true;
+        g.sentAt = Clock::now();
+        Write(g, b);
+    }
+
     Shared& shared_;
-    std::string id_;
-    beast::flat_buffer buf_;
-    std::deque<std::string> out_;
-    bool writing_ = false, waiting_ = false, failed_ = false;
-    const char* expect_ = "";
-    size_t batchSize_ = 0;
-    Clock::time_point sentAt_;
-    uint64_t step_ = 0;
-    Batch batch_;
+    int first_, count_;
+    int epoll_ = -1;
+    int opened_ = 0, logged_ = 0, failed_ = 0;
+    bool started_ = false, closed_ = false;
+    std::vector<std::unique_ptr<Game>> games_;
+    char scratch_[64 * 1024];
 };
 
 struct Result {
     bool ok = false;
     int clients = 0, logged = 0;
     double eventsPerSecond = 0, p50 = 0, p99 = 0, peakMb = 0, rssMb = 0, connectSeconds = 0;
+    double serverCores = 0, driverCores = 0;
+    int driverThreads = 0;
 };
 
-Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly) {
+std::string UpgradeRequest(const lakeside::ServerUrl& url, const std::string& target) {
+    return "GET " + target + " HTTP/1.1\r\nHost: " + url.host + ":" + url.port +
+           "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: bGFrZXNpZGUtYmVuY2gtMQ==\r\n"
+           "Sec-WebSocket-Version: 13\r\n\r\n";
+}
+
+Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly, const std::vector<int>& cpus) {
     Result r;
     r.clients = clients;
+    r.driverThreads = threads;
     auto url = lakeside::ServerUrl::Parse(server.url);
     if (!url) return r;
-    // One event loop per driver thread, like the server: each game lives on one of them.
-    std::vector<std::unique_ptr<asio::io_context>> loops;
-    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    for (int i = 0; i < threads; ++i) {
-        loops.push_back(std::make_unique<asio::io_context>(1));
-        work.push_back(asio::make_work_guard(*loops.back()));
-    }
-    std::vector<std::thread> pool;
-    for (auto& l : loops) pool.emplace_back([io = l.get()] { io->run(); });
-    asio::io_context& io = *loops[0];
     Shared shared;
     shared.clockOnly = clockOnly;
-    shared.deadline = Clock::now() + std::chrono::hours(1);
-    tcp::resolver resolver(io);
-    auto endpoints = resolver.resolve(url->host, url->port);
-    std::vector<std::shared_ptr<Game>> games;
-    auto t0 = Clock::now();
-    // Connect in waves so the listen backlog never overflows.
-    for (int i = 0; i < clients; ++i) {
-        games.push_back(std::make_shared<Game>(*loops[static_cast<size_t>(i) % loops.size()], *url, i, shared));
-        games.back()->Start(endpoints);
-        while (i + 1 - shared.logged - shared.failed > 500) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_socktype = SOCK_STREAM;
+    if (getaddrinfo(url->host.c_str(), url->port.c_str(), &hints, &found) != 0 || !found) return r;
+    std::memcpy(&shared.address, found->ai_addr, found->ai_addrlen);
+    shared.addressLength = found->ai_addrlen;
+    freeaddrinfo(found);
+    shared.upgradeRequest = UpgradeRequest(*url, lakeside::EngineIo::Target(url->path));
+
+    std::vector<std::unique_ptr<Driver>> drivers;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        int from = static_cast<int>(static_cast<int64_t>(clients) * t / threads);
+        int to = static_cast<int>(static_cast<int64_t>(clients) * (t + 1) / threads);
+        drivers.push_back(std::make_unique<Driver>(shared, from, to - from));
     }
-    auto limit = Clock::now() + std::chrono::seconds(60);
+    auto t0 = Clock::now();
+    for (auto& d : drivers) {
+        pool.emplace_back([d = d.get()] { d->Run(); });
+        if (!cpus.empty()) {
+            cpu_set_t set = ToSet(cpus);
+            pthread_setaffinity_np(pool.back().native_handle(), sizeof set, &set);
+        }
+    }
+    auto limit = Clock::now() + std::chrono::seconds(90);
     while (shared.logged + shared.failed < clients && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     r.connectSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     r.logged = shared.logged;
     if (shared.logged == clients) {
-        shared.deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-        for (auto& g : games) g->Go();
-        std::this_thread::sleep_until(shared.deadline);
+        auto start = Clock::now();
+        auto deadline = start + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+        double serverCpu0 = ProcessCpuSeconds(server.pid), driverCpu0 = OwnCpuSeconds();
+        shared.deadlineNs = deadline.time_since_epoch().count();
+        shared.go.store(true, std::memory_order_release);
+        std::this_thread::sleep_until(deadline);
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        r.serverCores = (ProcessCpuSeconds(server.pid) - serverCpu0) / wall;
+        r.driverCores = (OwnCpuSeconds() - driverCpu0) / wall;
         auto mem = Memory(server.pid);
         r.peakMb = mem.first;
         r.rssMb = mem.second;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // answers in flight at the deadline
         shared.stopping = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    shared.stopping = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    shared.quit = true;
+    for (auto& t : pool) t.join();
+    if (r.logged == clients) {
         std::vector<float> all;
         uint64_t events = 0;
-        for (auto& g : games) {
-            all.insert(all.end(), g->latenciesMs.begin(), g->latenciesMs.end());
-            events += g->events;
-        }
+        for (auto& d : drivers)
+            for (auto& g : d->games()) {
+                all.insert(all.end(), g->latenciesMs.begin(), g->latenciesMs.end());
+                events += g->events;
+            }
         std::sort(all.begin(), all.end());
         if (!all.empty()) {
             r.p50 = all[all.size() / 2];
@@ -331,11 +636,7 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
         r.eventsPerSecond = static_cast<double>(events) / seconds;
         r.ok = true;
     }
-    for (auto& g : games) g->Close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    work.clear();
-    for (auto& l : loops) l->stop();
-    for (auto& t : pool) t.join();
+    drivers.clear();
     return r;
 }
 
@@ -346,6 +647,9 @@ void Print(const char* who, const Result& r) {
     }
     std::printf("%-16s %7d clients  %10.0f events/s  p50 %7.2f ms  p99 %7.2f ms  memory %7.1f MB (peak %.1f)  connect %.1f s\n",
                 who, r.clients, r.eventsPerSecond, r.p50, r.p99, r.rssMb, r.peakMb, r.connectSeconds);
+    // A driver near 100% of its threads would be measuring itself, not the server.
+    std::printf("%-16s %7s          cpu: server %.1f cores, driver %.1f cores (%.0f%% of its %d threads)\n", "", "",
+                r.serverCores, r.driverCores, 100.0 * r.driverCores / std::max(1, r.driverThreads), r.driverThreads);
     std::fflush(stdout);
 }
 
@@ -354,9 +658,12 @@ void Print(const char* who, const Result& r) {
 int main(int argc, char** argv) {
     std::vector<int> clientCounts{1000, 10000};
     double seconds = 10;
-    int threads = std::max(2u, std::thread::hardware_concurrency() / 3);
-    int serverThreads = std::max(2u, std::thread::hardware_concurrency() / 2);  // the driver needs cores too
-    bool skipNode = false, clockOnly = false;
+    std::vector<int> cpus = AllowedCpus();
+    int total = static_cast<int>(cpus.size());
+    // The driver costs a fraction of the server per event: a quarter of the cores is plenty.
+    int threads = std::max(1, total / 4);
+    int serverThreads = 0;
+    bool skipNode = false, clockOnly = false, noPin = false;
     // Defaults: the server built next to this program, the script in the source tree.
     std::string self(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
@@ -368,17 +675,30 @@ int main(int argc, char** argv) {
     CLI::App app{"Load benchmark of the game server"};
     app.add_option("--clients", clientCounts, "Concurrent games per run")->delimiter(',');
     app.add_option("--seconds", seconds, "Measured seconds per run")->check(CLI::Range(1.0, 120.0));
-    app.add_option("--threads", threads, "Threads of the load driver");
-    app.add_option("--server-threads", serverThreads, "Network threads of lakeside-server");
+    app.add_option("--threads", threads, "Threads of the load driver")->check(CLI::Range(1, 256));
+    app.add_option("--server-threads", serverThreads, "Network threads of lakeside-server (0: one per core left to it)");
     app.add_flag("--skip-node", skipNode, "Do not run the Node.js comparison");
+    app.add_flag("--no-pin", noPin, "Let the driver and the servers share all cores");
     app.add_flag("--clock-only", clockOnly, "Only clock requests: the transport alone, no shared state");
     app.add_option("--server", serverBinary, "lakeside-server binary");
     app.add_option("--node-script", nodeScript, "Node.js comparison server script");
     CLI11_PARSE(app, argc, argv);
     signal(SIGPIPE, SIG_IGN);
 
+    std::vector<int> driverCpus, serverCpus;
+    if (!noPin && total >= 2) {
+        int forDriver = std::clamp(threads, 1, total - 1);
+        driverCpus.assign(cpus.end() - forDriver, cpus.end());
+        serverCpus.assign(cpus.begin(), cpus.end() - forDriver);
+        cpu_set_t set = ToSet(driverCpus);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    if (serverThreads <= 0) serverThreads = serverCpus.empty() ? total : static_cast<int>(serverCpus.size());
+
     std::printf("workload: each game logs in, then keeps one batch in flight: clock, points, fish, clock, ranking page,\n"
-                "daily-record check, clock, own ranking (1-2 events per batch); %.0f s measured per run\n\n", seconds);
+                "daily-record check, clock, own ranking (1-2 events per batch, sent in one write); %.0f s measured per run\n"
+                "cores: driver %d threads on cpu %s, servers on cpu %s (lakeside-server with %d threads)\n\n",
+                seconds, threads, Describe(driverCpus).c_str(), Describe(serverCpus).c_str(), serverThreads);
     for (int clients : clientCounts) {
         Result ours, node;
         {
@@ -387,24 +707,25 @@ int main(int argc, char** argv) {
             std::string db = dir ? std::string(dir) + "/server.db" : std::string(":memory:");
             auto server = Spawn({serverBinary, "--port", "0", "--database", db, "--log-level", "warn",
                                  "--events-per-second", "0", "--max-connections-per-address", "0",
-                                 "--threads", std::to_string(serverThreads)});
+                                 "--threads", std::to_string(serverThreads)},
+                                serverCpus);
             if (!server) {
                 std::fprintf(stderr, "cannot start %s\n", serverBinary.c_str());
                 return 1;
             }
-            ours = Drive(*server, clients, seconds, threads, clockOnly);
+            ours = Drive(*server, clients, seconds, threads, clockOnly, driverCpus);
             Stop(*server);
             for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
             if (dir) rmdir(dir);
             Print("lakeside-server", ours);
         }
         if (!skipNode) {
-            auto server = Spawn({"node", nodeScript});
+            auto server = Spawn({"node", nodeScript}, serverCpus);
             if (!server) {
                 std::fprintf(stderr, "cannot start the Node.js server (%s); run npm ci --prefix tests/conformance\n", nodeScript.c_str());
                 return 1;
             }
-            node = Drive(*server, clients, seconds, threads, clockOnly);
+            node = Drive(*server, clients, seconds, threads, clockOnly, driverCpus);
             Stop(*server);
             Print("node socket.io", node);
             if (ours.ok && node.ok && node.eventsPerSecond > 0)
