@@ -147,7 +147,12 @@ void EventRouter::RegisterRankingHandlers() {
     On(ev::GET_RANKINGS, [this](Peer& peer, const SocketIoEvent& e) {
         auto q = json::FromText<GetRankingData>(e.FirstArgText());
         int limit = std::min(q.itemsLimit, kMaxRankingPage);
-        peer.Send(Frame(ev::USER_GET_RANKINGS, state_.RankingPage(q.offset, limit)));
+        std::string frame = "42[";
+        AppendJsonString(frame, ev::USER_GET_RANKINGS);
+        frame += ',';
+        state_.AppendRankingPageJson(q.offset, limit, frame);
+        frame += ']';
+        peer.Send(std::move(frame));
     });
 
     On(ev::GET_MY_RANKING, [this](Peer& peer, const SocketIoEvent& e) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+
+#include "platform/json/JsonCodec.h"
 
 namespace lakeside::server {
 
@@ -14,9 +17,24 @@ std::string Lower(const std::string& s) {
     return out;
 }
 int Clamp32(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Moves the player's entry in the name index; the caller holds the names lock.
+void Rename(std::unordered_map<std::string, std::unordered_set<std::string>>& names, PlayerAccount& p,
+            const std::string& name) {
+    auto old = names.find(Lower(p.name));
+    if (old != names.end()) {
+        old->second.erase(p.id);
+        if (old->second.empty()) names.erase(old);
+    }
+    p.name = name;
+    names[Lower(name)].insert(p.id);
+}
 }  // namespace
 
 int64_t GameState::SystemNow() {
+    // Whole seconds are all anyone asks for, and the coarse clock is read without a system call.
+    timespec ts{};
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0) return static_cast<int64_t>(ts.tv_sec);
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -33,8 +51,11 @@ GameState::GameState(Storage& storage, NowFn now) : storage_(storage), now_(std:
     for (auto& p : storage_.LoadPlayers()) {
         std::string id = p.id;
         names_[Lower(p.name)].insert(id);
-        if (!banned_.count(id)) ranking_.Update(id, p.points, p.totalFishWeight);
-        players_.emplace(std::move(id), std::move(p));
+        p.banned = banned_.count(id) > 0;
+        Shard& shard = ShardOf(id);
+        std::lock_guard lock(shard.mutex);
+        auto [it, created] = shard.players.emplace(std::move(id), std::move(p));
+        Rerank(it->second);
     }
     roundEnd_ = storage_.RecordsRoundEnd();
     for (auto& r : storage_.LoadRecords()) records_.emplace(r.fishId, r);
@@ -44,48 +65,55 @@ GameState::GameState(Storage& storage, NowFn now) : storage_(storage), now_(std:
 void GameState::SetNameLocked(PlayerAccount& p, const std::string& raw) {
     std::string name = CleanName(raw);
     if (name == p.name) return;
-    auto old = names_.find(Lower(p.name));
-    if (old != names_.end()) {
-        old->second.erase(p.id);
-        if (old->second.empty()) names_.erase(old);
-    }
-    p.name = name;
-    names_[Lower(name)].insert(p.id);
+    std::lock_guard names(namesMutex_);
+    Rename(names_, p, name);
 }
 
-void GameState::MarkDirty(PlayerAccount& p) {
+void GameState::MarkDirty(Shard& shard, PlayerAccount& p) {
     if (p.dirty) return;
     p.dirty = true;
-    dirty_.push_back(&p);
+    shard.dirty.push_back(&p);
 }
 
 void GameState::Rerank(const PlayerAccount& p) {
-    if (banned_.count(p.id)) ranking_.Remove(p.id);
-    else ranking_.Update(p.id, p.points, p.totalFishWeight);
+    if (p.banned) {
+        std::unique_lock lock(rankingMutex_);
+        ranking_.Remove(p.id);
+        return;
+    }
+    // The row a ranking page shows, written before the ranking is locked.
+    std::string row = json::ToText(protocol::RankingEntry{p.id, p.name, p.level, p.points, p.totalFish,
+                                                          static_cast<float>(p.totalFishWeight), p.awardsGold});
+    std::unique_lock lock(rankingMutex_);
+    ranking_.Update(p.id, p.points, p.totalFishWeight, std::move(row));
 }
 
 GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) {
     LoginResult r;
     if (login.playerID.empty() || login.playerID.size() > kMaxIdBytes) return r;
-    std::lock_guard lock(mutex_);
+    // Held to the end, so a ban cannot slip in between the check and the account.
+    std::shared_lock bans(bansMutex_);
     if (banned_.count(login.playerID)) {
         r.outcome = LoginOutcome::Banned;
         return r;
     }
     int64_t now = now_();
-    auto [it, created] = players_.try_emplace(login.playerID);
+    Shard& shard = ShardOf(login.playerID);
+    std::lock_guard lock(shard.mutex);
+    auto [it, created] = shard.players.try_emplace(login.playerID);
     PlayerAccount& p = it->second;
     if (created) {
         p.id = login.playerID;
         p.created = now;
+        std::lock_guard names(namesMutex_);
         names_[Lower(p.name)].insert(p.id);
-        ranking_.Update(p.id, 0, 0);
     }
     SetNameLocked(p, login.playerName);
     p.country = CleanName(login.playerCountry);
     p.platform = CleanName(login.platform);
     p.lastLogin = now;
-    MarkDirty(p);
+    MarkDirty(shard, p);
+    Rerank(p);
     r.outcome = LoginOutcome::Ok;
     // A new account has nothing to restore: sending zeros would wipe the game's own coins.
     if (p.hasSnapshot) r.data = protocol::OnGetDataLogin{p.points, p.level, p.silver, p.gold};
@@ -93,9 +121,10 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) 
 }
 
 void GameState::UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s) {
-    std::lock_guard lock(mutex_);
-    auto it = players_.find(id);
-    if (it == players_.end()) return;
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end()) return;
     PlayerAccount& p = it->second;
     if (!s.playerName.empty()) SetNameLocked(p, s.playerName);
     p.points = s.rangingPoints;
@@ -109,51 +138,61 @@ void GameState::UpdateSnapshot(const std::string& id, const protocol::PlayerData
     p.boostCoins = s.boostCoins;
     p.spinner = s.spinner;
     p.hasSnapshot = true;
-    MarkDirty(p);
+    MarkDirty(shard, p);
     Rerank(p);
 }
 
 void GameState::AddPoints(const std::string& id, int points, bool award) {
-    std::lock_guard lock(mutex_);
-    auto it = players_.find(id);
-    if (it == players_.end()) return;
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end()) return;
     PlayerAccount& p = it->second;
     p.points = Clamp32(static_cast<int64_t>(p.points) + points);
     if (award) p.awardsGold = Clamp32(static_cast<int64_t>(p.awardsGold) + 1);
-    MarkDirty(p);
+    MarkDirty(shard, p);
     Rerank(p);
 }
 
 void GameState::AddFish(const std::string& id, double weight) {
-    std::lock_guard lock(mutex_);
-    auto it = players_.find(id);
-    if (it == players_.end()) return;
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end()) return;
     PlayerAccount& p = it->second;
     p.totalFish = Clamp32(static_cast<int64_t>(p.totalFish) + 1);
     p.totalFishWeight += weight;
-    MarkDirty(p);
+    MarkDirty(shard, p);
     Rerank(p);
 }
 
-std::vector<protocol::RankingEntry> GameState::RankingPage(int offset, int limit) {
-    std::vector<protocol::RankingEntry> out;
-    if (offset < 0 || limit <= 0) return out;
-    std::lock_guard lock(mutex_);
-    for (auto& id : ranking_.Page(static_cast<size_t>(offset), static_cast<size_t>(limit))) {
-        const PlayerAccount& p = players_.at(id);
-        out.push_back({p.id, p.name, p.level, p.points, p.totalFish, static_cast<float>(p.totalFishWeight), p.awardsGold});
+void GameState::AppendRankingPageJson(int offset, int limit, std::string& out) {
+    out += '[';
+    if (offset >= 0 && limit > 0) {
+        std::shared_lock lock(rankingMutex_);
+        ranking_.AppendPage(static_cast<size_t>(offset), static_cast<size_t>(limit), out);
     }
-    return out;
+    out += ']';
+}
+
+std::vector<protocol::RankingEntry> GameState::RankingPage(int offset, int limit) {
+    std::string text;
+    AppendRankingPageJson(offset, limit, text);
+    return json::FromText<std::vector<protocol::RankingEntry>>(text);
 }
 
 protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
     protocol::GetMyRankingData d;
-    std::lock_guard lock(mutex_);
-    d.totalUsers = static_cast<int>(ranking_.size());
-    auto it = players_.find(id);
-    if (it == players_.end()) return d;
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    {
+        std::shared_lock ranking(rankingMutex_);
+        d.totalUsers = static_cast<int>(ranking_.size());
+        if (it == shard.players.end()) return d;
+        if (auto pos = ranking_.PositionOf(id)) d.position = static_cast<int>(*pos);
+    }
     const PlayerAccount& p = it->second;
-    if (auto pos = ranking_.PositionOf(id)) d.position = static_cast<int>(*pos);
     d.playerID = p.id;
     d.playerName = p.name;
     d.level = p.level;
@@ -165,7 +204,7 @@ protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
 }
 
 bool GameState::IsNameTaken(const std::string& name, const std::string& exceptId) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(namesMutex_);
     auto it = names_.find(Lower(CleanName(name)));
     if (it == names_.end()) return false;
     for (auto& id : it->second)
@@ -173,16 +212,24 @@ bool GameState::IsNameTaken(const std::string& name, const std::string& exceptId
     return false;
 }
 
-bool GameState::ClaimName(const std::string& id, const std::string& name) {
-    std::lock_guard lock(mutex_);
-    auto pit = players_.find(id);
-    if (pit == players_.end()) return false;
-    auto it = names_.find(Lower(CleanName(name)));
-    if (it != names_.end())
-        for (auto& other : it->second)
-            if (other != id) return false;
-    SetNameLocked(pit->second, name);
-    MarkDirty(pit->second);
+bool GameState::ClaimName(const std::string& id, const std::string& raw) {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto pit = shard.players.find(id);
+    if (pit == shard.players.end()) return false;
+    PlayerAccount& p = pit->second;
+    std::string name = CleanName(raw);
+    {
+        // The check and the change under one hold of the index.
+        std::lock_guard names(namesMutex_);
+        auto it = names_.find(Lower(name));
+        if (it != names_.end())
+            for (auto& other : it->second)
+                if (other != id) return false;
+        if (name != p.name) Rename(names_, p, name);
+    }
+    MarkDirty(shard, p);
+    Rerank(p);
     return true;
 }
 
@@ -209,13 +256,13 @@ void GameState::EnsureRoundLocked() {
 }
 
 protocol::RecordsTime GameState::RecordsTimes() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(recordsMutex_);
     EnsureRoundLocked();
     return {Clamp32(roundEnd_), Clamp32(now_())};
 }
 
 std::vector<protocol::RecordsEntry> GameState::Records() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(recordsMutex_);
     EnsureRoundLocked();
     std::vector<protocol::RecordsEntry> out;
     for (auto& [fish, r] : records_)
@@ -225,7 +272,7 @@ std::vector<protocol::RecordsEntry> GameState::Records() {
 }
 
 std::vector<protocol::RecordsMessageEntry> GameState::RecordMessages(const std::string& id) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(recordsMutex_);
     EnsureRoundLocked();
     std::vector<protocol::RecordsMessageEntry> out;
     for (auto& m : messages_)
@@ -234,7 +281,7 @@ std::vector<protocol::RecordsMessageEntry> GameState::RecordMessages(const std::
 }
 
 void GameState::ClearRecordMessages(const std::string& id) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(recordsMutex_);
     std::erase_if(messages_, [&](const RecordMessage& m) { return m.playerId == id; });
     std::lock_guard s(storageMutex_);
     storage_.ClearRecordMessages(id);
@@ -242,10 +289,17 @@ void GameState::ClearRecordMessages(const std::string& id) {
 
 GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const protocol::SendFishData& fish) {
     RecordOutcome out;
-    std::lock_guard lock(mutex_);
+    std::string name, country;
+    {
+        Shard& shard = ShardOf(id);
+        std::lock_guard lock(shard.mutex);
+        auto pit = shard.players.find(id);
+        if (pit == shard.players.end()) return out;
+        name = pit->second.name;
+        country = pit->second.country;
+    }
+    std::lock_guard lock(recordsMutex_);
     EnsureRoundLocked();
-    auto pit = players_.find(id);
-    if (pit == players_.end()) return out;
     auto it = records_.find(fish.fishID);
     if (it != records_.end() && !(fish.weight > it->second.weight)) return out;
     std::string previousId, previousName;
@@ -253,35 +307,38 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
         previousId = it->second.playerId;
         previousName = it->second.playerName;
     }
-    const PlayerAccount& p = pit->second;
-    DailyRecord r{fish.fishID, p.id, p.name, p.country, fish.weight, fish.baitID, fish.mapID, now_()};
-    // Written by the next Flush: no disk work while every connection waits on this lock.
+    DailyRecord r{fish.fishID, id, name, country, fish.weight, fish.baitID, fish.mapID, now_()};
+    // Written by the next Flush: no disk work while other connections wait on this lock.
     records_[fish.fishID] = r;
     pendingRecords_[fish.fishID] = r;
     out.isRecord = true;
     out.toSender = {fish.fishID, fish.weight, previousId.empty() ? std::string("NO") : previousName};
     if (!previousId.empty() && previousId != id) {
         out.beatenPlayer = previousId;
-        out.toBeaten = {fish.fishID, fish.weight, p.name};
+        out.toBeaten = {fish.fishID, fish.weight, name};
     }
     return out;
 }
 
 bool GameState::IsBanned(const std::string& id) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(bansMutex_);
     return banned_.count(id) > 0;
 }
 
 void GameState::SetBanned(const std::string& id, bool banned) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock bans(bansMutex_);
     {
         std::lock_guard s(storageMutex_);
         storage_.SetBanned(id, banned);
     }
     if (banned) banned_.insert(id);
     else banned_.erase(id);
-    auto it = players_.find(id);
-    if (it != players_.end()) Rerank(it->second);
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end()) return;
+    it->second.banned = banned;
+    Rerank(it->second);
 }
 
 std::vector<std::string> GameState::RefreshBans() {
@@ -291,34 +348,42 @@ std::vector<std::string> GameState::RefreshBans() {
         ids = storage_.BannedIds();
     }
     std::unordered_set<std::string> now(ids.begin(), ids.end());
-    std::vector<std::string> added;
-    std::lock_guard lock(mutex_);
+    std::vector<std::string> added, changed;
+    std::unique_lock bans(bansMutex_);
     for (auto& id : ids)
         if (!banned_.count(id)) added.push_back(id);
-    std::vector<std::string> lifted;
+    changed = added;
     for (auto& id : banned_)
-        if (!now.count(id)) lifted.push_back(id);
+        if (!now.count(id)) changed.push_back(id);
     banned_ = std::move(now);
-    for (auto& id : added)
-        if (auto it = players_.find(id); it != players_.end()) Rerank(it->second);
-    for (auto& id : lifted)
-        if (auto it = players_.find(id); it != players_.end()) Rerank(it->second);
+    for (auto& id : changed) {
+        Shard& shard = ShardOf(id);
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.players.find(id);
+        if (it == shard.players.end()) continue;
+        it->second.banned = banned_.count(id) > 0;
+        Rerank(it->second);
+    }
     return added;
 }
 
 void GameState::Flush() {
+    // One flush at a time, so saves of the same account reach the file in order.
+    std::lock_guard flushing(flushMutex_);
     std::vector<PlayerAccount> batch;
-    std::vector<DailyRecord> records;
-    std::unique_lock lock(mutex_);
-    batch.reserve(dirty_.size());
-    for (PlayerAccount* p : dirty_) {
-        p->dirty = false;
-        batch.push_back(*p);
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (PlayerAccount* p : shard.dirty) {
+            p->dirty = false;
+            batch.push_back(*p);
+        }
+        shard.dirty.clear();
     }
-    dirty_.clear();
+    std::vector<DailyRecord> records;
+    std::unique_lock lock(recordsMutex_);
     for (auto& [fish, r] : pendingRecords_) records.push_back(r);
     pendingRecords_.clear();
-    // Storage is taken before the state is let go, so a round cannot end between the copy
+    // Storage is taken before the records are let go, so a round cannot end between the copy
     // and the write; the handlers carry on while the disk works.
     std::unique_lock storage(storageMutex_);
     lock.unlock();
@@ -328,23 +393,31 @@ void GameState::Flush() {
     } catch (...) {
         storage.unlock();
         // Keep them pending so the next flush tries again.
-        std::lock_guard again(mutex_);
-        for (auto& p : batch)
-            if (auto it = players_.find(p.id); it != players_.end()) MarkDirty(it->second);
+        for (auto& p : batch) {
+            Shard& shard = ShardOf(p.id);
+            std::lock_guard again(shard.mutex);
+            if (auto it = shard.players.find(p.id); it != shard.players.end()) MarkDirty(shard, it->second);
+        }
+        std::lock_guard again(recordsMutex_);
         for (auto& r : records) pendingRecords_.try_emplace(r.fishId, r);
         throw;
     }
 }
 
 size_t GameState::playerCount() {
-    std::lock_guard lock(mutex_);
-    return players_.size();
+    size_t n = 0;
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        n += shard.players.size();
+    }
+    return n;
 }
 
 std::optional<PlayerAccount> GameState::Player(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    auto it = players_.find(id);
-    if (it == players_.end()) return std::nullopt;
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end()) return std::nullopt;
     return it->second;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,8 +16,13 @@
 
 namespace lakeside::server {
 
-// Everything the handlers read and change, shared by all connections. One lock guards it;
-// accounts are written to storage in batches by Flush(), records and bans at once.
+// Everything the handlers read and change, shared by all connections. Accounts are written
+// to storage in batches by Flush(), records and bans at once.
+//
+// The state is split so that connections on different threads rarely wait for each other:
+// accounts live in shards by id, each with its own lock; the ranking, the name index, the ban
+// list and the daily records each have their own. Locks are only ever taken in this order:
+// bans, then one account shard, then names, then the ranking; flush, records, storage.
 class GameState {
 public:
     using NowFn = std::function<int64_t()>;
@@ -38,6 +45,8 @@ public:
     void AddFish(const std::string& id, double weight);
 
     std::vector<protocol::RankingEntry> RankingPage(int offset, int limit);
+    // The same page as the JSON array the wire carries, appended to out.
+    void AppendRankingPageJson(int offset, int limit, std::string& out);
     protocol::GetMyRankingData MyRanking(const std::string& id);
     bool IsNameTaken(const std::string& name, const std::string& exceptId);
     // Takes the name for the player when nobody else has it, in one step so two players
@@ -69,24 +78,42 @@ public:
     static std::string CleanName(const std::string& name);
 
 private:
+    static constexpr size_t kShards = 64;
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, PlayerAccount> players;
+        std::vector<PlayerAccount*> dirty;  // map nodes never move; each has its flag set
+    };
+    Shard& ShardOf(const std::string& id) { return shards_[std::hash<std::string>{}(id) % kShards]; }
+
     void EnsureRoundLocked();
+    // Both need the account's shard locked.
     void SetNameLocked(PlayerAccount& p, const std::string& name);
     void Rerank(const PlayerAccount& p);
-    void MarkDirty(PlayerAccount& p);
+    static void MarkDirty(Shard& shard, PlayerAccount& p);
 
     Storage& storage_;
     NowFn now_;
-    std::mutex mutex_;
-    std::mutex storageMutex_;  // taken after mutex_, never before
-    std::unordered_map<std::string, PlayerAccount> players_;
-    std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
-    std::vector<PlayerAccount*> dirty_;  // map nodes never move; each has its flag set
+
+    std::shared_mutex bansMutex_;
     std::unordered_set<std::string> banned_;
+
+    std::array<Shard, kShards> shards_;
+
+    std::mutex namesMutex_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
+
+    std::shared_mutex rankingMutex_;
     RankingIndex ranking_;
+
+    std::mutex recordsMutex_;
     int64_t roundEnd_ = 0;
     std::unordered_map<int, DailyRecord> records_;
     std::unordered_map<int, DailyRecord> pendingRecords_;  // not yet written
     std::vector<RecordMessage> messages_;
+
+    std::mutex flushMutex_;
+    std::mutex storageMutex_;  // the storage is called by one thread at a time
 };
 
 }  // namespace lakeside::server

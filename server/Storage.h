@@ -14,7 +14,8 @@ struct PlayerAccount {
     int boostXp = 0, boostCoins = 0, spinner = 0, awardsGold = 0;
     bool hasSnapshot = false;  // the game has sent its profile at least once
     int64_t created = 0, lastLogin = 0;
-    bool dirty = false;  // changed since the last save (not stored)
+    bool dirty = false;   // changed since the last save (not stored)
+    bool banned = false;  // mirrors the ban list, which is stored apart
 };
 
 // The heaviest fish of one species in the current round.
