@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include "app/BotAngler.h"
 #include "app/desktop/DemoScene.h"
 #include "fishing/FishingTemplates.h"
 #include "progression/HelpPanel.h"
@@ -94,6 +95,12 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     RegisterWorldContent(world, contentDir_);
     HelpPanel::Spawn(world);
     StartOnline(world, options);
+    if (options.bot) {
+        BotAngler* bot = BotAngler::Spawn(world);
+        bot->maxTrips = options.botTrips;
+        bot_ = bot;
+        Log::Info("bot angler on{}", options.botTrips > 0 ? " for " + std::to_string(options.botTrips) + " trips" : "");
+    }
     return true;
 }
 

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Object.h"
+
 namespace lakeside {
 
+class BotAngler;
 class World;
 class PreferencesStore;
 class GameManager;
@@ -22,6 +25,10 @@ public:
         // inside this process. offline: no server at all.
         std::string serverUrl;
         bool offline = false;
+        // A bot plays the game through its input and screens; botTrips > 0 quits after that
+        // many trips.
+        bool bot = false;
+        int botTrips = -1;
     };
 
     GameSetup();
@@ -39,6 +46,8 @@ public:
     const std::string& serverUrl() const { return serverUrl_; }
     const std::string& contentDir() const { return contentDir_; }
     PreferencesStore* store() const { return store_.get(); }
+    // The bot angler when the options asked for one.
+    BotAngler* bot() const { return bot_.get(); }
 
     static std::string FindContentDir(const std::string& override);
 
@@ -49,6 +58,7 @@ private:
     std::string contentDir_;
     std::string serverUrl_;
     bool embedded_ = false;
+    Ref<BotAngler> bot_;
 };
 
 }  // namespace lakeside

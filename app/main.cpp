@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/BotAngler.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessBackend.h"
 #include "app/desktop/DesktopBackend.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     bool fullscreen = false;
     std::string screenshot;
     float screenshotAfter = 3;
+    bool bot = false;
+    int botTrips = -1;
     app.add_flag("--headless", headless, "Run with no window, no GPU and no sound");
     app.add_option("--seconds", seconds, "Stop after this many seconds of game time");
     app.add_flag("--fast", fast, "Headless: step as fast as possible instead of in real time");
@@ -50,7 +53,14 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
     app.add_option("--screenshot", screenshot, "Save a PNG of the window after --screenshot-after seconds");
     app.add_option("--screenshot-after", screenshotAfter, "Seconds before the screenshot (default 3)");
+    app.add_flag("--bot", bot, "A bot plays: to the water, cast, strike, fight, land, sell or release, and again");
+    app.add_option("--bot-trips", botTrips, "With --bot: stop after this many trips and print the bot's counts")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
+    if (botTrips > 0 && !bot) {
+        std::fprintf(stderr, "lakeside: --bot-trips needs --bot\n");
+        return 2;
+    }
 
     Log::SetLevel(logLevel);
     if (!logFile.empty()) Log::ToFile(logFile);
@@ -69,6 +79,8 @@ int main(int argc, char** argv) {
     options.serverUrl = serverUrl;
     options.offline = offline;
     if (seed >= 0) options.seed = static_cast<uint64_t>(seed);
+    options.bot = bot;
+    options.botTrips = botTrips;
     std::string error;
     if (!setup.Start(world, options, error)) {
         std::fprintf(stderr, "lakeside: %s\n", error.c_str());
@@ -114,6 +126,7 @@ int main(int argc, char** argv) {
         };
         code = backend.Run();
     }
+    if (BotAngler* b = setup.bot()) std::printf("bot: %s\n", b->Summary().c_str());
     setup.Shutdown();
     Log::Info("profile saved");
     return code;

@@ -2,9 +2,8 @@
 
 #include "platform/engine/World.h"
 #include "platform/input/InputSystem.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/PointerDriver.h"
 #include "platform/ui/Text.h"
 
 namespace lakeside::test {
@@ -19,28 +18,11 @@ void UiDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) world_.Step(frame_);
 }
 
-GameObject* UiDriver::Find(std::string_view path) const {
-    size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    for (GameObject* r : world_.roots()) {
-        if (r->name != rootName) continue;
-        if (slash == std::string_view::npos) return r;
-        if (Transform* t = r->transform.Find(path.substr(slash + 1))) return t->gameObject;
-    }
-    return nullptr;
-}
+GameObject* UiDriver::Find(std::string_view path) const { return PointerDriver::Find(world_, path); }
 
-Vector2 UiDriver::CenterOf(GameObject* element) const {
-    Canvas::ForceUpdateCanvases(world_);
-    RectTransform* rt = RectTransform::Of(element);
-    return rt->LocalToScreen(rt->rect().center());
-}
+Vector2 UiDriver::CenterOf(GameObject* element) const { return PointerDriver::CenterOf(world_, element); }
 
-GameObject* UiDriver::ObjectAt(Vector2 screen) const {
-    auto* es = EventSystem::Install(world_);
-    es->Refresh(world_);
-    return es->RaycastTop(screen);
-}
+GameObject* UiDriver::ObjectAt(Vector2 screen) const { return PointerDriver::ObjectAt(world_, screen); }
 
 void UiDriver::MoveTo(Vector2 p) {
     input().SetPointer(p);
@@ -75,10 +57,10 @@ bool UiDriver::Click(GameObject* element) {
     Vector2 p = CenterOf(element);
     MoveTo(p);
     p = CenterOf(element);  // it may have moved (an opening animation) while the pointer came
-    GameObject* hit = ObjectAt(p);
+    bool reached = PointerDriver::Reaches(world_, element, p);
     Press(p);
     Release(p);
-    return hit && (hit == element || hit->transform.IsChildOf(&element->transform));
+    return reached;
 }
 
 void UiDriver::DragBetween(Vector2 from, Vector2 to, int steps) {

@@ -1,0 +1,667 @@
+#include "app/BotAngler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/ScriptsHandler.h"
+#include "fishing/CastPanel.h"
+#include "fishing/CatchFishInfoPanel.h"
+#include "fishing/MainPlayer.h"
+#include "fishing/ReelRollPanel.h"
+#include "fishing/Rod.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerDriver.h"
+#include "platform/ui/Text.h"
+#include "progression/EscapeClose.h"
+#include "progression/LevelUp.h"
+#include "progression/MessageBox.h"
+#include "world/LocationMap.h"
+#include "world/MainScene.h"
+#include "world/MapLocationDetails.h"
+
+namespace lakeside {
+
+namespace {
+
+// A descendant by name that a player could see (active in the hierarchy).
+GameObject* ActiveChild(GameObject* root, std::string_view name) {
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    for (int i = 0; i < root->transform.childCount(); ++i) {
+        GameObject* g = root->transform.GetChild(i)->gameObject;
+        if (!g->activeInHierarchy() || g->isPendingDestroy()) continue;
+        if (g->name == name) return g;
+        if (GameObject* deeper = ActiveChild(g, name)) return deeper;
+    }
+    return nullptr;
+}
+
+bool Interactable(GameObject* g) {
+    if (!g) return false;
+    auto* b = g->GetComponent<Button>();
+    return !b || b->IsInteractable();
+}
+
+std::string Fixed(float v, int decimals) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+    return buf;
+}
+
+std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
+
+MainPlayer* Angler() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    return hub ? hub->mainPlayer : nullptr;
+}
+
+InputState& BotInput(World& w) { return InputSystem::Install(w)->state; }
+
+ReelRollPanel* ReelPanel() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    return hub ? hub->reelRollPanel : nullptr;
+}
+
+}  // namespace
+
+BotAngler* BotAngler::Spawn(World& world) {
+    GameObject* g = world.CreateObject("BotAngler");
+    world.DontDestroyOnLoad(g);
+    return g->AddComponent<BotAngler>();
+}
+
+BotAngler::BotAngler() = default;
+BotAngler::~BotAngler() = default;
+
+const char* BotAngler::StateName(State s) {
+    switch (s) {
+        case State::Starting: return "starting";
+        case State::Consent: return "consent";
+        case State::Menu: return "menu";
+        case State::Map: return "map";
+        case State::Arriving: return "arriving";
+        case State::Walking: return "walking";
+        case State::Ready: return "ready";
+        case State::Casting: return "casting";
+        case State::Flight: return "flight";
+        case State::Waiting: return "waiting";
+        case State::Striking: return "striking";
+        case State::Fighting: return "fighting";
+        case State::Landing: return "landing";
+        case State::ReelingIn: return "reeling in";
+        case State::Leaving: return "leaving";
+        case State::Done: return "done";
+    }
+    return "?";
+}
+
+std::string BotAngler::Summary() const {
+    const Counts& c = counts;
+    return std::to_string(c.trips) + " trips, " + std::to_string(c.casts) + " casts (" + std::to_string(c.failedCasts) +
+           " failed), " + std::to_string(c.bites) + " bites, " + std::to_string(c.hooked) + " hooked, " +
+           std::to_string(c.catches) + " catches (" + std::to_string(c.sold) + " sold, " + std::to_string(c.released) +
+           " released), " + std::to_string(c.losses) + " lost, " + std::to_string(c.missedStrikes) +
+           " missed strikes, " + std::to_string(c.reelIns) + " reeled in unbitten, " + std::to_string(c.messages) +
+           " messages closed";
+}
+
+std::string BotAngler::Describe() const {
+    std::string s = std::string("state ") + StateName(state_) + " for " + Fixed(inState_, 1) + " s in scene '" + scene_ +
+                    "', " + Fixed(sinceTrip_, 1) + " s since the last trip ended";
+    if (MainPlayer* p = Angler()) {
+        Vector3 at = p->transform->position();
+        s += "; angler mode " + std::to_string(static_cast<int>(p->playerMode)) + " at (" + Fixed(at.x, 1) + ", " +
+             Fixed(at.y, 1) + ", " + Fixed(at.z, 1) + ")";
+        if (Rod* r = p->currentRodHandle)
+            s += ", rod state " + std::to_string(static_cast<int>(r->rod_state)) + (r->fish ? ", a fish on" : "") +
+                 (r->isTake ? ", a bite" : "");
+    }
+    if (ReelRollPanel* reel = ReelPanel())
+        s += "; drag " + Percent(reel->brake_value) + ", tension " + Fixed(reel->line_tenson, 2);
+    if (pointer_ && pointer_->busy()) s += "; pointer busy with '" + clicking_ + "'";
+    if (EscapeClose* top = EscapeClose::Top()) s += "; window on top: '" + top->gameObject->name + "'";
+    s += "; " + Summary();
+    return s;
+}
+
+void BotAngler::Enter(State s) {
+    state_ = s;
+    inState_ = 0;
+}
+
+void BotAngler::SetWalk(float v) {
+    if (v == 0) BotInput(world()).ClearAxis("Vertical");
+    else BotInput(world()).SetAxis("Vertical", v);
+}
+
+void BotAngler::SetTurn(float v) {
+    if (v == 0) BotInput(world()).ClearAxis("Mouse X");
+    else BotInput(world()).SetAxis("Mouse X", v);
+}
+
+void BotAngler::ReleaseInputs() {
+    SetWalk(0);
+    SetTurn(0);
+    if (pointer_) pointer_->Cancel();
+    clickWhat_.clear();
+    if (escapeDown_) {
+        BotInput(world()).SetKey(KeyCode::Escape, false);
+        escapeDown_ = false;
+    }
+}
+
+bool BotAngler::Click(const std::string& name, GameObject* element, const char* what) {
+    if (!element || pointer_->busy()) return false;
+    if (!pointer_->BeginClick(element)) return false;
+    clicking_ = name;
+    clickWhat_ = what ? what : "";
+    return true;
+}
+
+bool BotAngler::Hold(GameObject* element) {
+    if (!element || pointer_->busy()) return false;
+    if (!pointer_->BeginHold(element)) return false;
+    clicking_ = element->name;
+    clickWhat_.clear();
+    return true;
+}
+
+void BotAngler::LateUpdate() {
+    if (!pointer_) pointer_ = std::make_unique<PointerDriver>(world());
+    const float dt = Time::deltaTime();
+    inState_ += dt;
+    sinceTrip_ += dt;
+    clock_ += dt;
+    if (dragCooldown_ > 0) dragCooldown_ -= dt;
+
+    if (escapeDown_) {
+        BotInput(world()).SetKey(KeyCode::Escape, false);
+        escapeDown_ = false;
+        return;
+    }
+    if (state_ == State::Done) return;
+
+    // One gesture at a time; a held button (cast, reel) leaves the states free to decide.
+    if (pointer_->busy()) {
+        PointerDriver::Result r = pointer_->Tick();
+        if (r == PointerDriver::Result::Clicked && !clickWhat_.empty()) Log::Info("bot: {}", clickWhat_);
+        if (r == PointerDriver::Result::Missed) {
+            GameObject* target = pointer_->target();
+            GameObject* blocker = target ? PointerDriver::Blocker(world(), target) : nullptr;
+            Log::Debug("bot: the press on '{}' did not land{}", clicking_,
+                       blocker ? " ('" + blocker->name + "' is in the way)" : "");
+        }
+    }
+    if (world().sceneName() != scene_) OnSceneChanged(world().sceneName());
+    if (state_ == State::Done || !world().pendingScene().empty()) return;
+    if (pointer_->busy() && !pointer_->holding()) return;
+    if (HandleInterruptions()) return;
+
+    switch (state_) {
+        case State::Consent: StepConsent(); break;
+        case State::Menu:
+        case State::Map: StepMenu(); break;
+        default:
+            if (inLocation_) StepLocation();
+            break;
+    }
+}
+
+void BotAngler::OnSceneChanged(const std::string& scene) {
+    const bool wasInLocation = inLocation_;
+    scene_ = scene;
+    ReleaseInputs();
+    inLocation_ = ScriptsHandler::Instance() != nullptr;
+    if (inLocation_) {
+        tripCasts_ = 0;
+        tripCaught_ = false;
+        aimOffset_ = 0;
+        Log::Info("bot: arrived at {}", scene);
+        Enter(State::Arriving);
+        return;
+    }
+    if (wasInLocation) EndTrip();
+    if (state_ == State::Done) return;
+    Enter(scene == "FirstScene" ? State::Consent : State::Menu);
+}
+
+void BotAngler::EndTrip() {
+    ++counts.trips;
+    sinceTrip_ = 0;
+    Log::Info("bot: trip {} over: {} cast{}, {}; {}", counts.trips, tripCasts_, tripCasts_ == 1 ? "" : "s",
+              tripCaught_ ? "a catch" : "no catch", Summary());
+    if (maxTrips > 0 && counts.trips >= maxTrips) {
+        Log::Info("bot: done after {} trips", counts.trips);
+        ReleaseInputs();
+        Enter(State::Done);
+        if (quitWhenDone) world().Quit();
+    }
+}
+
+bool BotAngler::HandleInterruptions() {
+    // A message box in front: read it, press its button.
+    for (MessageBox* box : world().FindObjectsOfType<MessageBox>()) {
+        if (box->isClosing || box->isWaiting()) continue;
+        if (pointer_->holding()) pointer_->LetGo();
+        if (pointer_->busy()) return true;
+        GameObject* ok = ActiveChild(box->gameObject, "OkButton");
+        if (!ok) return true;
+        std::string what;
+        if (box->messageType == MessageBox::ItemDamaged && box->itemDamageHeadline)
+            what = box->itemDamageHeadline->plainText();
+        else if (box->messageType == MessageBox::ItemOutOfAmount && box->itemOutHeadline)
+            what = box->itemOutHeadline->plainText();
+        else
+            what = "message " + std::to_string(static_cast<int>(box->messageType));
+        if (PointerDriver::Reaches(world(), ok)) {
+            ++counts.messages;
+            Click("OkButton", ok, ("closing the message box (" + what + ")").c_str());
+        }
+        return true;
+    }
+    // The level-up celebration: a click anywhere takes it away.
+    if (LevelUp* lu = world().FindObjectOfType<LevelUp>()) {
+        if (pointer_->holding()) pointer_->LetGo();
+        if (!pointer_->busy() && inState_ > 0.3f) Click("LevelUpPanel", lu->gameObject, "level up! closing the celebration");
+        return true;
+    }
+    // Any other window on top that the bot did not open: Esc closes it, as a player would.
+    if (EscapeClose* top = EscapeClose::Top()) {
+        if (pointer_->holding()) pointer_->LetGo();
+        if (pointer_->busy()) return true;
+        Log::Info("bot: closing the window '{}' with Esc", top->gameObject->name);
+        BotInput(world()).SetKey(KeyCode::Escape, true);
+        escapeDown_ = true;
+        return true;
+    }
+    return false;
+}
+
+void BotAngler::StepConsent() {
+    GameObject* accept = world().Find("AcceptButton");
+    if (accept && inState_ > 0.5f) Click("AcceptButton", accept, "accepting the privacy policy (first run)");
+}
+
+void BotAngler::StepMenu() {
+    if (inState_ < 0.7f || pointer_->busy()) return;  // let the menu's panels finish opening
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    auto* details = world().FindObjectOfType<MapLocationDetails>();
+    if (details) {
+        GameObject* enter = details->buttonEnter ? details->buttonEnter->gameObject : nullptr;
+        if (enter && Interactable(enter)) {
+            const auto& rows = gm->locationsData;
+            std::string name = details->mapId >= 0 && static_cast<size_t>(details->mapId) < rows.size()
+                                   ? rows[static_cast<size_t>(details->mapId)].name
+                                   : std::to_string(details->mapId);
+            if (Click("Enter", enter, ("entering " + name + " (map " + std::to_string(details->mapId) + ")").c_str()))
+                Enter(State::Map);
+        } else if (GameObject* close = ActiveChild(details->gameObject, "CloseButton")) {
+            Click("CloseButton", close, "that place is locked; closing its details");
+        }
+        return;
+    }
+    if (LocationMap* map = world().FindObjectOfType<LocationMap>()) {
+        if (inState_ < 1.2f) return;
+        std::vector<int> open;
+        for (size_t i = 0; i < gm->locationsData.size(); ++i)
+            if (gm->_playerData.checkPlayerLicense(static_cast<int>(i))) open.push_back(static_cast<int>(i));
+        if (open.empty()) open.push_back(0);
+        int pick = open[static_cast<size_t>(Random::Range(0, static_cast<int>(open.size())))];
+        GameObject* holder = ActiveChild(map->gameObject, "Pointer" + std::to_string(pick));
+        if (GameObject* pin = ActiveChild(holder, "Pin")) {
+            Click("Pin", pin, nullptr);
+            Enter(State::Map);
+        }
+        return;
+    }
+    if (GameObject* play = world().Find("PlayButton")) {
+        if (Click("PlayButton", play, "to the map")) Enter(State::Menu);
+        return;
+    }
+    // Somewhere else in the menu (a panel with a back button): go back to the start menu.
+    if (inState_ > 3 && Click("BackButton", world().Find("BackButton"), "back to the start menu")) Enter(State::Menu);
+}
+
+void BotAngler::StepLocation() {
+    MainPlayer* p = Angler();
+    if (!p) return;
+    switch (state_) {
+        case State::Arriving:
+            if (inState_ > 1.5f) {
+                Log::Info("bot: walking to the water's edge");
+                Enter(State::Walking);
+            }
+            break;
+        case State::Walking: StepWalking(); break;
+        case State::Ready: StepReady(); break;
+        case State::Casting: StepCasting(); break;
+        case State::Flight: StepFlight(); break;
+        case State::Waiting: StepWaiting(); break;
+        case State::Striking: StepStriking(); break;
+        case State::Fighting: StepFighting(); break;
+        case State::Landing: StepLanding(); break;
+        case State::ReelingIn: StepReelingIn(); break;
+        case State::Leaving: StepLeaving(); break;
+        default: break;
+    }
+}
+
+bool BotAngler::FaceWater(float toleranceDeg) {
+    MainPlayer* p = Angler();
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    if (!p || !hub || !hub->water) return true;
+    Vector3 to = hub->water->transform.position() - p->transform->position();
+    Vector3 fwd = p->transform->forward();
+    to.y = fwd.y = 0;
+    if (glm::length(to) < 1e-3f || glm::length(fwd) < 1e-3f) return true;
+    to = glm::normalize(to);
+    fwd = glm::normalize(fwd);
+    float err = std::atan2(glm::cross(fwd, to).y, glm::dot(fwd, to)) * Mathf::Rad2Deg + aimOffset_;
+    if (err > 180) err -= 360;
+    if (err < -180) err += 360;
+    if (std::fabs(err) <= toleranceDeg) {
+        SetTurn(0);
+        return true;
+    }
+    // The look axis turns a few degrees a frame at full deflection; slow down near the target.
+    SetTurn(Mathf::Clamp(err / 6.f, -1.f, 1.f));
+    return false;
+}
+
+void BotAngler::StepWalking() {
+    MainPlayer* p = Angler();
+    if (p->playerMode == MainPlayer::READY_FISHING) {
+        SetWalk(0);
+        SetTurn(0);
+        Log::Info("bot: at the water's edge");
+        Enter(State::Ready);
+        return;
+    }
+    if (p->playerMode != MainPlayer::IDLE) {
+        // Still coming back from the last cast or catch.
+        SetWalk(0);
+        SetTurn(0);
+        return;
+    }
+    // Now and then something is in the way (a tree, a rock): head off at an angle for a while.
+    if (inState_ > 20 && std::fmod(inState_, 20.f) < Time::deltaTime()) {
+        aimOffset_ = Random::Range(-70.f, 70.f);
+        Log::Info("bot: the way to the water is blocked; trying {} degrees off", static_cast<int>(aimOffset_));
+    }
+    if (!FaceWater(6)) {
+        SetWalk(0);
+        return;
+    }
+    // Short steps with a pause: the angler only gets ready to cast when standing still.
+    walkClock_ += Time::deltaTime();
+    float phase = std::fmod(walkClock_, 0.6f);
+    SetWalk(phase < 0.3f ? 1.f : 0.f);
+}
+
+void BotAngler::StepReady() {
+    MainPlayer* p = Angler();
+    Rod* rod = p->currentRodHandle;
+    if (p->playerMode == MainPlayer::IDLE) {
+        Enter(State::Walking);
+        return;
+    }
+    if (p->playerMode != MainPlayer::READY_FISHING) return;
+    if (tripCaught_ || tripCasts_ >= castsPerTrip) {
+        Enter(State::Leaving);
+        return;
+    }
+    if (!rod || rod->rod_state != Rod::IDLE || inState_ < 0.6f) return;
+    if (!FaceWater(3)) return;
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    GameObject* button = hub && hub->castPanel ? hub->castPanel->castButton.get() : nullptr;
+    if (!button || !button->activeInHierarchy()) return;
+    power_ = Random::Range(0.55f, 0.95f);
+    if (Hold(button)) {
+        Log::Info("bot: casting at power {}", Fixed(power_, 2));
+        Enter(State::Casting);
+    }
+}
+
+void BotAngler::StepCasting() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    CastPanel* panel = hub ? hub->castPanel : nullptr;
+    if (!pointer_->busy()) {
+        // The press never landed (something covered the button).
+        Enter(State::Ready);
+        return;
+    }
+    if (!pointer_->holding()) return;
+    // Let go on the way up once the bar reaches the chosen power.
+    bool reached = panel && panel->isDownButton && panel->currentPower >= power_;
+    if (reached || inState_ > 1.8f) {
+        pointer_->LetGo();
+        ++tripCasts_;
+        ++counts.casts;
+        Enter(State::Flight);
+    }
+}
+
+void BotAngler::StepFlight() {
+    MainPlayer* p = Angler();
+    Rod* rod = p->currentRodHandle;
+    if (pointer_->busy()) return;
+    if (p->playerMode == MainPlayer::FISHING) {
+        float d = 0;
+        if (rod && rod->fishingFloat) d = glm::distance(rod->fishingFloat->transform.position(), p->transform->position());
+        Log::Info("bot: the float is in the water {} m out; waiting for a bite", Fixed(d, 1));
+        waitedForBite_ = 0;
+        Enter(State::Waiting);
+        return;
+    }
+    bool back = p->playerMode == MainPlayer::IDLE ||
+                (inState_ > 1.5f && rod && rod->rod_state == Rod::IDLE && rod->throwPointDst == Vector3(0));
+    if (back || inState_ > 10) {
+        ++counts.failedCasts;
+        aimOffset_ = Random::Range(-35.f, 35.f);
+        Log::Info("bot: the cast did not reach the water; trying again {} degrees off", static_cast<int>(aimOffset_));
+        Enter(p->playerMode == MainPlayer::READY_FISHING ? State::Ready : State::Walking);
+    }
+}
+
+void BotAngler::StepWaiting() {
+    MainPlayer* p = Angler();
+    Rod* rod = p->currentRodHandle;
+    ReelRollPanel* reel = ReelPanel();
+    if (p->playerMode != MainPlayer::FISHING || !rod) {
+        Enter(State::Walking);
+        return;
+    }
+    if (rod->fish) {
+        Enter(State::Fighting);
+        return;
+    }
+    waitedForBite_ += Time::deltaTime();
+    if (rod->isTake) {
+        if (GameObject* strike = p->ManualTakeButton.get(); strike && strike->activeInHierarchy())
+            if (Click("ManualTakeButton", strike, "a bite! striking")) {
+                ++counts.bites;
+                Enter(State::Striking);
+            }
+        return;
+    }
+    // Set the reel once, the way a player settles in: a brisk retrieve, the drag near 80%.
+    if (reel && !tuned_ && inState_ > 0.5f && !pointer_->busy()) {
+        GameObject* root = reel->gameObject;
+        if (reel->speed < 0.79f) {
+            Click("SpeedUp", ActiveChild(root, "SpeedUp"), nullptr);
+            return;
+        }
+        if (reel->brake_value < 0.74f) {
+            Click("DragUp", ActiveChild(root, "DragUp"), nullptr);
+            return;
+        }
+        if (reel->brake_value > 0.86f) {
+            Click("DragDown", ActiveChild(root, "DragDown"), nullptr);
+            return;
+        }
+        tuned_ = true;
+        Log::Info("bot: reel speed {}, drag {}", Percent(reel->speed), Percent(reel->brake_value));
+    }
+    if (waitedForBite_ > noBiteSeconds && !pointer_->busy()) {
+        GameObject* button = reel ? ActiveChild(reel->gameObject, "ReelButton") : nullptr;
+        if (reel && reel->brake_value < 0.3f) {
+            Click("DragUp", ActiveChild(reel->gameObject, "DragUp"), nullptr);
+            return;
+        }
+        if (Hold(button)) {
+            Log::Info("bot: nothing biting for {} s; reeling in", static_cast<int>(waitedForBite_));
+            ++counts.reelIns;
+            Enter(State::ReelingIn);
+        }
+    }
+}
+
+void BotAngler::StepStriking() {
+    MainPlayer* p = Angler();
+    Rod* rod = p->currentRodHandle;
+    if (rod && rod->fish) {
+        ++counts.hooked;
+        Log::Info("bot: fish on!");
+        fightWarned_ = false;
+        lastLoad_ = 0;
+        Enter(State::Fighting);
+        return;
+    }
+    if (pointer_->busy()) return;
+    if (inState_ > 1.5f || p->playerMode != MainPlayer::FISHING) {
+        ++counts.missedStrikes;
+        Log::Info("bot: missed the strike");
+        Enter(p->playerMode == MainPlayer::FISHING ? State::Waiting : State::Walking);
+    }
+}
+
+void BotAngler::StepFighting() {
+    MainPlayer* p = Angler();
+    Rod* rod = p->currentRodHandle;
+    ReelRollPanel* reel = ReelPanel();
+    if (p->playerMode == MainPlayer::SHOW_FISH_HAND || p->playerMode == MainPlayer::SHOW_FISH_PLAYER ||
+        (rod && rod->rod_state == Rod::GETFISH)) {
+        if (pointer_->holding()) pointer_->LetGo();
+        Log::Info("bot: the fish is at the bank; landing it");
+        Enter(State::Landing);
+        return;
+    }
+    if (!rod || !rod->fish) {
+        if (pointer_->holding()) pointer_->LetGo();
+        ++counts.losses;
+        Log::Info("bot: lost the fish");
+        Enter(p->playerMode == MainPlayer::FISHING ? State::Waiting : State::Walking);
+        waitedForBite_ = 0;
+        return;
+    }
+    if (!reel) return;
+    if (inState_ > 240 && !fightWarned_) {
+        fightWarned_ = true;
+        Log::Warn("bot: this fight has lasted {} s", static_cast<int>(inState_));
+    }
+    // How close the gear is to its limits: 1 is where the line, rod or reel starts to suffer.
+    float load = std::max({reel->line_tenson, reel->rod_strength / 0.8f, reel->reel_strength / 0.8f});
+    lastLoad_ = load;
+    int drag = 0;
+    bool wantReel = pointer_->holding();
+    if (load > 0.85f) {
+        wantReel = false;
+        if (reel->brake_value > 0.35f) drag = -1;
+    } else if (load < 0.55f) {
+        wantReel = true;
+        if (load < 0.3f && reel->brake_value < 0.75f) drag = +1;
+    }
+    GameObject* root = reel->gameObject;
+    if (drag != 0 && dragCooldown_ <= 0) {
+        if (pointer_->holding()) {
+            pointer_->LetGo();
+            return;
+        }
+        if (pointer_->busy()) return;
+        GameObject* button = ActiveChild(root, drag < 0 ? "DragDown" : "DragUp");
+        float next = Mathf::Clamp01(reel->brake_value + 0.05f * static_cast<float>(drag));
+        std::string what = drag < 0 ? "easing the drag to " + Percent(next) + " (load " + Fixed(load, 2) + ")"
+                                    : "tightening the drag to " + Percent(next);
+        if (Click(drag < 0 ? "DragDown" : "DragUp", button, what.c_str())) dragCooldown_ = 0.25f;
+        return;
+    }
+    if (wantReel && !pointer_->busy()) Hold(ActiveChild(root, "ReelButton"));
+    else if (!wantReel && pointer_->holding()) pointer_->LetGo();
+}
+
+void BotAngler::StepLanding() {
+    MainPlayer* p = Angler();
+    auto* panel = world().FindObjectOfType<CatchFishInfoPanel>();
+    if (!panel) {
+        if (p->playerMode == MainPlayer::IDLE || p->playerMode == MainPlayer::READY_FISHING) {
+            if (landedWeight_ > 0) {
+                ++counts.catches;
+                (sold_ ? counts.sold : counts.released)++;
+                tripCaught_ = true;
+                landedWeight_ = 0;
+            } else {
+                ++counts.losses;
+                Log::Info("bot: the fish got away at the bank");
+            }
+            Enter(State::Walking);
+        } else if (inState_ > 30) {
+            Log::Warn("bot: no catch panel {} s after the landing began", static_cast<int>(inState_));
+            Enter(State::Fighting);
+        }
+        return;
+    }
+    if (landedWeight_ > 0 || pointer_->busy()) return;
+    if (panel->viewStage != CatchFishInfoPanel::Done || !panel->sellButton || !panel->sellButton->IsInteractable())
+        return;
+    if (inState_ < 0.5f) return;
+    const float kg = panel->fishWeight;
+    const bool sell = kg >= releaseBelowKg;
+    GameObject* button = ActiveChild(panel->gameObject, sell ? "SellButton" : "ReleaseButton");
+    std::string what = "landed " + Fixed(kg, 2) + " kg, " + (sell ? "selling" : "releasing");
+    if (Click(sell ? "SellButton" : "ReleaseButton", button, what.c_str())) {
+        landedWeight_ = kg;
+        sold_ = sell;
+    }
+}
+
+void BotAngler::StepReelingIn() {
+    MainPlayer* p = Angler();
+    Rod* rod = p->currentRodHandle;
+    if (rod && rod->fish) {
+        Enter(State::Fighting);
+        return;
+    }
+    if (p->playerMode != MainPlayer::FISHING || !rod || rod->rod_state == Rod::IDLE) {
+        if (pointer_->holding()) pointer_->LetGo();
+        Enter(State::Walking);
+        return;
+    }
+    if (!pointer_->busy()) {
+        if (ReelRollPanel* reel = ReelPanel()) Hold(ActiveChild(reel->gameObject, "ReelButton"));
+    }
+    if (inState_ > 90) {
+        Log::Warn("bot: the rig does not come back; giving up reeling");
+        if (pointer_->holding()) pointer_->LetGo();
+        waitedForBite_ = 0;
+        Enter(State::Waiting);
+    }
+}
+
+void BotAngler::StepLeaving() {
+    MainPlayer* p = Angler();
+    if (p->playerMode == MainPlayer::IDLE) return;  // the pointer is looking around; stand still
+    if (pointer_->busy() || inState_ < 0.5f) return;
+    if (GameObject* leave = world().Find("LeaveButton"))
+        Click("LeaveButton", leave, tripCaught_ ? "a fish in the bag; back to the map" : "no luck here; back to the map");
+}
+
+}  // namespace lakeside

@@ -1,0 +1,134 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace lakeside {
+
+class PointerDriver;
+class World;
+
+// A player made of code, for soak runs and as a demo: it plays the real game only through
+// the input state and the user interface (keys, axes, the pointer on buttons), and reads the
+// game's state to decide, never calling the fishing rules itself. A trip runs from the map to
+// a free place, to the water's edge, casts, strikes, fights, lands, sells or releases, and
+// back to the map after a catch or a few casts.
+class BotAngler : public Component {
+public:
+    struct Counts {
+        int trips = 0;
+        int casts = 0;
+        int failedCasts = 0;
+        int bites = 0;
+        int missedStrikes = 0;
+        int hooked = 0;
+        int catches = 0;
+        int sold = 0;
+        int released = 0;
+        int losses = 0;
+        int reelIns = 0;
+        int messages = 0;
+    };
+
+    enum class State {
+        Starting,
+        Consent,
+        Menu,
+        Map,
+        Arriving,
+        Walking,
+        Ready,
+        Casting,
+        Flight,
+        Waiting,
+        Striking,
+        Fighting,
+        Landing,
+        ReelingIn,
+        Leaving,
+        Done,
+    };
+
+    // Trips to play before stopping; below 1, it keeps fishing.
+    int maxTrips = -1;
+    // Ask the program to quit once maxTrips are done.
+    bool quitWhenDone = true;
+    // A trip ends after a catch or after this many casts.
+    int castsPerTrip = 3;
+    // With no bite for this long the rig is reeled in and cast again.
+    float noBiteSeconds = 40;
+    // Fish under this weight go back into the water; the rest are sold.
+    float releaseBelowKg = 0.25f;
+
+    Counts counts;
+
+    // Creates the bot on an object that survives scene loads.
+    static BotAngler* Spawn(World& world);
+
+    BotAngler();
+    ~BotAngler() override;
+
+    void LateUpdate() override;
+
+    bool done() const { return state_ == State::Done; }
+    State state() const { return state_; }
+    static const char* StateName(State s);
+    // The counts on one line.
+    std::string Summary() const;
+    // Where the bot is and what it sees, for a report when it gets stuck.
+    std::string Describe() const;
+    // Simulated seconds since the last trip ended (or the bot started).
+    float secondsSinceTrip() const { return sinceTrip_; }
+
+private:
+    void Enter(State s);
+    void OnSceneChanged(const std::string& scene);
+    bool HandleInterruptions();
+    void StepConsent();
+    void StepMenu();
+    void StepLocation();
+    void StepWalking();
+    void StepReady();
+    void StepCasting();
+    void StepFlight();
+    void StepWaiting();
+    void StepStriking();
+    void StepFighting();
+    void StepLanding();
+    void StepReelingIn();
+    void StepLeaving();
+    bool Click(const std::string& name, GameObject* element, const char* what);
+    bool Hold(GameObject* element);
+    // Turns toward the water (plus the aim offset); true once facing it.
+    bool FaceWater(float toleranceDeg);
+    void SetWalk(float v);
+    void SetTurn(float v);
+    void ReleaseInputs();
+    void EndTrip();
+
+    std::unique_ptr<PointerDriver> pointer_;
+    State state_ = State::Starting;
+    std::string scene_;
+    float inState_ = 0;
+    float sinceTrip_ = 0;
+    float clock_ = 0;
+    float walkClock_ = 0;
+    float aimOffset_ = 0;
+    float power_ = 0.8f;
+    float waitedForBite_ = 0;
+    float dragCooldown_ = 0;
+    float lastLoad_ = 0;
+    float landedWeight_ = 0;
+    bool sold_ = false;
+    bool tripCaught_ = false;
+    bool inLocation_ = false;
+    bool escapeDown_ = false;
+    bool tuned_ = false;
+    bool fightWarned_ = false;
+    int tripCasts_ = 0;
+    std::string clicking_;
+    std::string clickWhat_;
+};
+
+}  // namespace lakeside
