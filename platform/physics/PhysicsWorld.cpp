@@ -491,6 +491,9 @@ struct PhysicsWorld::Impl {
         if (first || rb.isKinematic != a.kinematic || (!rb.isKinematic && rb.mass != a.mass)) {
             if (rb.isKinematic) {
                 body.setMassProps(0, btVector3(0, 0, 0));
+                // The world inverse inertia is cached: left stale, the solver would let a body
+                // that was dynamic turn under joint impulses and soak them up.
+                body.updateInertiaTensor();
                 body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                                        ~btCollisionObject::CF_STATIC_OBJECT);
                 body.setActivationState(DISABLE_DEACTIVATION);
