@@ -261,6 +261,7 @@ bool BotAngler::HandleInterruptions() {
             what = box->itemOutHeadline->plainText();
         else
             what = "message " + std::to_string(static_cast<int>(box->messageType));
+        if (box->messageType == MessageBox::ItemDamaged) sawDamage_ = true;
         if (PointerDriver::Reaches(world(), ok)) {
             ++counts.messages;
             Click("OkButton", ok, ("closing the message box (" + what + ")").c_str());
@@ -489,6 +490,7 @@ void BotAngler::StepWaiting() {
         if (GameObject* strike = p->ManualTakeButton.get(); strike && strike->activeInHierarchy())
             if (Click("ManualTakeButton", strike, "a bite! striking")) {
                 ++counts.bites;
+                sawDamage_ = false;
                 Enter(State::Striking);
             }
         return;
@@ -537,11 +539,18 @@ void BotAngler::StepStriking() {
         return;
     }
     if (pointer_->busy()) return;
-    if (inState_ > 1.5f || p->playerMode != MainPlayer::FISHING) {
+    if (sawDamage_) {
+        // Worn-out tackle gave way the moment the fish took.
+        ++counts.hooked;
+        ++counts.losses;
+        Log::Info("bot: lost the fish as it was hooked");
+    } else if (inState_ > 1.5f) {
         ++counts.missedStrikes;
         Log::Info("bot: missed the strike");
-        Enter(p->playerMode == MainPlayer::FISHING ? State::Waiting : State::Walking);
+    } else {
+        return;
     }
+    Enter(p->playerMode == MainPlayer::FISHING ? State::Waiting : State::Walking);
 }
 
 void BotAngler::StepFighting() {

@@ -126,6 +126,7 @@ private:
     bool escapeDown_ = false;
     bool tuned_ = false;
     bool fightWarned_ = false;
+    bool sawDamage_ = false;  // a damage message came up since the last strike
     int tripCasts_ = 0;
     std::string clicking_;
     std::string clickWhat_;
