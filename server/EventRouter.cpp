@@ -6,6 +6,7 @@
 #include "platform/json/JsonCodec.h"
 #include "platform/json/JsonReader.h"
 #include "platform/net/WireError.h"
+#include "server/FlatRecordReader.h"
 
 namespace lakeside::server {
 
@@ -18,6 +19,14 @@ std::string Frame(const char* event, const T& value) {
     return SocketIo::EventFrameJson(event, json::ToText(value));
 }
 std::string Frame(const char* event) { return SocketIo::EventFrame(event, std::nullopt); }
+
+// A payload record: the common plain form read directly, anything else by the general codec.
+template <class T>
+T ReadPayload(const RoutedEvent& e) {
+    T v{};
+    if (!e.firstArg.empty() && e.firstArg.front() == '{' && FlatRecordReader::Read(e.firstArg, v)) return v;
+    return json::FromText<T>(e.FirstArgText());
+}
 
 // Weights come from the game in kilograms; anything else is a broken or forged payload.
 bool PlausibleWeight(double w) { return std::isfinite(w) && w > 0 && w < 10000; }
@@ -34,6 +43,10 @@ EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<s
 }
 
 void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
+    Dispatch(peer, RoutedEvent{event.name, event.args.empty() ? std::string_view() : std::string_view(event.args[0])});
+}
+
+void EventRouter::Dispatch(Peer& peer, const RoutedEvent& event) {
     auto it = handlers_.find(event.name);
     if (it == handlers_.end()) {
         log_->debug("{}: no handler for event {}", peer.address(), event.name);
@@ -50,7 +63,7 @@ void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
     }
 }
 
-const std::string* EventRouter::ActingPlayer(Peer& peer, const std::string& event, const std::string& claimedId) {
+const std::string* EventRouter::ActingPlayer(Peer& peer, std::string_view event, const std::string& claimedId) {
     const std::string& self = peer.playerId();
     if (self.empty()) {
         log_->warn("{}: dropped {}: not logged in", peer.address(), event);
@@ -65,8 +78,8 @@ const std::string* EventRouter::ActingPlayer(Peer& peer, const std::string& even
 }
 
 void EventRouter::RegisterAccountHandlers() {
-    On(ev::USER_LOGING, [this](Peer& peer, const SocketIoEvent& e) {
-        auto login = json::FromText<PlayerLoginData>(e.FirstArgText());
+    On(ev::USER_LOGING, [this](Peer& peer, const RoutedEvent& e) {
+        auto login = ReadPayload<PlayerLoginData>(e);
         if (!peer.playerId().empty() && peer.playerId() != login.playerID) {
             log_->warn("{}: rejected {}: the connection is already logged in as '{}'", peer.address(), e.name,
                        peer.playerId());
@@ -89,17 +102,17 @@ void EventRouter::RegisterAccountHandlers() {
         if (r.data) peer.Send(Frame(ev::ON_LOGIN_DATA, *r.data));
     });
 
-    On(ev::UPDATE_PLAYER_DATA, [this](Peer& peer, const SocketIoEvent& e) {
-        auto s = json::FromText<PlayerDataStorage>(e.FirstArgText());
+    On(ev::UPDATE_PLAYER_DATA, [this](Peer& peer, const RoutedEvent& e) {
+        auto s = ReadPayload<PlayerDataStorage>(e);
         if (auto* id = ActingPlayer(peer, e.name, s.playerId)) state_.UpdateSnapshot(*id, s);
     });
 
-    On(ev::GET_UNIX_TIME, [this](Peer& peer, const SocketIoEvent& e) {
+    On(ev::GET_UNIX_TIME, [this](Peer& peer, const RoutedEvent& e) {
         peer.Send(SocketIo::EventFrameJson(ev::GET_UNIX_TIME, std::to_string(state_.Now())));
     });
 
-    On(ev::CHECK_PLAYER_NAME, [this](Peer& peer, const SocketIoEvent& e) {
-        auto c = json::FromText<CheckPlayerNameData>(e.FirstArgText());
+    On(ev::CHECK_PLAYER_NAME, [this](Peer& peer, const RoutedEvent& e) {
+        auto c = ReadPayload<CheckPlayerNameData>(e);
         auto* id = ActingPlayer(peer, e.name, c.playerID);
         if (!id) return;
         std::string name = GameState::CleanName(c.playerName);
@@ -110,26 +123,26 @@ void EventRouter::RegisterAccountHandlers() {
 }
 
 void EventRouter::RegisterRecordHandlers() {
-    On(ev::GET_RECORDS_MESSAGE, [this](Peer& peer, const SocketIoEvent& e) {
+    On(ev::GET_RECORDS_MESSAGE, [this](Peer& peer, const RoutedEvent& e) {
         auto* id = ActingPlayer(peer, e.name, e.FirstArgText());
         if (!id) return;
         peer.Send(Frame(ev::USER_DOWNLOAD_RECORDS_MESSAGES, state_.RecordMessages(*id)));
     });
 
-    On(ev::GET_RECORDS, [this](Peer& peer, const SocketIoEvent&) {
+    On(ev::GET_RECORDS, [this](Peer& peer, const RoutedEvent&) {
         peer.Send(Frame(ev::USER_DOWNLOAD_RECORDS, state_.Records()));
     });
 
-    On(ev::GET_RECORDS_TIMES, [this](Peer& peer, const SocketIoEvent&) {
+    On(ev::GET_RECORDS_TIMES, [this](Peer& peer, const RoutedEvent&) {
         peer.Send(Frame(ev::USER_DOWNLOAD_RECORDS_TIMES, state_.RecordsTimes()));
     });
 
-    On(ev::CLEAR_RECORDS_MESSAGE, [this](Peer& peer, const SocketIoEvent& e) {
+    On(ev::CLEAR_RECORDS_MESSAGE, [this](Peer& peer, const RoutedEvent& e) {
         if (auto* id = ActingPlayer(peer, e.name, {})) state_.ClearRecordMessages(*id);
     });
 
-    On(ev::CHECK_FISH_FOR_RECORD, [this](Peer& peer, const SocketIoEvent& e) {
-        auto fish = json::FromText<SendFishData>(e.FirstArgText());
+    On(ev::CHECK_FISH_FOR_RECORD, [this](Peer& peer, const RoutedEvent& e) {
+        auto fish = ReadPayload<SendFishData>(e);
         auto* id = ActingPlayer(peer, e.name, fish.playerID);
         if (!id) return;
         if (fish.fishID < 0 || !PlausibleWeight(fish.weight)) {
@@ -144,8 +157,8 @@ void EventRouter::RegisterRecordHandlers() {
 }
 
 void EventRouter::RegisterRankingHandlers() {
-    On(ev::GET_RANKINGS, [this](Peer& peer, const SocketIoEvent& e) {
-        auto q = json::FromText<GetRankingData>(e.FirstArgText());
+    On(ev::GET_RANKINGS, [this](Peer& peer, const RoutedEvent& e) {
+        auto q = ReadPayload<GetRankingData>(e);
         int limit = std::min(q.itemsLimit, kMaxRankingPage);
         std::string frame = "42[";
         AppendJsonString(frame, ev::USER_GET_RANKINGS);
@@ -155,14 +168,14 @@ void EventRouter::RegisterRankingHandlers() {
         peer.Send(std::move(frame));
     });
 
-    On(ev::GET_MY_RANKING, [this](Peer& peer, const SocketIoEvent& e) {
+    On(ev::GET_MY_RANKING, [this](Peer& peer, const RoutedEvent& e) {
         auto* id = ActingPlayer(peer, e.name, e.FirstArgText());
         if (!id) return;
         peer.Send(Frame(ev::USER_GET_MY_RANKING, state_.MyRanking(*id)));
     });
 
-    On(ev::SET_FISH_RANKING, [this](Peer& peer, const SocketIoEvent& e) {
-        auto f = json::FromText<SendRankingFishData>(e.FirstArgText());
+    On(ev::SET_FISH_RANKING, [this](Peer& peer, const RoutedEvent& e) {
+        auto f = ReadPayload<SendRankingFishData>(e);
         auto* id = ActingPlayer(peer, e.name, f.playerID);
         if (!id) return;
         if (!PlausibleWeight(f.fishWeight)) {
@@ -172,8 +185,8 @@ void EventRouter::RegisterRankingHandlers() {
         state_.AddFish(*id, f.fishWeight);
     });
 
-    On(ev::SET_POINTS_RANKING, [this](Peer& peer, const SocketIoEvent& e) {
-        auto p = json::FromText<SendRankingPointsData>(e.FirstArgText());
+    On(ev::SET_POINTS_RANKING, [this](Peer& peer, const RoutedEvent& e) {
+        auto p = ReadPayload<SendRankingPointsData>(e);
         auto* id = ActingPlayer(peer, e.name, p.playerID);
         if (!id) return;
         if (p.points < 0) {
@@ -186,7 +199,7 @@ void EventRouter::RegisterRankingHandlers() {
 
 void EventRouter::RegisterTournamentHandlers() {
     // No private tournament is open until their handlers arrive; say so instead of staying silent.
-    On(ev::GET_PRIVATE_TOURNAMENTS, [this](Peer& peer, const SocketIoEvent& e) {
+    On(ev::GET_PRIVATE_TOURNAMENTS, [this](Peer& peer, const RoutedEvent& e) {
         if (ActingPlayer(peer, e.name, e.FirstArgText()))
             peer.Send(SocketIo::EventFrame(ev::USER_GET_PRIVATE_TOURNAMENTS, std::string_view(ev::NOT_AVAILABLE)));
     });

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <spdlog/logger.h>
@@ -12,17 +13,27 @@
 
 namespace lakeside::server {
 
+// An event as the handlers see it: views into the received frame, valid during the call.
+struct RoutedEvent {
+    std::string_view name;
+    std::string_view firstArg;  // the first argument's raw JSON; empty when there is none
+
+    // The first argument, a string as its bare characters and any other value as its JSON text.
+    std::string FirstArgText() const { return firstArg.empty() ? std::string() : SocketIo::ArgumentText(firstArg); }
+};
+
 // Maps event names to handlers. Handlers are grouped by concern (accounts, daily records,
 // rankings); the tournament groups register the same way.
 class EventRouter {
 public:
-    using Handler = std::function<void(Peer&, const SocketIoEvent&)>;
+    using Handler = std::function<void(Peer&, const RoutedEvent&)>;
 
     EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log);
 
     void On(const std::string& event, Handler handler) { handlers_[event] = std::move(handler); }
-    // Never throws: a bad payload is logged and dropped.
+    // Never throw: a bad payload is logged and dropped.
     void Dispatch(Peer& peer, const SocketIoEvent& event);
+    void Dispatch(Peer& peer, const RoutedEvent& event);
 
     GameState& state() { return state_; }
     Delivery& delivery() { return delivery_; }
@@ -30,7 +41,7 @@ public:
 
     // The connection's own player, or nothing (logged) when the event may not act: before
     // login, or when its payload names another player.
-    const std::string* ActingPlayer(Peer& peer, const std::string& event, const std::string& claimedId);
+    const std::string* ActingPlayer(Peer& peer, std::string_view event, const std::string& claimedId);
 
 private:
     void RegisterAccountHandlers();
@@ -41,7 +52,11 @@ private:
     GameState& state_;
     Delivery& delivery_;
     std::shared_ptr<spdlog::logger> log_;
-    std::unordered_map<std::string, Handler> handlers_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Handler, NameHash, std::equal_to<>> handlers_;
 };
 
 }  // namespace lakeside::server

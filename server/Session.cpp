@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 
 #include "platform/net/EngineIo.h"
+#include "platform/net/JsonScan.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/WireError.h"
 #include "server/GameServer.h"
@@ -117,9 +118,10 @@ void Session::Read() {
             self->buffer_.consume(self->buffer_.size());
             self->Malformed("binary frame");
         } else {
-            std::string frame = beast::buffers_to_string(self->buffer_.data());
+            // A flat buffer holds the message in one piece: handle it where it lies.
+            auto data = self->buffer_.data();
+            self->Handle(std::string_view(static_cast<const char*>(data.data()), data.size()));
             self->buffer_.consume(self->buffer_.size());
-            self->Handle(frame);
         }
         if (!self->closed_) self->Read();
     });
@@ -139,7 +141,10 @@ void Session::Malformed(const std::string& what) {
     if (++malformed_ > kMaxMalformed) Close("too much malformed input");
 }
 
-void Session::Handle(const std::string& frame) {
+void Session::Handle(std::string_view frame) {
+    // Almost every frame is an Engine.IO message; it needs no copy.
+    if (!frame.empty() && frame[0] == '4' && frame.size() <= server_.options().limits.maxFrameBytes)
+        return HandleMessage(frame.substr(1));
     EngineIoPacket p;
     try {
         p = EngineIo::Decode(frame, server_.options().limits);
@@ -167,7 +172,35 @@ bool Session::TakeToken() {
     return true;
 }
 
-void Session::HandleMessage(const std::string& data) {
+bool Session::HandleEventFast(std::string_view data) {
+    // An event on the default namespace without an acknowledgement id: "2[...]". Whatever
+    // this path does not accept goes the long way, which gives the same answers and errors.
+    if (!socketConnected_ || data.size() < 2 || data[0] != '2' || data[1] != '[') return false;
+    const auto& limits = server_.options().limits;
+    std::vector<std::string_view> parts;
+    try {
+        parts = JsonScan::SplitArray(data.substr(1), limits.maxJsonDepth);
+    } catch (const WireError&) {
+        return false;
+    }
+    if (parts.empty() || parts[0].size() < 2 || parts[0].front() != '"') return false;
+    std::string_view name = parts[0].substr(1, parts[0].size() - 2);
+    std::string unquoted;
+    if (name.find('\\') != std::string_view::npos) {
+        unquoted = JsonScan::Unquote(parts[0]);
+        name = unquoted;
+    }
+    if (name.empty() || name.size() > limits.maxEventNameBytes) return false;
+    if (!TakeToken()) {
+        Malformed("over the event rate limit");
+        return true;
+    }
+    server_.router().Dispatch(*this, RoutedEvent{name, parts.size() > 1 ? parts[1] : std::string_view()});
+    return true;
+}
+
+void Session::HandleMessage(std::string_view data) {
+    if (HandleEventFast(data)) return;
     const auto& limits = server_.options().limits;
     SocketIoPacket sp;
     try {

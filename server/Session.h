@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -34,8 +35,9 @@ private:
     void Reject(boost::beast::http::status status, int code, const std::string& message);
     void OnAccept(boost::beast::error_code ec);
     void Read();
-    void Handle(const std::string& frame);
-    void HandleMessage(const std::string& data);
+    void Handle(std::string_view frame);
+    void HandleMessage(std::string_view data);
+    bool HandleEventFast(std::string_view data);
     void Queue(std::shared_ptr<const std::string> frame);
     void Write();
     void PingPhase(bool sendPing);
