@@ -447,6 +447,38 @@ Mesh Pin(const Color& c, bool locked) {
     return m;
 }
 
+// The location map's pin: a near-white body that takes the colour the map gives it (licence
+// held or not), a dark rim so it stands off any land, and a dark badge on the head with a
+// light padlock or tick.
+Mesh MapPin(bool locked) {
+    const Pts profile{{0, -0.62f}, {0.05f, -0.5f}, {0.16f, -0.24f}, {0.27f, 0.0f}, {0.33f, 0.2f}, {0.33f, 0.34f},
+                      {0.28f, 0.48f}, {0.16f, 0.57f}, {0, 0.6f}};
+    Mesh m = Lathe(profile, Hex("#F4F2EE"), 32);
+    // The rim: a darker copy a little larger, just behind.
+    Pts rim;
+    for (const Vector2& p : profile) rim.push_back(Vector2(p.x * 1.14f + 0.015f, p.y * 1.06f));
+    m.Append(Lathe(rim, Hex("#1E2A30"), 32), T({0, 0, -0.2f}));
+    const float z = 0.345f, cy = 0.3f;
+    m.Append(Flat(Circle({0, cy}, 0.205f), Hex("#1F2A30"), z));
+    const Color mark = Hex("#FFFFFF");
+    if (locked) {
+        m.Append(Flat(RectPts(-0.1f, cy - 0.11f, 0.1f, cy + 0.03f), mark, z + 0.01f));
+        Pts arc;
+        for (int i = 0; i <= 12; ++i) {
+            const float a = Mathf::PI * float(i) / 12;
+            arc.push_back(Vector2(std::cos(a), std::sin(a)));
+        }
+        for (size_t i = 0; i + 1 < arc.size(); ++i) {
+            const Vector2 c(0, cy + 0.03f), a = arc[i], b = arc[i + 1];
+            m.Append(Flat({c + a * 0.055f, c + a * 0.09f, c + b * 0.09f, c + b * 0.055f}, mark, z + 0.01f));
+        }
+    } else {
+        m.Append(Flat(Bar({-0.1f, cy + 0.0f}, {-0.03f, cy - 0.08f}, 0.055f), mark, z + 0.01f));
+        m.Append(Flat(Bar({-0.045f, cy - 0.08f}, {0.11f, cy + 0.09f}, 0.055f), mark, z + 0.01f));
+    }
+    return m;
+}
+
 Mesh SpoolOf(const std::string& model, const Color& tint) {
     Color flange = Hex("#3A3A40");
     Mesh m = Painted(Mesh::Cylinder(0.5f, 0.06f, 32), flange);
@@ -564,6 +596,7 @@ const std::vector<std::string>& GameIcons::FixedSprites() {
         "icon/weather_clear", "icon/weather_cloudy", "icon/weather_rain", "icon/weather_storm", "icon/lock",
         "icon/inventory", "icon/walk", "icon/steer", "icon/tournament", "icon/rod", "icon/reel", "icon/line",
         "icon/hook", "icon/float", "icon/lure", "ui/pin_locked", "ui/pin_open", "coin/gold", "coin/silver", "logo",
+        "ui/map_pin_locked", "ui/map_pin_open",
         "flag/en", "flag/pl", "flag/ru", "flag/es", "flag/de", "flag/fr", "flag/it", "flag/zh", "flag/tr", "flag/pt"};
     return names;
 }
@@ -604,6 +637,8 @@ std::optional<IconRecipe> GameIcons::Fixed(const std::string& s, const Catalogs&
     if (s == "icon/tournament") return Recipe(Trophy(), 1.1f, true, 0.7f);
     if (s == "ui/pin_locked") return Recipe(Pin(Hex("#8A8E96"), true), 1.05f);
     if (s == "ui/pin_open") return Recipe(Pin(Hex("#E04A3A"), false), 1.05f);
+    if (s == "ui/map_pin_locked") return Recipe(MapPin(true), 1.3f, true, 0.55f);
+    if (s == "ui/map_pin_open") return Recipe(MapPin(false), 1.3f, true, 0.55f);
     if (s == "logo") return Recipe(Logo(), 1.25f);
     static const std::map<std::string, std::pair<const char*, const char*>> categories{
         {"icon/rod", {"rod_spinning", "#2A4A6A"}},   {"icon/reel", {"reel_spinning", "#5A5A5A"}},

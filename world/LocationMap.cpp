@@ -1,6 +1,7 @@
 #include "world/LocationMap.h"
 
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "equipment/BuyButton.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "progression/FloatingValue.h"
 #include "progression/UiKit.h"
+#include "world/MapArt.h"
 #include "world/MapLocationDetails.h"
 #include "world/MapLocationPointer.h"
 
@@ -48,6 +50,14 @@ BuyButton* MakeBuyButton(Transform* parent, const std::string& name, BuyButton::
     fv->valueText = value;
     bb->floatingValue = fv;
     return bb;
+}
+
+// Letters, not bytes, of a UTF-8 text.
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
 }
 
 GameObject* BuildFishIcon(World&, Transform* parent) {
@@ -133,23 +143,20 @@ GameObject* LocationMap::Build(World& world, Transform* parent) {
     auto* map = root->AddComponent<LocationMap>();
     Transform* r = &root->transform;
 
-    // Sea and land drawn as soft shapes: the old world to the right, the new one to the left.
-    Image* sea = UiKit::Rect(r, "Sea", {0, -20}, {1760, 900}, Color(0.13f, 0.32f, 0.45f, 0.96f));
-    map->contentItems.push_back(sea->gameObject);
-    struct Land { Vector2 pos, size; };
-    const Land lands[] = {{{-640, 60}, {420, 520}}, {{-640, -230}, {220, 200}}, {{60, -20}, {520, 380}},
-                          {{170, 250}, {300, 260}}, {{520, 120}, {380, 460}},  {{-250, 90}, {110, 150}},
-                          {{-250, -270}, {260, 200}}, {{-330, 150}, {140, 230}}};
-    int k = 0;
-    for (const Land& l : lands)
-        map->contentItems.push_back(
-            UiKit::Rect(r, "Land" + std::to_string(k++), l.pos, l.size, Color(0.42f, 0.56f, 0.34f, 1))->gameObject);
+    GameManager* gm = GameManager::Instance();
+    const size_t maps = gm ? gm->locationsData.size() : 0;
+
+    // The map itself: one picture of the coasts round the pins, painted the first time a
+    // window shows it.
+    std::vector<Vector2> spots;
+    for (size_t i = 0; i < maps; ++i) spots.push_back(PointerPosition(int(i)));
+    MapArt::Register(std::move(spots));
+    Image* art = UiKit::Rect(r, "Sea", MapArt::kCentre, MapArt::kSize, Color(1, 1, 1, 1), Sprite(MapArt::kSprite));
+    map->contentItems.push_back(art->gameObject);
     Text* title = UiKit::LocLabel(r, "Title", "MAP", 44, {0, -70}, {800, 70}, TextAnchor::MiddleCenter, true, P::TextMain, A::Top);
     title->fontStyle = Text::FontStyle::Bold;
     map->contentItems.push_back(title->gameObject);
 
-    GameManager* gm = GameManager::Instance();
-    const size_t maps = gm ? gm->locationsData.size() : 0;
     Template details = Template::Find("Panel/LocationDetails");
     for (size_t i = 0; i < maps; ++i) {
         const int id = int(i);
@@ -162,14 +169,18 @@ GameObject* LocationMap::Build(World& world, Transform* parent) {
         pointer->panelDetailsPrefab = details;
         pointer->mainScene = map;
         Image* img = pin->GetComponent<Image>();
-        img->sprite = Sprite("ui/pin_locked");
+        pointer->pointerIcons = {Sprite("ui/map_pin_locked"), Sprite("ui/map_pin_open")};
+        img->sprite = pointer->pointerIcons[0];
         pointer->pointerImage = img;
         pointerRef = pointer;
         pin->onClick.AddListener([pointerRef] {
             if (pointerRef) pointerRef->ShowLocationDetails();
         });
-        Text* label = UiKit::Label(&holder->transform, "Name", LanguageManager::ToUpper(gm->locationsData[i].name), 24, {0, -40},
-                                   {200, 36});
+        // The name on a dark plate, so it reads over land and sea alike.
+        const std::string name = LanguageManager::ToUpper(gm->locationsData[i].name);
+        const float plate = Mathf::Clamp(18 + 17 * float(Utf8Length(name)), 80, 200);
+        UiKit::Rect(&holder->transform, "Plate", {0, -40}, {plate, 34}, Color(0.03f, 0.08f, 0.12f, 0.62f))->raycastTarget = false;
+        Text* label = UiKit::Label(&holder->transform, "Name", name, 24, {0, -40}, {200, 36});
         label->fontStyle = Text::FontStyle::Bold;
         map->contentItems.push_back(holder);
         pointer->CheckLicenseAndUnlock();

@@ -13,6 +13,7 @@
 #include "app/desktop/GlRenderer.h"
 #include "platform/engine/Log.h"
 #include "platform/render/IconRegistry.h"
+#include "platform/ui/PictureRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextAnchor.h"
@@ -145,6 +146,8 @@ struct Line {
 UiPainter::UiPainter() = default;
 
 UiPainter::~UiPainter() {
+    for (auto& [name, tex] : pictures_)
+        if (tex) gl::DeleteTextures(1, &tex);
     if (cacheFbo_) gl::DeleteFramebuffers(1, &cacheFbo_);
     if (cacheTexture_) gl::DeleteTextures(1, &cacheTexture_);
     if (blitProgram_) {
@@ -321,7 +324,8 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
     const bool filled = img && img->type == Image::Type::Filled;
     if (filled && fill <= 0) return;
 
-    unsigned tex = sprite.empty() ? 0 : renderer_->IconTexture(sprite);
+    unsigned tex = sprite.empty() ? 0 : PictureTexture(sprite);
+    if (!tex && !sprite.empty()) tex = renderer_->IconTexture(sprite);
     if (filled && (img->fillMethod == Image::FillMethod::Horizontal || img->fillMethod == Image::FillMethod::Vertical)) {
         Rect part = r;
         ImVec2 uv0(0, 0), uv1(1, 1);
@@ -395,6 +399,33 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiDrawItem& item) {
     Color hi = item.color;
     hi = Color(std::min(1.f, hi.r * 1.15f), std::min(1.f, hi.g * 1.15f), std::min(1.f, hi.b * 1.15f), hi.a * 0.5f);
     dl->AddRectFilled(a, ImVec2(b.x, a.y + (b.y - a.y) * 0.45f), ToU32(hi), round, ImDrawFlags_RoundCornersTop);
+}
+
+unsigned UiPainter::PictureTexture(const std::string& sprite) {
+    if (PictureRegistry::revision() != pictureRevision_) {
+        for (auto& [name, tex] : pictures_)
+            if (tex) gl::DeleteTextures(1, &tex);
+        pictures_.clear();
+        pictureRevision_ = PictureRegistry::revision();
+    }
+    auto it = pictures_.find(sprite);
+    if (it != pictures_.end()) return it->second;
+    unsigned id = 0;
+    if (PictureRegistry::Known(sprite))
+        if (auto pic = PictureRegistry::Get(sprite)) {
+            gl::GenTextures(1, &id);
+            gl::BindTexture(GL_TEXTURE_2D, id);
+            gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic->rgba.data());
+            // Mipmapped: a big picture shown smaller on a small window stays smooth.
+            gl::GenerateMipmap(GL_TEXTURE_2D);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    pictures_[sprite] = id;
+    return id;
 }
 
 void UiPainter::DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds) {

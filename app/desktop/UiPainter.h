@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ private:
     bool EnsureCache();
     void DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds);
     ImFont* FontFor(float px, bool bold) const;
+    // The GL texture of a painted picture sprite (uploaded once); 0 when the sprite is not one.
+    unsigned PictureTexture(const std::string& sprite);
 
     ImGuiContext* context_ = nullptr;
     GlRenderer* renderer_ = nullptr;
@@ -59,6 +63,8 @@ private:
     uint64_t lastHash_ = 0, cachedHash_ = 0;
     bool cacheValid_ = false;
     std::string fontPath_;
+    std::map<std::string, unsigned> pictures_;  // 0: not a painted picture
+    uint64_t pictureRevision_ = 0;
 };
 
 }  // namespace lakeside

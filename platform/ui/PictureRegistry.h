@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/TextureLibrary.h"
+
+namespace lakeside {
+
+// Sprites that are whole pictures painted in code (a world map, say) rather than icons drawn
+// from meshes. Each name has a painter that runs once, on the first Get, so a picture costs
+// nothing until a window shows it; headless nothing asks for it.
+class PictureRegistry {
+public:
+    using Painter = std::function<std::shared_ptr<const Texture>()>;
+
+    // Registering a name again replaces its painter (and drops the picture painted before).
+    static void Register(const std::string& sprite, Painter painter);
+    static bool Known(const std::string& sprite);
+    // The picture, painted now if it was not yet; null for an unknown name or a failed painter.
+    static std::shared_ptr<const Texture> Get(const std::string& sprite);
+    // Bumped on every registration, so a backend can drop pictures it uploaded.
+    static uint64_t revision();
+};
+
+}  // namespace lakeside
