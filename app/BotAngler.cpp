@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerDriver.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/EscapeClose.h"
 #include "progression/LevelUp.h"
@@ -247,6 +248,17 @@ void BotAngler::EndTrip() {
 }
 
 bool BotAngler::HandleInterruptions() {
+    // A player takes in the screen a few times a second, not every frame.
+    if (!handlingWindow_) {
+        lookAround_ -= Time::deltaTime();
+        if (lookAround_ > 0) return false;
+        lookAround_ = 0.1f;
+    }
+    handlingWindow_ = FindInterruption();
+    return handlingWindow_;
+}
+
+bool BotAngler::FindInterruption() {
     // A message box in front: read it, press its button.
     for (MessageBox* box : world().FindObjectsOfType<MessageBox>()) {
         if (box->isClosing || box->isWaiting()) continue;
@@ -271,7 +283,7 @@ bool BotAngler::HandleInterruptions() {
     // The level-up celebration: a click anywhere takes it away.
     if (LevelUp* lu = world().FindObjectOfType<LevelUp>()) {
         if (pointer_->holding()) pointer_->LetGo();
-        if (!pointer_->busy() && inState_ > 0.3f) Click("LevelUpPanel", lu->gameObject, "level up! closing the celebration");
+        if (!pointer_->busy()) Click("LevelUpPanel", lu->gameObject, "level up! closing the celebration");
         return true;
     }
     // Any other window on top that the bot did not open: Esc closes it, as a player would.
@@ -498,7 +510,7 @@ void BotAngler::StepWaiting() {
     // Set the reel once, the way a player settles in: a brisk retrieve, the drag near 80%.
     if (reel && !tuned_ && inState_ > 0.5f && !pointer_->busy()) {
         GameObject* root = reel->gameObject;
-        if (reel->speed < 0.79f) {
+        if (reel->reelingType == ReelRollPanel::PULL && reel->speed < 0.79f) {
             Click("SpeedUp", ActiveChild(root, "SpeedUp"), nullptr);
             return;
         }
@@ -511,19 +523,18 @@ void BotAngler::StepWaiting() {
             return;
         }
         tuned_ = true;
-        Log::Info("bot: reel speed {}, drag {}", Percent(reel->speed), Percent(reel->brake_value));
+        if (reel->reelingType == ReelRollPanel::ROLL) Log::Info("bot: crank controls, drag {}", Percent(reel->brake_value));
+        else Log::Info("bot: reel speed {}, drag {}", Percent(reel->speed), Percent(reel->brake_value));
     }
     if (waitedForBite_ > noBiteSeconds && !pointer_->busy()) {
-        GameObject* button = reel ? ActiveChild(reel->gameObject, "ReelButton") : nullptr;
+        // An open drag lets nothing come back: close it a little first.
         if (reel && reel->brake_value < 0.3f) {
             Click("DragUp", ActiveChild(reel->gameObject, "DragUp"), nullptr);
             return;
         }
-        if (Hold(button)) {
-            Log::Info("bot: nothing biting for {} s; reeling in", static_cast<int>(waitedForBite_));
-            ++counts.reelIns;
-            Enter(State::ReelingIn);
-        }
+        Log::Info("bot: nothing biting for {} s; reeling in", static_cast<int>(waitedForBite_));
+        ++counts.reelIns;
+        Enter(State::ReelingIn);
     }
 }
 
@@ -603,8 +614,36 @@ void BotAngler::StepFighting() {
         if (Click(drag < 0 ? "DragDown" : "DragUp", button, what.c_str())) dragCooldown_ = 0.25f;
         return;
     }
-    if (wantReel && !pointer_->busy()) Hold(ActiveChild(root, "ReelButton"));
-    else if (!wantReel && pointer_->holding()) pointer_->LetGo();
+    WorkReel(wantReel);
+}
+
+void BotAngler::WorkReel(bool reeling) {
+    ReelRollPanel* reel = ReelPanel();
+    if (!reel) return;
+    if (!reeling) {
+        if (pointer_->holding()) pointer_->LetGo();
+        return;
+    }
+    GameObject* root = reel->gameObject;
+    if (reel->reelingType != ReelRollPanel::ROLL) {
+        if (!pointer_->busy()) Hold(ActiveChild(root, "ReelButton"));
+        return;
+    }
+    // The crank: press on the wheel and go round its rim at a brisk, steady pace.
+    if (!pointer_->busy()) {
+        GameObject* wheel = ActiveChild(root, "CrankWheel");
+        if (wheel && Hold(wheel)) {
+            Rect r = RectTransform::Of(wheel)->screenRect();
+            crankCentre_ = r.center();
+            crankRadius_ = 0.35f * std::min(r.width, r.height);
+            crankAngle_ = 0;
+        }
+        return;
+    }
+    if (!pointer_->holding()) return;
+    crankAngle_ += 400.f * Time::deltaTime();  // 80 degrees per 0.2 s: 80% of full speed
+    float a = crankAngle_ * Mathf::Deg2Rad;
+    pointer_->MoveHeld(crankCentre_ + crankRadius_ * Vector2(std::sin(a), std::cos(a)));
 }
 
 void BotAngler::StepLanding() {
@@ -654,9 +693,7 @@ void BotAngler::StepReelingIn() {
         Enter(State::Walking);
         return;
     }
-    if (!pointer_->busy()) {
-        if (ReelRollPanel* reel = ReelPanel()) Hold(ActiveChild(reel->gameObject, "ReelButton"));
-    }
+    WorkReel(true);
     if (inState_ > 90) {
         Log::Warn("bot: the rig does not come back; giving up reeling");
         if (pointer_->holding()) pointer_->LetGo();

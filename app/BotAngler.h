@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace lakeside {
 
@@ -85,6 +86,7 @@ private:
     void Enter(State s);
     void OnSceneChanged(const std::string& scene);
     bool HandleInterruptions();
+    bool FindInterruption();
     void StepConsent();
     void StepMenu();
     void StepLocation();
@@ -100,6 +102,8 @@ private:
     void StepLeaving();
     bool Click(const std::string& name, GameObject* element, const char* what);
     bool Hold(GameObject* element);
+    // Works the reel as the panel offers it: holding the reel button, or turning the crank.
+    void WorkReel(bool reeling);
     // Turns toward the water (plus the aim offset); true once facing it.
     bool FaceWater(float toleranceDeg);
     void SetWalk(float v);
@@ -114,6 +118,8 @@ private:
     float sinceTrip_ = 0;
     float clock_ = 0;
     float walkClock_ = 0;
+    float crankAngle_ = 0, crankRadius_ = 0;
+    Vector2 crankCentre_{0, 0};
     float aimOffset_ = 0;
     float power_ = 0.8f;
     float waitedForBite_ = 0;
@@ -126,6 +132,8 @@ private:
     bool escapeDown_ = false;
     bool tuned_ = false;
     bool fightWarned_ = false;
+    bool handlingWindow_ = false;  // a window is being dealt with: look every frame
+    float lookAround_ = 0;
     bool sawDamage_ = false;  // a damage message came up since the last strike
     int tripCasts_ = 0;
     std::string clicking_;

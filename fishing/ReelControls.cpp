@@ -101,6 +101,7 @@ void BuildReelControls(ReelRollPanel& p) {
     p.panelTypes[1] = roll;
     Image* wheel = K::Rect(&roll->transform, "CrankWheel", {40, 40}, {280, 280}, K::Palette::Secondary,
                            Sprite("ui/circle"), A::BottomRight);
+    wheel->raycastTarget = true;  // the wheel itself takes the finger; spoke and knob ride on it
     K::Rect(wheel->transform, "Spoke", {0, 0}, {24, 250}, K::Palette::CardLight, Sprite("ui/panel"))->raycastTarget =
         false;
     K::Rect(wheel->transform, "Knob", {0, 100}, {70, 70}, K::Palette::Accent, Sprite("ui/circle"))->raycastTarget =

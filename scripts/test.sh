@@ -13,6 +13,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # The bot's soak plays about 16 s a trip in this build (0.7 s in the normal one): fewer
+  # trips keep it near five minutes.
+  export LAKESIDE_SOAK_TRIPS=${LAKESIDE_SOAK_TRIPS:-20}
 fi
 scripts/build.sh "${args[@]}" "$dir"
 

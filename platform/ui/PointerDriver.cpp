@@ -90,6 +90,12 @@ void PointerDriver::LetGo() {
     phase_ = Phase::Releasing;
 }
 
+void PointerDriver::MoveHeld(Vector2 screen) {
+    if (phase_ != Phase::Holding) return;
+    at_ = screen;
+    input().SetPointer(at_);
+}
+
 void PointerDriver::Cancel() {
     if (phase_ == Phase::Pressing || phase_ == Phase::Holding) input().SetButton(MouseButton::Left, false);
     phase_ = Phase::Idle;
@@ -128,10 +134,8 @@ PointerDriver::Result PointerDriver::Tick() {
             phase_ = Phase::Releasing;
             return Result::Running;
         case Phase::Holding:
-            if (element && element->activeInHierarchy()) {
-                at_ = AimPoint(world_, element);
-                input().SetPointer(at_);
-            }
+            // Held where it was pressed: controls do not move under a finger.
+            input().SetPointer(at_);
             return Result::Running;
         case Phase::Releasing:
             phase_ = Phase::Idle;

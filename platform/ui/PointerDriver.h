@@ -45,6 +45,8 @@ public:
     // Press and keep holding on an element until LetGo (a reel button, a cast button).
     bool BeginHold(GameObject* element);
     void LetGo();
+    // While holding: slides the pressed pointer to a screen point (dragging, turning a crank).
+    void MoveHeld(Vector2 screen);
     // Lets go of everything at once (a scene change, a gesture given up).
     void Cancel();
     // Advances the gesture by one frame. A press whose point is covered by something else is

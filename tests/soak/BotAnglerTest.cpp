@@ -170,4 +170,20 @@ TEST_F(BotGame, WithNothingBitingItReelsInAndCastsAgain) {
     EXPECT_EQ(bot->counts.bites, 0);
 }
 
+TEST_F(BotGame, WithTheCrankControlsItTurnsTheWheel) {
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return bot->state() == BotAngler::State::Walking; }, 60)) << bot->Describe();
+    pd().reelType = ReelRollPanel::ROLL;  // as the settings would leave it
+    ASSERT_TRUE(RunUntil([&] { return bot->state() == BotAngler::State::Fighting; }, 300)) << bot->Describe();
+    ReelRollPanel* reel = ScriptsHandler::Instance()->reelRollPanel;
+    ASSERT_EQ(reel->reelingType, ReelRollPanel::ROLL);
+    bool turned = false;
+    ASSERT_TRUE(RunUntil([&] {
+        turned = turned || (reel->isRolling && reel->speed > 0.5f);
+        return bot->counts.trips >= 1;
+    }, 300)) << bot->Describe();
+    EXPECT_TRUE(turned) << "the crank reeled at a good pace";
+    EXPECT_EQ(bot->counts.catches, 1);
+}
+
 }  // namespace lakeside::test
