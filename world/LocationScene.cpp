@@ -549,7 +549,7 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     hub->LoadingPanel = loading;
 
     UiKit::MakeButton(
-        &canvas->transform, "LeaveButton", "EXIT_TO_MAIN_MENU", {-200, -56}, {360, 72},
+        &canvas->transform, "LeaveButton", "EXIT_TO_MAIN_MENU", {24, 24}, {360, 72},
         [] {
             if (ScriptsHandler* h = ScriptsHandler::Instance()) h->LoadScene("MainScene");
         },

@@ -15,8 +15,10 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/PointerDriver.h"
+#include "platform/ui/RectTransform.h"
 #include "progression/MessageBox.h"
 #include "progression/UiKit.h"
 #include "support/TempDir.h"
@@ -168,6 +170,21 @@ TEST_F(BotGame, WithNothingBitingItReelsInAndCastsAgain) {
     EXPECT_EQ(bot->counts.casts, bot->castsPerTrip);
     EXPECT_EQ(bot->counts.reelIns, bot->castsPerTrip);
     EXPECT_EQ(bot->counts.bites, 0);
+}
+
+TEST_F(BotGame, TheWayBackToTheMenuIsWhollyOnScreen) {
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return bot->state() == BotAngler::State::Walking; }, 60)) << bot->Describe();
+    GameObject* leave = world.Find("LeaveButton");
+    ASSERT_NE(leave, nullptr);
+    Canvas::ForceUpdateCanvases(world);
+    Rect r = RectTransform::Of(leave)->screenRect();
+    Vector2 screen = EventSystem::Install(world)->screenSize();
+    EXPECT_GE(r.xMin(), 0.f);
+    EXPECT_GE(r.yMin(), 0.f);
+    EXPECT_LE(r.xMax(), screen.x);
+    EXPECT_LE(r.yMax(), screen.y);
+    EXPECT_EQ(PointerDriver::AimPoint(world, leave), r.center()) << "a player presses it in its middle";
 }
 
 TEST_F(BotGame, WithTheCrankControlsItTurnsTheWheel) {
