@@ -194,11 +194,16 @@ void BotAngler::LateUpdate() {
     if (pointer_->busy()) {
         PointerDriver::Result r = pointer_->Tick();
         if (r == PointerDriver::Result::Clicked && !clickWhat_.empty()) Log::Info("bot: {}", clickWhat_);
+        if (r == PointerDriver::Result::Clicked) misses_ = 0;
         if (r == PointerDriver::Result::Missed) {
             GameObject* target = pointer_->target();
             GameObject* blocker = target ? PointerDriver::Blocker(world(), target) : nullptr;
             Log::Debug("bot: the press on '{}' did not land{}", clicking_,
                        blocker ? " ('" + blocker->name + "' is in the way)" : "");
+            if (blocker && ++misses_ >= 3) {
+                misses_ = 0;
+                ClearWindow(blocker, target);
+            }
         }
     }
     if (world().sceneName() != scene_) OnSceneChanged(world().sceneName());
@@ -296,6 +301,26 @@ bool BotAngler::FindInterruption() {
         return true;
     }
     return false;
+}
+
+void BotAngler::ClearWindow(GameObject* blocker, GameObject* wanted) {
+    // The window each belongs to: the branch of the canvas that holds it. Within the same
+    // window the cover is part of what is wanted (an opening animation): just try again.
+    auto windowOf = [](GameObject* g) {
+        while (g && g->transform.parent() && g->transform.parent()->parent()) g = g->transform.parent()->gameObject;
+        return g;
+    };
+    GameObject* window = windowOf(blocker);
+    if (!window || window == windowOf(wanted)) return;
+    for (const char* name : {"CloseButton", "OkButton"})
+        if (GameObject* close = ActiveChild(window, name)) {
+            std::string what = "'" + window->name + "' is in the way; closing it";
+            Click(name, close, what.c_str());
+            return;
+        }
+    Log::Info("bot: '{}' is in the way; trying Esc", window->name);
+    BotInput(world()).SetKey(KeyCode::Escape, true);
+    escapeDown_ = true;
 }
 
 void BotAngler::StepConsent() {

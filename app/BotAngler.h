@@ -87,6 +87,8 @@ private:
     void OnSceneChanged(const std::string& scene);
     bool HandleInterruptions();
     bool FindInterruption();
+    // Something covers what the bot wants to press: close the window it belongs to.
+    void ClearWindow(GameObject* blocker, GameObject* wanted);
     void StepConsent();
     void StepMenu();
     void StepLocation();
@@ -134,6 +136,7 @@ private:
     bool fightWarned_ = false;
     bool handlingWindow_ = false;  // a window is being dealt with: look every frame
     float lookAround_ = 0;
+    int misses_ = 0;
     bool sawDamage_ = false;  // a damage message came up since the last strike
     int tripCasts_ = 0;
     std::string clicking_;

@@ -136,6 +136,19 @@ TEST_F(BotGame, AMessageBoxInTheWayIsReadAndClosed) {
     EXPECT_EQ(world.sceneName(), "MainScene") << "a trip ends back in the menu";
 }
 
+TEST_F(BotGame, AWindowThatEscDoesNotCloseIsClosedByItsButton) {
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return world.sceneName() == "MainScene" && bot->state() == BotAngler::State::Menu; }, 60))
+        << bot->Describe();
+    GameObject* notice = UiKit::Backdrop(&world.Find("Canvas")->transform, "Notice");
+    Ref<GameObject> held(notice);
+    UiKit::CloseButton(&notice->transform, [this, held] {
+        if (held) world.Destroy(held.get());
+    });
+    ASSERT_TRUE(Trips(1)) << bot->Describe();
+    EXPECT_FALSE(held) << "the bot closed the window in its way";
+}
+
 TEST_F(BotGame, ALineThatSnapsCostsTheFishAndFishingGoesOn) {
     Start(1);
     ASSERT_TRUE(RunUntil([&] { return bot->state() == BotAngler::State::Fighting; }, 300)) << bot->Describe();
