@@ -180,7 +180,6 @@ void BotAngler::LateUpdate() {
     const float dt = Time::deltaTime();
     inState_ += dt;
     sinceTrip_ += dt;
-    clock_ += dt;
     if (dragCooldown_ > 0) dragCooldown_ -= dt;
 
     if (escapeDown_) {
@@ -194,7 +193,10 @@ void BotAngler::LateUpdate() {
     if (pointer_->busy()) {
         PointerDriver::Result r = pointer_->Tick();
         if (r == PointerDriver::Result::Clicked && !clickWhat_.empty()) Log::Info("bot: {}", clickWhat_);
-        if (r == PointerDriver::Result::Clicked) misses_ = 0;
+        if (r == PointerDriver::Result::Clicked) {
+            misses_ = 0;
+            if (clicking_ == "OkButton") ++counts.messages;
+        }
         if (r == PointerDriver::Result::Missed) {
             GameObject* target = pointer_->target();
             GameObject* blocker = target ? PointerDriver::Blocker(world(), target) : nullptr;
@@ -279,10 +281,7 @@ bool BotAngler::FindInterruption() {
         else
             what = "message " + std::to_string(static_cast<int>(box->messageType));
         if (box->messageType == MessageBox::ItemDamaged) sawDamage_ = true;
-        if (PointerDriver::Reaches(world(), ok)) {
-            ++counts.messages;
-            Click("OkButton", ok, ("closing the message box (" + what + ")").c_str());
-        }
+        if (PointerDriver::Reaches(world(), ok)) Click("OkButton", ok, ("closing the message box (" + what + ")").c_str());
         return true;
     }
     // The level-up celebration: a click anywhere takes it away.

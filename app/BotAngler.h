@@ -118,7 +118,6 @@ private:
     std::string scene_;
     float inState_ = 0;
     float sinceTrip_ = 0;
-    float clock_ = 0;
     float walkClock_ = 0;
     float crankAngle_ = 0, crankRadius_ = 0;
     Vector2 crankCentre_{0, 0};
