@@ -287,6 +287,21 @@ void Stroke(Layer& l, const Outline& pts, bool closed, float width, float alpha 
     }
 }
 
+// A polyline through the same points, rounded with Catmull-Rom pieces.
+Outline Smoothed(const Outline& p, int steps) {
+    if (p.size() < 3) return p;
+    Outline out;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const Vector2 p0 = p[i ? i - 1 : 0], p1 = p[i], p2 = p[i + 1], p3 = p[std::min(i + 2, p.size() - 1)];
+        for (int k = 0; k < steps; ++k) {
+            const float t = float(k) / float(steps), t2 = t * t, t3 = t2 * t;
+            out.push_back(0.5f * (2.f * p1 + (p2 - p0) * t + (2.f * p0 - 5.f * p1 + 4.f * p2 - p3) * t2 + (3.f * p1 - p0 - 3.f * p2 + p3) * t3));
+        }
+    }
+    out.push_back(p.back());
+    return out;
+}
+
 // The frame's map units to the picture's pixels.
 struct View {
     float s, left, top;
@@ -438,6 +453,20 @@ std::shared_ptr<Texture> MapArt::Paint(const std::vector<Vector2>& pins, float p
     for (const Outline& o : land) Stroke(coast, o, true, 1.5f * s);
     for (const Outline& o : water) Stroke(coast, o, true, 1.3f * s);
 
+    // Rivers: thin from the source, broader toward the mouth.
+    Layer rivers(W, H);
+    for (const auto& r : MapGeography::Rivers()) {
+        Outline pts = Smoothed(r, 4);
+        for (Vector2& p : pts) p = view.ToPixel(p);
+        float along = 0, total = 0;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) total += glm::length(pts[i + 1] - pts[i]);
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            const float mid = (along + glm::length(pts[i + 1] - pts[i]) * 0.5f) / std::max(total, 1e-3f);
+            Stroke(rivers, {pts[i], pts[i + 1]}, false, (0.8f + 1.2f * mid) * s, 0.9f);
+            along += glm::length(pts[i + 1] - pts[i]);
+        }
+    }
+
     // Pin shadows: small soft ellipses just right of each pin's foot.
     struct PinShadow {
         Vector2 c;
@@ -450,7 +479,7 @@ std::shared_ptr<Texture> MapArt::Paint(const std::vector<Vector2>& pins, float p
     const Vector3 lowland = Rgb(0x7FA35A), forest = Rgb(0x5E8A4A), dry = Rgb(0xB5A86E), desert = Rgb(0xD6BE86);
     const Vector3 tundra = Rgb(0x9FA58A), rock = Rgb(0x9A8C74), snow = Rgb(0xF3F4F2), iceCol = Rgb(0xE6EEF3);
     const Vector3 coastCol = Rgb(0x22363A), shelfLine = Rgb(0xA8DCE0), gridCol = Rgb(0xCFE6EE), beach = Rgb(0xD9CB98);
-    const Vector3 ruleCol = Rgb(0xE9DDB2);
+    const Vector3 ruleCol = Rgb(0xE9DDB2), river = Rgb(0x2F7896);
     const float grid = 110;                               // map units between grid lines
     const Vector2 castOffset = Vector2(-4, -6) * s * hs;  // the land's shadow falls down and right
     // The frame: rounded outer corners and a thin light rule inside the edge.
@@ -509,6 +538,7 @@ std::shared_ptr<Texture> MapArt::Paint(const std::vector<Vector2>& pins, float p
                     ground = Mix(ground, beach, 0.3f * (1 - Smooth(0.5f, 3.f, inland)) * (1 - frozen));
                     ground *= Mathf::Clamp(0.72f + 0.3f * shade.Sample(hx, hy), 0.55f, 1.2f);
                 }
+                if (cov > 0) ground = Mix(ground, river, rivers.v[i]);
                 Vector3 c = cov <= 0 ? sea : cov >= 1 ? ground : Mix(sea, ground, cov);
                 c = Mix(c, coastCol, coast.v[i] * 0.75f);
                 for (const PinShadow& p : pinShadows) {

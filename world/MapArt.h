@@ -14,7 +14,7 @@ struct Texture;
 class MapArt {
 public:
     // The sprite the map panel shows.
-    static constexpr const char* kSprite = "map/world";
+    static constexpr const char* kSprite = "picture/world_map";
     // Where the picture sits in the map panel (map units, centre and size).
     static constexpr Vector2 kCentre{0, -20};
     static constexpr Vector2 kSize{1760, 900};

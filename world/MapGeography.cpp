@@ -45,7 +45,7 @@ struct EuropeSheet {
     // Hungary, Spain, Russia (Canada is on the other sheet).
     static constexpr Anchor kAnchors[] = {{0, 19.1f, 52.6f}, {1, 10.2f, 52.2f}, {2, 1.1f, 47.6f},
                                           {3, 10.2f, 62.0f}, {5, 17.6f, 63.5f}, {6, -8.0f, 53.5f},
-                                          {7, 18.1f, 47.0f}, {8, -5.0f, 40.8f}, {9, 36.5f, 55.5f}};
+                                          {7, 19.3f, 47.2f}, {8, -5.0f, 40.8f}, {9, 36.5f, 55.5f}};
     static constexpr int kN = int(std::size(kAnchors));
     static constexpr float kSigma = 100;
     std::array<Vector2, kN> base{}, weight{};
@@ -365,6 +365,54 @@ const LonLat kPuertoRico = {{-67.2f, 18.5f}, {-65.6f, 18.4f}, {-65.7f, 18.0f}, {
 const LonLat kVancouverIsland = {{-128.4f, 50.8f}, {-126.0f, 50.4f}, {-123.4f, 48.4f}, {-124.5f, 48.6f}, {-127.0f, 49.8f}};
 const LonLat kHaidaGwaii = {{-133.0f, 54.0f}, {-131.7f, 53.5f}, {-131.0f, 52.2f}, {-132.5f, 53.0f}};
 
+const LonLat kBalaton = {{17.25f, 46.72f}, {17.7f, 46.8f}, {18.2f, 47.03f}, {18.1f, 47.1f}, {17.6f, 46.95f}, {17.2f, 46.8f}};
+const LonLat kSaimaa = {{27.3f, 61.0f}, {28.4f, 61.1f}, {29.4f, 61.8f}, {28.8f, 62.2f}, {28.0f, 61.6f}};
+const LonLat kWinnipeg = {{-97.0f, 50.4f}, {-96.3f, 50.8f}, {-96.6f, 52.0f}, {-97.8f, 53.8f}, {-98.6f, 53.6f}, {-97.6f, 52.2f}, {-97.3f, 51.0f}};
+const LonLat kMistassini = {{-74.2f, 50.6f}, {-73.1f, 51.0f}, {-72.9f, 51.3f}, {-73.9f, 51.0f}};
+
+// Rivers from source to mouth.
+struct RiverData {
+    bool america;
+    LonLat points;
+};
+const RiverData kRivers[] = {
+    {false, {{9.4f, 47.6f}, {7.6f, 47.56f}, {7.8f, 48.6f}, {8.45f, 49.5f}, {8.27f, 50.0f}, {7.6f, 50.35f}, {6.95f, 50.94f},
+             {6.75f, 51.43f}, {5.9f, 51.95f}, {4.3f, 51.95f}}},  // Rhine
+    {false, {{8.5f, 47.95f}, {10.0f, 48.4f}, {12.1f, 49.0f}, {13.45f, 48.57f}, {14.3f, 48.3f}, {16.4f, 48.2f}, {17.1f, 48.15f},
+             {18.75f, 47.8f}, {19.05f, 47.5f}, {18.9f, 46.0f}, {19.85f, 45.25f}, {20.5f, 44.8f}, {22.5f, 44.6f}, {24.0f, 43.7f},
+             {25.95f, 43.85f}, {27.9f, 44.1f}, {27.95f, 45.27f}, {29.0f, 45.3f}, {29.65f, 45.2f}}},  // Danube
+    {false, {{24.0f, 48.0f}, {22.0f, 48.3f}, {20.2f, 47.2f}, {20.15f, 46.25f}, {20.3f, 45.2f}}},          // Tisza
+    {false, {{15.5f, 50.6f}, {14.4f, 50.4f}, {13.7f, 51.05f}, {11.65f, 52.1f}, {11.5f, 53.0f}, {10.0f, 53.55f}, {8.7f, 53.85f}}},  // Elbe
+    {false, {{18.9f, 49.6f}, {19.95f, 50.05f}, {21.75f, 50.7f}, {21.0f, 52.25f}, {18.6f, 53.0f}, {18.9f, 54.3f}}},  // Vistula
+    {false, {{17.6f, 49.7f}, {17.0f, 51.1f}, {15.5f, 52.0f}, {14.55f, 52.35f}, {14.55f, 53.4f}, {14.4f, 53.8f}}},  // Oder
+    {false, {{4.0f, 44.8f}, {3.5f, 46.3f}, {2.9f, 47.3f}, {1.9f, 47.9f}, {0.7f, 47.4f}, {-1.55f, 47.2f}, {-2.15f, 47.27f}}},  // Loire
+    {false, {{4.7f, 47.5f}, {4.08f, 48.3f}, {2.35f, 48.85f}, {1.1f, 49.45f}, {0.2f, 49.45f}}},                      // Seine
+    {false, {{6.15f, 46.2f}, {4.83f, 45.75f}, {4.8f, 43.95f}, {4.6f, 43.42f}}},                                     // Rhone
+    {false, {{7.1f, 44.7f}, {7.7f, 45.05f}, {9.7f, 45.05f}, {11.5f, 45.0f}, {12.35f, 44.95f}}},                     // Po
+    {false, {{-1.8f, 40.4f}, {-4.0f, 39.85f}, {-6.5f, 39.7f}, {-8.4f, 39.45f}, {-9.1f, 38.75f}}},                    // Tagus
+    {false, {{-4.0f, 43.0f}, {-2.45f, 42.47f}, {-0.9f, 41.65f}, {0.8f, 40.72f}}},                                    // Ebro
+    {false, {{-2.8f, 38.1f}, {-4.8f, 37.9f}, {-6.0f, 37.4f}, {-6.3f, 36.85f}}},                                      // Guadalquivir
+    {false, {{-2.0f, 51.7f}, {-1.25f, 51.75f}, {-0.1f, 51.5f}, {1.0f, 51.5f}}},                                      // Thames
+    {false, {{-8.0f, 54.2f}, {-8.0f, 53.5f}, {-8.6f, 52.67f}, {-9.5f, 52.58f}}},                                     // Shannon
+    {false, {{11.3f, 62.6f}, {11.6f, 61.0f}, {11.0f, 60.0f}, {10.95f, 59.25f}}},                                     // Glomma
+    {false, {{13.0f, 61.9f}, {15.4f, 60.6f}, {17.2f, 60.65f}}},                                                       // Dalalven
+    {false, {{32.0f, 56.0f}, {27.5f, 55.8f}, {25.5f, 56.4f}, {24.1f, 57.0f}}},                                       // Daugava
+    {false, {{33.0f, 55.5f}, {32.05f, 54.8f}, {30.5f, 53.5f}, {30.5f, 50.45f}, {32.5f, 49.2f}, {35.1f, 47.85f}, {33.3f, 46.8f},
+             {32.6f, 46.6f}, {31.95f, 46.6f}}},  // Dnieper
+    {false, {{38.0f, 53.8f}, {39.2f, 51.7f}, {41.0f, 49.9f}, {43.3f, 48.9f}, {41.5f, 47.9f}, {40.2f, 47.4f}, {39.2f, 47.15f}}},  // Don
+    {false, {{33.0f, 57.3f}, {35.9f, 56.85f}, {38.0f, 57.5f}, {39.9f, 57.6f}, {44.0f, 56.33f}, {49.1f, 55.8f}, {50.1f, 53.2f},
+             {46.0f, 51.5f}, {44.5f, 48.7f}, {46.7f, 47.4f}, {48.0f, 46.35f}, {48.3f, 46.0f}}},  // Volga
+    {true, {{-76.4f, 44.1f}, {-75.0f, 44.9f}, {-73.6f, 45.5f}, {-71.2f, 46.8f}, {-70.6f, 47.05f}}},  // St Lawrence
+    {true, {{-79.3f, 47.6f}, {-77.5f, 46.4f}, {-76.0f, 45.6f}, {-74.0f, 45.45f}}},                   // Ottawa
+    {true, {{-95.2f, 47.2f}, {-93.3f, 44.95f}, {-91.0f, 42.5f}, {-90.2f, 38.6f}, {-89.2f, 37.0f}, {-90.05f, 35.1f}, {-91.2f, 32.3f},
+            {-91.15f, 30.45f}, {-90.0f, 29.9f}, {-89.3f, 29.2f}}},  // Mississippi
+    {true, {{-80.0f, 40.45f}, {-82.0f, 38.6f}, {-84.5f, 39.1f}, {-86.0f, 38.0f}, {-87.5f, 37.9f}, {-89.2f, 37.0f}}},  // Ohio
+    {true, {{-104.0f, 48.0f}, {-100.5f, 46.8f}, {-97.0f, 43.0f}, {-96.0f, 41.3f}, {-94.6f, 39.1f}, {-90.2f, 38.8f}}},  // Missouri
+    {true, {{-73.9f, 42.9f}, {-73.9f, 41.7f}, {-74.0f, 40.7f}}},                                                    // Hudson
+    {true, {{-98.0f, 53.9f}, {-96.0f, 55.5f}, {-94.0f, 56.9f}, {-92.6f, 57.1f}}},                                  // Nelson
+    {true, {{-111.0f, 53.5f}, {-106.6f, 52.1f}, {-104.0f, 53.2f}, {-101.0f, 53.7f}, {-99.3f, 53.2f}}},             // Saskatchewan
+};
+
 // Crest lines of the mountain chains, with a height and breadth for the relief shading.
 struct RidgeData {
     bool america;
@@ -428,6 +476,8 @@ const ShapeData kShapes[] = {
     {"Onega", false, MapGeography::Kind::Water, false, &kOnega},
     {"Vanern", false, MapGeography::Kind::Water, false, &kVanern},
     {"Vattern", false, MapGeography::Kind::Water, false, &kVattern},
+    {"Balaton", false, MapGeography::Kind::Water, false, &kBalaton},
+    {"Saimaa", false, MapGeography::Kind::Water, false, &kSaimaa},
     {"North America", true, MapGeography::Kind::Land, false, &kNorthAmerica},
     {"Newfoundland", true, MapGeography::Kind::Land, false, &kNewfoundland},
     {"Prince Edward Island", true, MapGeography::Kind::Land, false, &kPei},
@@ -436,7 +486,7 @@ const ShapeData kShapes[] = {
     {"Southampton Island", true, MapGeography::Kind::Land, false, &kSouthampton},
     {"Victoria Island", true, MapGeography::Kind::Land, false, &kVictoria},
     {"Banks Island", true, MapGeography::Kind::Land, false, &kBanks},
-    {"Arctic Islands", true, MapGeography::Kind::Land, true, &kNorthArctic},
+    {"Arctic Islands", true, MapGeography::Kind::Land, false, &kNorthArctic},
     {"Greenland", true, MapGeography::Kind::Land, true, &kGreenland},
     {"Cuba", true, MapGeography::Kind::Land, false, &kCuba},
     {"Hispaniola", true, MapGeography::Kind::Land, false, &kHispaniola},
@@ -449,6 +499,8 @@ const ShapeData kShapes[] = {
     {"Lake Huron", true, MapGeography::Kind::Water, false, &kHuron},
     {"Lake Erie", true, MapGeography::Kind::Water, false, &kErie},
     {"Lake Ontario", true, MapGeography::Kind::Water, false, &kOntario},
+    {"Lake Winnipeg", true, MapGeography::Kind::Water, false, &kWinnipeg},
+    {"Lake Mistassini", true, MapGeography::Kind::Water, false, &kMistassini},
 };
 
 Vector2 Project(bool america, Vector2 lonLat) {
@@ -504,6 +556,19 @@ const std::vector<MapGeography::Ridge>& MapGeography::Ridges() {
         return out;
     }();
     return ridges;
+}
+
+const std::vector<std::vector<Vector2>>& MapGeography::Rivers() {
+    static const std::vector<std::vector<Vector2>> rivers = [] {
+        std::vector<std::vector<Vector2>> out;
+        for (const RiverData& d : kRivers) {
+            std::vector<Vector2> r;
+            for (const Vector2& p : d.points) r.push_back(Project(d.america, p));
+            out.push_back(std::move(r));
+        }
+        return out;
+    }();
+    return rivers;
 }
 
 bool MapGeography::IsLand(Vector2 p) {

@@ -29,6 +29,8 @@ public:
 
     static const std::vector<Shape>& Shapes();
     static const std::vector<Ridge>& Ridges();
+    // The great rivers, each from its source to its mouth.
+    static const std::vector<std::vector<Vector2>>& Rivers();
 
     // Whether a map point is land (inside a land outline and outside every water outline).
     static bool IsLand(Vector2 p);

@@ -545,6 +545,12 @@ void UiPainter::DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds) 
 }
 
 void UiPainter::Draw(const std::vector<UiDrawItem>& items, float seconds) {
+    // Newly registered pictures start painting in the background now, so they are ready by
+    // the time a screen shows them.
+    if (PictureRegistry::revision() != preparedRevision_) {
+        preparedRevision_ = PictureRegistry::revision();
+        PictureRegistry::PrepareAll();
+    }
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float H = float(height_);
     for (const UiDrawItem& item : items) {

@@ -64,7 +64,7 @@ private:
     bool cacheValid_ = false;
     std::string fontPath_;
     std::map<std::string, unsigned> pictures_;  // 0: not a painted picture
-    uint64_t pictureRevision_ = 0;
+    uint64_t pictureRevision_ = 0, preparedRevision_ = 0;
 };
 
 }  // namespace lakeside

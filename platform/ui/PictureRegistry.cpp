@@ -1,6 +1,7 @@
 #include "platform/ui/PictureRegistry.h"
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -9,8 +10,9 @@ namespace lakeside {
 namespace {
 struct Entry {
     PictureRegistry::Painter painter;
+    std::shared_future<std::shared_ptr<const Texture>> painting;  // set once painting has begun
     std::shared_ptr<const Texture> picture;
-    bool painted = false;
+    bool done = false;
 };
 struct Store {
     std::mutex mutex;
@@ -20,6 +22,10 @@ struct Store {
 Store& store() {
     static Store s;
     return s;
+}
+
+bool Whole(const std::shared_ptr<const Texture>& p) {
+    return p && p->width > 0 && p->height > 0 && p->rgba.size() == size_t(p->width) * size_t(p->height) * 4;
 }
 }  // namespace
 
@@ -40,19 +46,42 @@ bool PictureRegistry::Known(const std::string& sprite) {
     return store().entries.count(sprite) > 0;
 }
 
-std::shared_ptr<const Texture> PictureRegistry::Get(const std::string& sprite) {
+void PictureRegistry::PrepareAll() {
     std::lock_guard lock(store().mutex);
-    auto it = store().entries.find(sprite);
-    if (it == store().entries.end()) return nullptr;
-    Entry& e = *it->second;
-    if (!e.painted) {
-        e.painted = true;  // a painter that fails is not retried every frame
-        auto picture = e.painter();
-        if (picture && picture->width > 0 && picture->height > 0 &&
-            picture->rgba.size() == size_t(picture->width) * size_t(picture->height) * 4)
-            e.picture = std::move(picture);
+    for (auto& [name, e] : store().entries)
+        if (!e->done && !e->painting.valid()) e->painting = std::async(std::launch::async, e->painter).share();
+}
+
+std::shared_ptr<const Texture> PictureRegistry::Get(const std::string& sprite) {
+    std::shared_ptr<Entry> e;
+    {
+        std::lock_guard lock(store().mutex);
+        auto it = store().entries.find(sprite);
+        if (it == store().entries.end()) return nullptr;
+        e = it->second;
+        if (e->done) return e->picture;
+        // Painted here unless a worker already is; a painter that fails is not retried.
+        if (!e->painting.valid()) {
+            std::promise<std::shared_ptr<const Texture>> now;
+            e->painting = now.get_future().share();
+            try {
+                now.set_value(e->painter());
+            } catch (...) {
+                now.set_value(nullptr);
+            }
+        }
     }
-    return e.picture;
+    std::shared_ptr<const Texture> picture;
+    try {
+        picture = e->painting.get();
+    } catch (...) {
+    }
+    std::lock_guard lock(store().mutex);
+    if (!e->done) {
+        e->done = true;
+        if (Whole(picture)) e->picture = std::move(picture);
+    }
+    return e->picture;
 }
 
 uint64_t PictureRegistry::revision() { return store().revision; }

@@ -18,7 +18,11 @@ public:
     // Registering a name again replaces its painter (and drops the picture painted before).
     static void Register(const std::string& sprite, Painter painter);
     static bool Known(const std::string& sprite);
-    // The picture, painted now if it was not yet; null for an unknown name or a failed painter.
+    // Starts painting every picture not painted yet on worker threads, so that a later Get
+    // finds it ready (a window calls this as soon as pictures are registered).
+    static void PrepareAll();
+    // The picture, painted now if it was not yet (or waited for if a worker is painting it);
+    // null for an unknown name or a failed painter.
     static std::shared_ptr<const Texture> Get(const std::string& sprite);
     // Bumped on every registration, so a backend can drop pictures it uploaded.
     static uint64_t revision();

@@ -32,7 +32,7 @@ TEST(MapGeographyTest, EveryPinStandsInlandOnItsOwnLand) {
         const char* land;
         float margin;  // map units of land all round the pin's foot
     } pins[] = {{0, "Eurasia", 30}, {1, "Eurasia", 30}, {2, "Eurasia", 30}, {3, "Eurasia", 15}, {4, "North America", 30},
-                {5, "Eurasia", 10}, {6, "Ireland", 8},  {7, "Eurasia", 30}, {8, "Eurasia", 30}, {9, "Eurasia", 30}};
+                {5, "Eurasia", 10}, {6, "Ireland", 8},  {7, "Eurasia", 20}, {8, "Eurasia", 30}, {9, "Eurasia", 30}};
     for (const auto& p : pins) {
         const Vector2 at = LocationMap::PointerPosition(p.map);
         EXPECT_EQ(G::LandAt(at), p.land) << "map " << p.map;

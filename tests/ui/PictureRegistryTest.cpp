@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/PictureRegistry.h"
@@ -64,6 +67,25 @@ TEST(PictureRegistryTest, UnknownNamesAndBrokenPicturesGiveNothingAndAreNotRetri
         EXPECT_EQ(calls, 1) << b.name;
         PictureRegistry::Register(b.name, nullptr);
     }
+}
+
+TEST(PictureRegistryTest, PreparingPaintsInTheBackgroundAndGetWaitsForIt) {
+    std::atomic<int> painted{0};
+    PictureRegistry::Register("test/early", [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ++painted;
+        return Picture(8, 8, 256);
+    });
+    PictureRegistry::PrepareAll();
+    PictureRegistry::PrepareAll();  // already on its way: not painted twice
+    auto p = PictureRegistry::Get("test/early");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 8);
+    EXPECT_EQ(painted.load(), 1);
+    PictureRegistry::PrepareAll();  // done: nothing more
+    EXPECT_EQ(PictureRegistry::Get("test/early"), p);
+    EXPECT_EQ(painted.load(), 1);
+    PictureRegistry::Register("test/early", nullptr);
 }
 
 }  // namespace lakeside
