@@ -200,8 +200,8 @@ Layer Fill(int w, int h, const std::vector<Outline>& land, const std::vector<Out
     return out;
 }
 
-// Exact Euclidean distance (in pixels) from every pixel to the nearest pixel where `feature`
-// holds (two passes of the lower-envelope transform).
+// Exact Euclidean distance in pixels from every pixel to the nearest land pixel (toLand) or
+// sea pixel (two passes of the lower envelope of parabolas).
 Layer Distance(const Layer& cover, bool toLand) {
     const int w = cover.w, h = cover.h;
     constexpr float kInf = 1e20f;
@@ -417,35 +417,35 @@ std::shared_ptr<Texture> MapArt::Paint(const std::vector<Vector2>& pins, float p
     }
     Layer height(hw, hh), biome(hw, hh), seaNoise(hw, hh);
     Bands(hh, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < hw; ++x) {
-            const float mx = float(x) * unitsPerHalf, my = float(y) * unitsPerHalf;
-            if (toLand.at(x, y) < 3 * unitsPerHalf) {  // land or right by it
-                const float c = chains.at(x, y);
-                float h = 0.07f * Fbm(mx / 40, my / 40, 3, 11);
-                if (c > 0.02f) {
-                    const float ridged = 1 - std::fabs(Fbm(mx / 22, my / 22, 3, 7));
-                    h += c * (0.45f + 0.75f * ridged * ridged);
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < hw; ++x) {
+                const float mx = float(x) * unitsPerHalf, my = float(y) * unitsPerHalf;
+                if (toLand.at(x, y) < 3 * unitsPerHalf) {  // land or right by it
+                    const float c = chains.at(x, y);
+                    float h = 0.07f * Fbm(mx / 40, my / 40, 3, 11);
+                    if (c > 0.02f) {
+                        const float ridged = 1 - std::fabs(Fbm(mx / 22, my / 22, 3, 7));
+                        h += c * (0.45f + 0.75f * ridged * ridged);
+                    }
+                    height.at(x, y) = h;
+                    biome.at(x, y) = Fbm(mx / 70, my / 70, 3, 23);
                 }
-                height.at(x, y) = h;
-                biome.at(x, y) = Fbm(mx / 70, my / 70, 3, 23);
+                if (toSea.at(x, y) < 3 * unitsPerHalf) seaNoise.at(x, y) = Fbm(mx / 160, my / 160, 2, 5);
             }
-            if (toSea.at(x, y) < 3 * unitsPerHalf) seaNoise.at(x, y) = Fbm(mx / 160, my / 160, 2, 5);
-        }
     });
     // Light from the north-west, as maps are lit.
     Layer shade(hw, hh, 1);
     const Vector3 light = glm::normalize(Vector3(-1, -1, 1.6f));
     const float relief = 9.f / unitsPerHalf;
     Bands(hh, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < hw; ++x) {
-            if (toLand.at(x, y) >= 3 * unitsPerHalf) continue;
-            const float dx = height.at(std::min(x + 1, hw - 1), y) - height.at(std::max(x - 1, 0), y);
-            const float dy = height.at(x, std::min(y + 1, hh - 1)) - height.at(x, std::max(y - 1, 0));
-            const Vector3 n = glm::normalize(Vector3(-dx * relief, -dy * relief, 1));
-            shade.at(x, y) = glm::dot(n, light) / light.z;
-        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < hw; ++x) {
+                if (toLand.at(x, y) >= 3 * unitsPerHalf) continue;
+                const float dx = height.at(std::min(x + 1, hw - 1), y) - height.at(std::max(x - 1, 0), y);
+                const float dy = height.at(x, std::min(y + 1, hh - 1)) - height.at(x, std::max(y - 1, 0));
+                const Vector3 n = glm::normalize(Vector3(-dx * relief, -dy * relief, 1));
+                shade.at(x, y) = glm::dot(n, light) / light.z;
+            }
     });
 
     // Coastlines as a thin dark line over both sides.
