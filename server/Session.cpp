@@ -1,8 +1,10 @@
 #include "server/Session.h"
 
+#include <cstring>
 #include <random>
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/post.hpp>
 
 #include "platform/net/EngineIo.h"
@@ -27,10 +29,19 @@ std::string NewSid() {
     return s;
 }
 constexpr int kMaxMalformed = 50;  // then the peer is not a game and is dropped
+constexpr size_t kReadChunk = 2048;
+constexpr size_t kKeptWriteBytes = 512;
+constexpr unsigned kOpPong = 0xA;
 }  // namespace
 
 Session::Session(asio::ip::tcp::socket socket, GameServer& server, std::string address)
-    : ws_(std::move(socket)), server_(server), address_(std::move(address)), pingTimer_(ws_.get_executor()) {
+    : ws_(std::make_unique<WebSocket>(std::move(socket))),
+      executor_(ws_->get_executor()),
+      socket_(executor_),
+      server_(server),
+      address_(std::move(address)),
+      frames_(server.options().limits.maxFrameBytes),
+      pingTimer_(executor_) {
     tokens_ = server_.options().eventsPerSecond * 2;
     lastRefill_ = std::chrono::steady_clock::now();
 }
@@ -39,8 +50,8 @@ Session::~Session() = default;
 
 void Session::Run() {
     parser_.header_limit(8 * 1024);
-    beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
-    http::async_read(beast::get_lowest_layer(ws_), buffer_, parser_,
+    beast::get_lowest_layer(*ws_).expires_after(std::chrono::seconds(10));
+    http::async_read(beast::get_lowest_layer(*ws_), buffer_, parser_,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRequest(ec); });
 }
 
@@ -54,14 +65,13 @@ void Session::OnRequest(beast::error_code ec) {
         return Reject(http::status::bad_request, code, why == "unsupported transport" ? "Transport unknown" : "Bad request");
     }
     if (!websocket::is_upgrade(req)) return Reject(http::status::bad_request, 3, "Bad request");
-    beast::get_lowest_layer(ws_).expires_never();
+    beast::get_lowest_layer(*ws_).expires_never();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(10);
     t.idle_timeout = websocket::stream_base::none();  // Engine.IO pings do this job
     t.keep_alive_pings = false;
-    ws_.set_option(t);
-    ws_.read_message_max(server_.options().limits.maxFrameBytes);
-    ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
+    ws_->set_option(t);
+    ws_->async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
 }
 
 void Session::Reject(http::status status, int code, const std::string& message) {
@@ -70,13 +80,23 @@ void Session::Reject(http::status status, int code, const std::string& message) 
     rejection_->body() = "{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\"}";
     rejection_->keep_alive(false);
     rejection_->prepare_payload();
-    http::async_write(beast::get_lowest_layer(ws_), *rejection_, [self = shared_from_this()](beast::error_code, size_t) {
+    http::async_write(beast::get_lowest_layer(*ws_), *rejection_, [self = shared_from_this()](beast::error_code, size_t) {
         self->Close("refused handshake");
     });
 }
 
 void Session::OnAccept(beast::error_code ec) {
     if (ec) return Close("WebSocket handshake failed: " + ec.message());
+    if (closed_) return;
+    socket_ = beast::get_lowest_layer(*ws_).release_socket();
+    // Not inside its own completion: the stream goes once this handler has returned.
+    asio::post(executor_, [self = shared_from_this()] { self->ws_.reset(); });
+    // Bytes a game sent right behind its request are the first frames.
+    auto rest = buffer_.data();
+    in_.resize(std::max(kReadChunk, rest.size()));
+    std::memcpy(in_.data(), rest.data(), rest.size());
+    inEnd_ = rest.size();
+    buffer_ = beast::flat_buffer();
     open_ = true;
     sid_ = NewSid();
     EngineIoOpen o;
@@ -84,7 +104,7 @@ void Session::OnAccept(beast::error_code ec) {
     o.pingInterval = server_.options().pingIntervalMs;
     o.pingTimeout = server_.options().pingTimeoutMs;
     o.maxPayload = static_cast<int64_t>(server_.options().limits.maxFrameBytes);
-    Queue(std::make_shared<const std::string>(EngineIo::EncodeOpen(o)));
+    Queue(EngineIo::EncodeOpen(o));
     PingPhase(false);
     Read();
 }
@@ -93,7 +113,7 @@ void Session::PingPhase(bool sendPing) {
     if (closed_) return;
     if (sendPing) {
         awaitingPong_ = true;
-        Queue(std::make_shared<const std::string>(EngineIo::Encode(EngineIoType::Ping)));
+        Queue(EngineIo::Encode(EngineIoType::Ping));
         pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingTimeoutMs));
     } else {
         pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingIntervalMs));
@@ -107,24 +127,45 @@ void Session::PingPhase(bool sendPing) {
 }
 
 void Session::Read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
-        if (ec) {
-            if (ec == websocket::error::message_too_big)
-                self->server_.log().warn("{}: dropped: a frame exceeds {} bytes", self->address_,
-                                         self->server_.options().limits.maxFrameBytes);
-            return self->Close(ec.message());
+    HandleInput();
+    if (closed_) return;
+    // Keep what is left of a frame at the front, with room behind it for the rest.
+    if (inPos_ > 0) {
+        std::memmove(in_.data(), in_.data() + inPos_, inEnd_ - inPos_);
+        inEnd_ -= inPos_;
+        inPos_ = 0;
+    }
+    if (inEnd_ == 0 && in_.size() > 8 * kReadChunk) in_ = std::vector<char>(kReadChunk);  // after a big frame
+    size_t want = std::max(frames_.need(), inEnd_ + kReadChunk / 2);
+    if (in_.size() < want) in_.resize(std::max(want, std::min(in_.size() * 2, want + kReadChunk * 4)));
+    socket_.async_read_some(asio::buffer(in_.data() + inEnd_, in_.size() - inEnd_),
+                            [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                if (self->closed_) return;
+                                if (ec) return self->Close(ec.message());
+                                self->inEnd_ += n;
+                                self->Read();
+                            });
+}
+
+void Session::HandleInput() {
+    while (!closed_) {
+        auto item = frames_.Next(in_.data(), inEnd_, inPos_);
+        switch (item.kind) {
+            case WsFrameReader::Kind::NeedMore: return;
+            case WsFrameReader::Kind::Text:
+                if (!WsFrames::ValidUtf8(item.payload)) return Close("a text frame is not UTF-8");
+                Handle(item.payload);
+                break;
+            case WsFrameReader::Kind::Binary: Malformed("binary frame"); break;
+            case WsFrameReader::Kind::Ping: Queue(item.payload, kOpPong); break;
+            case WsFrameReader::Kind::Pong: break;
+            case WsFrameReader::Kind::Close: return Close("WebSocket closed by the peer");
+            case WsFrameReader::Kind::TooBig:
+                server_.log().warn("{}: dropped: a frame exceeds {} bytes", address_, server_.options().limits.maxFrameBytes);
+                return Close("message too big");
+            case WsFrameReader::Kind::Error: return Close(std::string("WebSocket protocol error: ") + item.error);
         }
-        if (!self->ws_.got_text()) {
-            self->buffer_.consume(self->buffer_.size());
-            self->Malformed("binary frame");
-        } else {
-            // A flat buffer holds the message in one piece: handle it where it lies.
-            auto data = self->buffer_.data();
-            self->Handle(std::string_view(static_cast<const char*>(data.data()), data.size()));
-            self->buffer_.consume(self->buffer_.size());
-        }
-        if (!self->closed_) self->Read();
-    });
+    }
 }
 
 void Session::Malformed(const std::string& what) {
@@ -153,7 +194,7 @@ void Session::Handle(std::string_view frame) {
     }
     switch (p.type) {
         case EngineIoType::Pong: awaitingPong_ = false; return;
-        case EngineIoType::Ping: Queue(std::make_shared<const std::string>(EngineIo::Encode(EngineIoType::Pong, p.data))); return;
+        case EngineIoType::Ping: Queue(EngineIo::Encode(EngineIoType::Pong, p.data)); return;
         case EngineIoType::Close: return Close("closed by the peer");
         case EngineIoType::Message: return HandleMessage(p.data);
         default: return;
@@ -211,11 +252,11 @@ void Session::HandleMessage(std::string_view data) {
     switch (sp.type) {
         case SocketIoType::Connect:
             if (sp.nsp != "/") {
-                Queue(std::make_shared<const std::string>("44" + sp.nsp + ",{\"message\":\"Invalid namespace\"}"));
+                Queue("44" + sp.nsp + ",{\"message\":\"Invalid namespace\"}");
                 return;
             }
             socketConnected_ = true;
-            Queue(std::make_shared<const std::string>("40{\"sid\":\"" + NewSid() + "\"}"));
+            Queue("40{\"sid\":\"" + NewSid() + "\"}");
             return;
         case SocketIoType::Disconnect: return Close("Socket.IO disconnect");
         case SocketIoType::Event: break;
@@ -238,14 +279,14 @@ void Session::BindPlayer(const std::string& id) {
 }
 
 void Session::Send(std::string frame) {
-    auto f = std::make_shared<const std::string>(std::move(frame));
-    asio::dispatch(ws_.get_executor(), [self = shared_from_this(), f] { self->Queue(f); });
+    asio::dispatch(executor_, [self = shared_from_this(), f = std::move(frame)] { self->Queue(f); });
 }
 
-void Session::Queue(std::shared_ptr<const std::string> frame) {
+void Session::Queue(std::string_view frame, unsigned opcode) {
     if (closed_ || !open_) return;
-    queuedBytes_ += frame->size();
-    out_.push_back(std::move(frame));
+    size_t before = out_.size();
+    WsFrames::Append(out_, opcode, frame);
+    queuedBytes_ += out_.size() - before;
     if (queuedBytes_ > server_.options().maxQueuedBytes) return Close("the peer reads too slowly");
     Write();
 }
@@ -253,15 +294,17 @@ void Session::Queue(std::shared_ptr<const std::string> frame) {
 void Session::Write() {
     if (writing_ || out_.empty() || closed_) return;
     writing_ = true;
-    ws_.text(true);
-    // The frame rides along with the handler, so closing never frees a buffer in flight.
-    auto frame = out_.front();
-    ws_.async_write(asio::buffer(*frame), [self = shared_from_this(), frame](beast::error_code ec, size_t) {
+    // Whatever was queued goes in one write; sending_ stays put until the write completes,
+    // and the handler keeps the session, so closing never frees a buffer in flight.
+    sending_.swap(out_);
+    asio::async_write(socket_, asio::buffer(sending_), [self = shared_from_this()](beast::error_code ec, size_t) {
         self->writing_ = false;
         if (self->closed_) return;
         if (ec) return self->Close("write failed: " + ec.message());
-        self->queuedBytes_ -= frame->size();
-        self->out_.pop_front();
+        self->queuedBytes_ -= self->sending_.size();
+        // Ten thousand idle games must not each keep the room of their largest answer.
+        if (self->sending_.capacity() > kKeptWriteBytes) std::string().swap(self->sending_);
+        else self->sending_.clear();
         self->Write();
     });
 }
@@ -272,9 +315,14 @@ void Session::Close(const std::string& why) {
     server_.log().debug("{}: connection closed: {}", address_, why);
     pingTimer_.cancel();
     beast::error_code ignored;
-    auto& sock = beast::get_lowest_layer(ws_).socket();
-    sock.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    sock.close(ignored);
+    // Before the handshake is done the socket is still inside the WebSocket stream.
+    if (ws_) {
+        auto& handshaking = beast::get_lowest_layer(*ws_).socket();
+        handshaking.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        handshaking.close(ignored);
+    }
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
     out_.clear();
     queuedBytes_ = 0;
     server_.Closed(this, playerId_, address_);

@@ -1,9 +1,9 @@
 #pragma once
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -11,12 +11,16 @@
 #include <boost/beast/websocket.hpp>
 
 #include "server/Peer.h"
+#include "server/WsFrames.h"
 
 namespace lakeside::server {
 
 class GameServer;
 
-// One game connected over Engine.IO / Socket.IO. All its work runs on its own strand.
+// One game connected over Engine.IO / Socket.IO. All its work runs on the event loop of
+// the thread it was accepted on. Beast reads the HTTP upgrade and answers it; after that the
+// session speaks the WebSocket framing itself, so every frame is handled where it was read
+// and everything queued while a write is on its way leaves together in the next one.
 class Session : public Peer, public std::enable_shared_from_this<Session> {
 public:
     Session(boost::asio::ip::tcp::socket socket, GameServer& server, std::string address);
@@ -35,24 +39,32 @@ private:
     void Reject(boost::beast::http::status status, int code, const std::string& message);
     void OnAccept(boost::beast::error_code ec);
     void Read();
+    void HandleInput();
     void Handle(std::string_view frame);
     void HandleMessage(std::string_view data);
     bool HandleEventFast(std::string_view data);
-    void Queue(std::shared_ptr<const std::string> frame);
+    void Queue(std::string_view frame, unsigned opcode = 0x1);
     void Write();
     void PingPhase(bool sendPing);
     bool TakeToken();
     void Malformed(const std::string& what);
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    using WebSocket = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+    std::unique_ptr<WebSocket> ws_;  // only until the handshake is done
+    boost::asio::any_io_executor executor_;
+    boost::asio::ip::tcp::socket socket_;
     GameServer& server_;
     std::string address_;
     std::string playerId_;
     std::string sid_;
-    boost::beast::flat_buffer buffer_;
+    boost::beast::flat_buffer buffer_;  // the HTTP request
     boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> rejection_;
-    std::deque<std::shared_ptr<const std::string>> out_;
+    std::vector<char> in_;  // bytes read, [inPos_, inEnd_) not yet handled
+    size_t inPos_ = 0, inEnd_ = 0;
+    WsFrameReader frames_;
+    std::string out_;      // frames waiting for the next write
+    std::string sending_;  // the write in flight; untouched until it completes
     size_t queuedBytes_ = 0;
     bool writing_ = false;
     bool closed_ = false;

@@ -3,6 +3,7 @@
 #include <boost/asio.hpp>
 
 #include "ServerFixture.h"
+#include "WsClientFrames.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "platform/json/JsonHelper.h"
 
@@ -321,6 +322,68 @@ TEST_F(ServerSession, HandshakeOnlyOnTheWebSocketTransport) {
         EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << target << ": " << reply;
         EXPECT_NE(reply.find("\"code\":"), std::string::npos);
     }
+}
+
+// A game's bytes as they may arrive: frames right behind the upgrade request, several in
+// one write, a ping in the middle. Each is answered, in order; text that is not UTF-8 ends it.
+TEST_F(ServerSession, RawFramesAreAnsweredInOrder) {
+    namespace asio = boost::asio;
+    asio::io_context io;
+    asio::ip::tcp::socket s(io);
+    s.connect({asio::ip::make_address("127.0.0.1"), options.port});
+    std::string request =
+        "GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
+        "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    asio::write(s, asio::buffer(request + ClientFrame(0x1, "40")));
+    std::string in;
+    auto readFrames = [&](size_t count) {
+        std::vector<std::pair<int, std::string>> frames;
+        boost::system::error_code ec;
+        char buf[4096];
+        while (frames.size() < count) {
+            size_t at = 0;
+            if (auto end = in.find("\r\n\r\n"); in.rfind("HTTP/1.1", 0) == 0 && end != std::string::npos) {
+                EXPECT_EQ(in.rfind("HTTP/1.1 101", 0), 0u);
+                in.erase(0, end + 4);
+            }
+            while (in.rfind("HTTP/1.1", 0) != 0 && in.size() - at >= 2) {
+                size_t len = static_cast<unsigned char>(in[at + 1]) & 0x7F, header = 2;
+                if (len == 126) {
+                    if (in.size() - at < 4) break;
+                    len = (static_cast<unsigned char>(in[at + 2]) << 8) | static_cast<unsigned char>(in[at + 3]);
+                    header = 4;
+                }
+                if (in.size() - at < header + len) break;
+                frames.push_back({static_cast<unsigned char>(in[at]) & 0x0F, in.substr(at + header, len)});
+                at += header + len;
+            }
+            in.erase(0, at);
+            if (frames.size() >= count) break;
+            size_t n = s.read_some(asio::buffer(buf), ec);
+            if (ec) break;
+            in.append(buf, n);
+        }
+        return frames;
+    };
+    auto open = readFrames(2);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0].second.rfind("0{\"sid\":", 0), 0u);
+    EXPECT_EQ(open[1].second.rfind("40{\"sid\":", 0), 0u);
+
+    asio::write(s, asio::buffer(ClientFrame(0x1, "42[\"GET_UNIX_TIME\"]") + ClientFrame(0x9, "hi") +
+                                ClientFrame(0x1, "42[\"GET_UNIX", false) + ClientFrame(0x0, "_TIME\"]")));
+    auto answers = readFrames(3);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].second, "42[\"GET_UNIX_TIME\",1800000000]");
+    EXPECT_EQ(answers[1].first, 0xA);  // the pong, with the ping's data
+    EXPECT_EQ(answers[1].second, "hi");
+    EXPECT_EQ(answers[2].second, "42[\"GET_UNIX_TIME\",1800000000]");
+
+    asio::write(s, asio::buffer(ClientFrame(0x1, "42[\"\xC0\xAF\"]")));
+    boost::system::error_code ec;
+    char buf[64];
+    for (int i = 0; i < 100 && !ec; ++i) s.read_some(asio::buffer(buf), ec);
+    EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
 }
 
 // The game's client: a dropped connection comes back by itself and is counted, so a
