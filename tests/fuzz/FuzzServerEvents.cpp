@@ -14,6 +14,7 @@
 #include "server/EventRouter.h"
 #include "server/GameState.h"
 #include "server/SqliteStorage.h"
+#include "server/WsFrames.h"
 
 using namespace lakeside;
 using namespace lakeside::server;
@@ -49,13 +50,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 0x10) peer.id = "fuzz-player";
     if (mode & 0x20) f->state.Login({"fuzz-player", "Fuzz", "Linux", "English"});
     std::string frame(reinterpret_cast<const char*>(data + 1), size - 1);
-    try {
-        auto p = EngineIo::Decode(frame);
-        if (p.type != EngineIoType::Message) return 0;
-        auto sp = SocketIo::Decode(p.data);
-        if (sp.type != SocketIoType::Event) return 0;
-        f->router.Dispatch(peer, SocketIo::ParseEvent(sp.data));
-    } catch (const WireError&) {
+    auto dispatch = [&](const std::string& text) {
+        try {
+            auto p = EngineIo::Decode(text);
+            if (p.type != EngineIoType::Message) return;
+            auto sp = SocketIo::Decode(p.data);
+            if (sp.type != SocketIoType::Event) return;
+            f->router.Dispatch(peer, SocketIo::ParseEvent(sp.data));
+        } catch (const WireError&) {
+        }
+    };
+    if (mode & 0x80) {
+        // The bytes as a WebSocket stream: every text message it yields is a frame.
+        WsFrameReader reader(4096);
+        size_t pos = 0;
+        for (;;) {
+            auto item = reader.Next(frame.data(), frame.size(), pos);
+            if (item.kind == WsFrameReader::Kind::Text && WsFrames::ValidUtf8(item.payload)) dispatch(std::string(item.payload));
+            else if (item.kind == WsFrameReader::Kind::NeedMore || item.kind == WsFrameReader::Kind::Error ||
+                     item.kind == WsFrameReader::Kind::TooBig)
+                break;
+        }
+    } else {
+        dispatch(frame);
     }
     if (mode & 0x40) f->state.Flush();
     return 0;
