@@ -54,6 +54,7 @@ void PictureRegistry::PrepareAll() {
 
 std::shared_ptr<const Texture> PictureRegistry::Get(const std::string& sprite) {
     std::shared_ptr<Entry> e;
+    std::shared_future<std::shared_ptr<const Texture>> painting;
     {
         std::lock_guard lock(store().mutex);
         auto it = store().entries.find(sprite);
@@ -70,10 +71,11 @@ std::shared_ptr<const Texture> PictureRegistry::Get(const std::string& sprite) {
                 now.set_value(nullptr);
             }
         }
+        painting = e->painting;
     }
     std::shared_ptr<const Texture> picture;
     try {
-        picture = e->painting.get();
+        picture = painting.get();
     } catch (...) {
     }
     std::lock_guard lock(store().mutex);
