@@ -478,6 +478,7 @@ std::shared_ptr<Texture> MapArt::Paint(const std::vector<Vector2>& pins, float p
     const Vector3 deep = Rgb(0x123553), mid = Rgb(0x1F5775), shelf = Rgb(0x3F8596), shore = Rgb(0x62A6B0);
     const Vector3 lowland = Rgb(0x7FA35A), forest = Rgb(0x5E8A4A), dry = Rgb(0xB5A86E), desert = Rgb(0xD6BE86);
     const Vector3 tundra = Rgb(0x9FA58A), rock = Rgb(0x9A8C74), snow = Rgb(0xF3F4F2), iceCol = Rgb(0xE6EEF3);
+    const Vector3 iceShadow = Rgb(0xC4D6E2);
     const Vector3 coastCol = Rgb(0x22363A), shelfLine = Rgb(0xA8DCE0), gridCol = Rgb(0xCFE6EE), beach = Rgb(0xD9CB98);
     const Vector3 ruleCol = Rgb(0xE9DDB2), river = Rgb(0x2F7896);
     const float grid = 110;                               // map units between grid lines
@@ -532,7 +533,8 @@ std::shared_ptr<Texture> MapArt::Paint(const std::vector<Vector2>& pins, float p
                     ground = Mix(ground, rock, Smooth(0.25f, 0.75f, hgt) * 0.7f);
                     ground = Mix(ground, snow, Smooth(0.78f, 1.05f, hgt) * 0.85f);
                     const float frozen = icy.Sample(hx, hy);
-                    ground = Mix(ground, iceCol, frozen);
+                    const float drift = biome.Sample(hx, hy);
+                    ground = Mix(ground, Mix(iceCol, iceShadow, 0.6f * Smooth(-0.3f, 0.6f, drift)), frozen);
                     const float inland = toSea.Sample(hx, hy);
                     ground *= 0.93f + 0.07f * Smooth(0, 40, inland);
                     ground = Mix(ground, beach, 0.3f * (1 - Smooth(0.5f, 3.f, inland)) * (1 - frozen));
