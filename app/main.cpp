@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-after", screenshotAfter, "Seconds before the screenshot (default 3)");
     app.add_flag("--bot", bot, "A bot plays: to the water, cast, strike, fight, land, sell or release, and again");
     app.add_option("--bot-trips", botTrips, "With --bot: stop after this many trips and print the bot's counts")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1000000));
     CLI11_PARSE(app, argc, argv);
     if (botTrips > 0 && !bot) {
         std::fprintf(stderr, "lakeside: --bot-trips needs --bot\n");
