@@ -50,7 +50,8 @@ GameObject* BuildFishModel(World& w, Transform* parent, const std::string& model
     auto* col = root->AddComponent<SphereCollider>();
     col->radius = 0.05f;
     col->isTrigger = true;
-    root->AddComponent<CharacterJoint>();
+    // The rig end swings freely under the fish; its limits only matter when it nears them.
+    root->AddComponent<CharacterJoint>()->limitsWhenNear = true;
     // The rod scales the root by length in cm x 0.05; a unit body at 0.2 of that is the
     // fish's length in metres.
     GameObject* body = w.CreateObject("Body", &root->transform);

@@ -1,6 +1,7 @@
 #include "fishing/FishingRope.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "fishing/RopeLink.h"
 #include "platform/engine/World.h"
@@ -18,6 +19,9 @@ void FishingRope::Awake() {
     Physics::IgnoreLayerCollision(Layers::Rope, Layers::Player);
     Physics::IgnoreLayerCollision(Layers::Rope, Layers::Rope);
     Physics::IgnoreLayerCollision(Layers::Rope, Layers::Fish);
+    // Links keep to the surface by height, and nothing on the line listens to the water's
+    // trigger: its overlaps would only cost a penetration query per sunken link every step.
+    Physics::IgnoreLayerCollision(Layers::Rope, Layers::Water);
     if (!lineCapsulePrefab) lineCapsulePrefab = Template::Find("RopeLink");
 }
 
@@ -45,8 +49,12 @@ void FishingRope::FixedUpdate() {
         RegenerateLine();
     }
     if (!islineReady) return;
+    // A rig at rest still trembles by fractions of a millimetre; following that would change
+    // the taut links' limits every step and keep the line from ever settling to sleep.
+    float slack = rope_lenght * 0.125f;
     for (RopeLink* link : links)
-        if (link && link->section_id == 0) link->capsule_min_distance = rope_lenght * 0.125f;
+        if (link && link->section_id == 0 && std::fabs(link->capsule_min_distance - slack) > kSlackTremble)
+            link->capsule_min_distance = slack;
 }
 
 void FishingRope::destroyLinks() {

@@ -28,6 +28,9 @@ public:
     std::vector<RopeLink*> links;
     float rope_lenght = 0;
 
+    // Changes of a link's slack smaller than this are not followed (metres).
+    static constexpr float kSlackTremble = 0.0005f;
+
     void Awake() override;
     void FixedUpdate() override;
     void LateUpdate() override;

@@ -7,6 +7,7 @@ namespace lakeside {
 class HookContainer : public Component {
 public:
     void Awake() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(GameObject* other) override;
     void OnCollisionEnter(const Collision& c) override;
 

@@ -63,6 +63,7 @@ void Rod::Start() {
     if (GameObject* bait = baitPrefab.Instantiate()) {
         bait->transform.SetPosition(at);
         fishingBait = bait;
+        if (auto* joint = bait->GetComponent<CharacterJoint>()) joint->limitsWhenNear = true;
     }
     if (GameObject* r = ropePrefab.Instantiate()) {
         r->transform.SetPosition(at);
@@ -90,7 +91,11 @@ void Rod::SetOtherItems() {
         if (fr) fr->leadPoint = &f->transform;
         if (GameObject* link = fr ? fr->GetCapsuleLink(linkIndex) : nullptr) {
             f->transform.SetPosition(link->transform.position());
-            if (auto* joint = f->GetComponent<CharacterJoint>()) joint->connectedBody = link->GetComponent<Rigidbody>();
+            if (auto* joint = f->GetComponent<CharacterJoint>()) {
+                joint->connectedBody = link->GetComponent<Rigidbody>();
+                // The float hangs well inside its limits nearly all the time.
+                joint->limitsWhenNear = true;
+            }
         }
     }
     if (bending) {

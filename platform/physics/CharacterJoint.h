@@ -25,6 +25,9 @@ public:
     SoftJointLimit swing2Limit{40};
     SoftJointLimitSpring twistLimitSpring;
     SoftJointLimitSpring swingLimitSpring;
+    // Solve the limits only in the steps where the joint comes near them. Cheaper for a joint
+    // that mostly swings freely inside its limits; off, every limit is solved every step.
+    bool limitsWhenNear = false;
 };
 
 }  // namespace lakeside

@@ -12,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/CharacterLimitConstraint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/DistanceLimitConstraint.h"
 #include "platform/physics/FixedJoint.h"
@@ -625,7 +626,7 @@ struct PhysicsWorld::Impl {
             // The relative rotation at the moment of connection is the rest pose.
             btTransform inA = JointFrame(axis, swing, pivotA);
             btTransform inB(btMatrix3x3(ToBt(glm::inverse(j.restRelative))) * inA.getBasis(), pivotB);
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, bodyB, inA, inB);
+            auto c = std::make_unique<CharacterLimitConstraint>(*a->body, bodyB, inA, inB);
             c->setLinearLowerLimit(btVector3(0, 0, 0));
             c->setLinearUpperLimit(btVector3(0, 0, 0));
             c->setAngularLowerLimit(btVector3(0, 0, 0));
@@ -653,7 +654,7 @@ struct PhysicsWorld::Impl {
                 c->getRigidBodyB().activate(true);
             }
         } else if (auto* cj = dynamic_cast<CharacterJoint*>(j.joint)) {
-            auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get());
+            auto* c = static_cast<CharacterLimitConstraint*>(j.constraint.get());
             float lo = std::clamp(cj->lowTwistLimit.limit, -180.f, 180.f);
             float hi = std::clamp(cj->highTwistLimit.limit, -180.f, 180.f);
             if (lo > hi) std::swap(lo, hi);
@@ -661,8 +662,9 @@ struct PhysicsWorld::Impl {
             float s1 = std::clamp(std::fabs(cj->swing1Limit.limit), 0.f, 85.f);
             float s2 = std::clamp(std::fabs(cj->swing2Limit.limit), 0.f, 180.f);
             const float d2r = Mathf::Deg2Rad;
-            c->setAngularLowerLimit(btVector3(lo * d2r, -s1 * d2r, -s2 * d2r));
-            c->setAngularUpperLimit(btVector3(hi * d2r, s1 * d2r, s2 * d2r));
+            c->SetAngularLimits(btVector3(lo * d2r, -s1 * d2r, -s2 * d2r), btVector3(hi * d2r, s1 * d2r, s2 * d2r));
+            c->limitsWhenNear = cj->limitsWhenNear;
+            c->stepTime = lastDt;
             auto stopErp = [&](float spring) {
                 return spring > 0 ? Mathf::Clamp(spring * lastDt, 0.01f, 0.8f) : 0.8f;
             };
