@@ -77,14 +77,14 @@ void GameState::MarkDirty(Shard& shard, PlayerAccount& p) {
 
 void GameState::Rerank(const PlayerAccount& p) {
     if (p.banned) {
-        std::unique_lock lock(rankingMutex_);
+        std::lock_guard lock(rankingMutex_);
         ranking_.Remove(p.id);
         return;
     }
     // The row a ranking page shows, written before the ranking is locked.
     std::string row = json::ToText(protocol::RankingEntry{p.id, p.name, p.level, p.points, p.totalFish,
                                                           static_cast<float>(p.totalFishWeight), p.awardsGold});
-    std::unique_lock lock(rankingMutex_);
+    std::lock_guard lock(rankingMutex_);
     ranking_.Update(p.id, p.points, p.totalFishWeight, std::move(row));
 }
 
@@ -169,7 +169,8 @@ void GameState::AddFish(const std::string& id, double weight) {
 void GameState::AppendRankingPageJson(int offset, int limit, std::string& out) {
     out += '[';
     if (offset >= 0 && limit > 0) {
-        std::shared_lock lock(rankingMutex_);
+        out.reserve(out.size() + static_cast<size_t>(limit) * 160 + 2);  // no growing while the ranking is held
+        std::lock_guard lock(rankingMutex_);
         ranking_.AppendPage(static_cast<size_t>(offset), static_cast<size_t>(limit), out);
     }
     out += ']';
@@ -187,7 +188,7 @@ protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
     std::lock_guard lock(shard.mutex);
     auto it = shard.players.find(id);
     {
-        std::shared_lock ranking(rankingMutex_);
+        std::lock_guard ranking(rankingMutex_);
         d.totalUsers = static_cast<int>(ranking_.size());
         if (it == shard.players.end()) return d;
         if (auto pos = ranking_.PositionOf(id)) d.position = static_cast<int>(*pos);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "online/protocol/ProtocolRecords.h"
+#include "server/AdaptiveMutex.h"
 #include "server/RankingIndex.h"
 #include "server/Storage.h"
 
@@ -21,7 +22,8 @@ namespace lakeside::server {
 //
 // The state is split so that connections on different threads rarely wait for each other:
 // accounts live in shards by id, each with its own lock; the ranking, the name index, the ban
-// list and the daily records each have their own. Locks are only ever taken in this order:
+// list and the daily records each have their own, and the busy ones spin briefly before they
+// sleep. Locks are only ever taken in this order:
 // bans, then one account shard, then names, then the ranking; flush, records, storage.
 class GameState {
 public:
@@ -80,7 +82,7 @@ public:
 private:
     static constexpr size_t kShards = 64;
     struct Shard {
-        std::mutex mutex;
+        AdaptiveMutex mutex;
         std::unordered_map<std::string, PlayerAccount> players;
         std::vector<PlayerAccount*> dirty;  // map nodes never move; each has its flag set
     };
@@ -103,10 +105,10 @@ private:
     std::mutex namesMutex_;
     std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
 
-    std::shared_mutex rankingMutex_;
+    AdaptiveMutex rankingMutex_;
     RankingIndex ranking_;
 
-    std::mutex recordsMutex_;
+    AdaptiveMutex recordsMutex_;
     int64_t roundEnd_ = 0;
     std::unordered_map<int, DailyRecord> records_;
     std::unordered_map<int, DailyRecord> pendingRecords_;  // not yet written
