@@ -660,8 +660,9 @@ int main(int argc, char** argv) {
     double seconds = 10;
     std::vector<int> cpus = AllowedCpus();
     int total = static_cast<int>(cpus.size());
-    // The driver costs a fraction of the server per event: a quarter of the cores is plenty.
-    int threads = std::max(1, total / 4);
+    // The driver costs a little over half of what the server does per event; a third of the
+    // cores keeps it below full use while the server has the rest.
+    int threads = std::max(1, total / 3);
     int serverThreads = 0;
     bool skipNode = false, clockOnly = false, noPin = false;
     // Defaults: the server built next to this program, the script in the source tree.
