@@ -5,6 +5,7 @@
 #include "core/GameFish.h"
 #include "core/ScriptsHandler.h"
 #include "fishing/Rod.h"
+#include "fishing/RopeLink.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -51,7 +52,9 @@ GameObject* BuildFishModel(World& w, Transform* parent, const std::string& model
     col->radius = 0.05f;
     col->isTrigger = true;
     // The rig end swings freely under the fish; its limits only matter when it nears them.
-    root->AddComponent<CharacterJoint>()->limitsWhenNear = true;
+    auto* joint = root->AddComponent<CharacterJoint>();
+    joint->limitsWhenNear = true;
+    joint->solverIterations = RopeLink::kFightSolverPasses;
     // The rod scales the root by length in cm x 0.05; a unit body at 0.2 of that is the
     // fish's length in metres.
     GameObject* body = w.CreateObject("Body", &root->transform);
@@ -126,6 +129,10 @@ void Fish::RegisterTemplates(const std::vector<GameFish>& species) {
 }
 
 void Fish::Awake() {
+    // The fish is moved by code and its collider is a trigger nobody listens to against the
+    // water or the lake bed; those overlaps would only cost a query every step.
+    Physics::IgnoreLayerCollision(Layers::Fish, Layers::Water);
+    Physics::IgnoreLayerCollision(Layers::Fish, Layers::Terrain);
     _rigibody = gameObject->GetComponent<Rigidbody>();
     if (_rigibody) _rigibody->centerOfMass = Vector3(0, 0, -1);
     // Made at once so the line has its point to pull from the first step on.

@@ -27,10 +27,11 @@ void FishingRope::Awake() {
 
 void FishingRope::LateUpdate() {
     if (!initialised_) return;
-    updateLinerenderer();
-    rope_lenght = startPoint && endPoint ? glm::distance(startPoint->position(), endPoint->position()) : 0.f;
-    if (islineReady && startPoint && leadPoint)
-        rope_lenght = std::max(rope_lenght, glm::distance(startPoint->position(), leadPoint->position()));
+    // The rod tip guide sits deep under the angler's hand: its position is worked out once.
+    Vector3 start = startPoint ? startPoint->position() : transform->position();
+    updateLinerenderer(start);
+    rope_lenght = startPoint && endPoint ? glm::distance(start, endPoint->position()) : 0.f;
+    if (islineReady && startPoint && leadPoint) rope_lenght = std::max(rope_lenght, glm::distance(start, leadPoint->position()));
 }
 
 void FishingRope::FixedUpdate() {
@@ -103,11 +104,13 @@ GameObject* FishingRope::GetCapsuleLink(int i) const {
     return links[static_cast<size_t>(i)]->gameObject;
 }
 
-void FishingRope::updateLinerenderer() {
+void FishingRope::updateLinerenderer() { updateLinerenderer(startPoint ? startPoint->position() : transform->position()); }
+
+void FishingRope::updateLinerenderer(const Vector3& start) {
     if (links.empty() || !lineRenderer) return;
     lineRenderer->useWorldSpace = true;
     lineRenderer->SetPositionCount(static_cast<int>(links.size()) + 1);
-    lineRenderer->SetPosition(0, startPoint ? startPoint->position() : transform->position());
+    lineRenderer->SetPosition(0, start);
     for (size_t i = 0; i < links.size(); ++i)
         if (links[i]) lineRenderer->SetPosition(static_cast<int>(i) + 1, links[i]->transform->position());
     if (RopeMaterial && lineRenderer->material != RopeMaterial) lineRenderer->material = RopeMaterial;

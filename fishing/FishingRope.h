@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Template.h"
 
 namespace lakeside {
@@ -42,6 +43,7 @@ public:
     void updateLinerenderer();
 
 private:
+    void updateLinerenderer(const Vector3& start);
     void destroyLinks();
     bool initialised_ = false;
 };

@@ -11,6 +11,7 @@
 #include "fishing/MainPlayer.h"
 #include "fishing/Reel.h"
 #include "fishing/ReelRollPanel.h"
+#include "fishing/RodChain.h"
 #include "fishing/Rodbending.h"
 #include "fishing/RopeLink.h"
 #include "platform/engine/Log.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpringJoint.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 
@@ -215,9 +217,10 @@ void Rod::SettingLine() {
     if (!rodLineRenderer || !reel || !reel->lineStartPoint) return;
     rodLineRenderer->useWorldSpace = true;
     rodLineRenderer->SetPositionCount(static_cast<int>(linePoints.size()) + 1);
+    RodChain chain;  // the guides share the rod's bones
     for (size_t i = 0; i < linePoints.size(); ++i)
-        rodLineRenderer->SetPosition(static_cast<int>(i), linePoints[i]->position());
-    rodLineRenderer->SetPosition(static_cast<int>(linePoints.size()), reel->lineStartPoint->position());
+        rodLineRenderer->SetPosition(static_cast<int>(i), chain.Position(*linePoints[i]));
+    rodLineRenderer->SetPosition(static_cast<int>(linePoints.size()), chain.Position(*reel->lineStartPoint));
 }
 
 void Rod::LateUpdate() { SettingLine(); }
@@ -340,7 +343,19 @@ void Rod::setFloatScaleInDistance() {
     model.localScale = scale;
 }
 
+void Rod::SetRigSolverPasses(int passes) {
+    if (passes == rigSolverPasses_) return;
+    rigSolverPasses_ = passes;
+    if (FishingRope* fr = rope())
+        for (RopeLink* link : fr->links)
+            if (link && link->springJoin) link->springJoin->solverIterations = passes;
+    for (GameObject* body : {fishingFloat.get(), fishingBait.get()})
+        if (body)
+            if (auto* joint = body->GetComponent<CharacterJoint>()) joint->solverIterations = passes;
+}
+
 void Rod::FixedUpdate() {
+    SetRigSolverPasses(fish ? RopeLink::kFightSolverPasses : 0);
     setFloatScaleInDistance();
     switch (rod_state) {
         case IDLE:

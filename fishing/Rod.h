@@ -113,10 +113,14 @@ public:
     static float WaterLevel();
 
 private:
+    // Solver passes for the rig's joints (0: the world's).
+    void SetRigSolverPasses(int passes);
     void setFloatScaleInDistance();
     void ClearRigObjects();
     bool flightStarted_ = false;
     float biteTimer_ = 0;
+    mutable Ref<HookedFish> hookedFish_;
+    int rigSolverPasses_ = 0;
 };
 
 }  // namespace lakeside

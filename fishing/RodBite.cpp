@@ -35,7 +35,17 @@ float CameraDistance(const Vector3& p) {
 
 }  // namespace
 
-HookedFish* Rod::hookedFish() const { return fish ? fish->GetComponent<HookedFish>() : nullptr; }
+HookedFish* Rod::hookedFish() const {
+    GameObject* f = fish.get();
+    if (!f) return nullptr;
+    // Asked many times a step; the component search is kept for when the fish changes.
+    HookedFish* hf = hookedFish_.get();
+    if (!hf || hf->gameObject != f) {
+        hf = f->GetComponent<HookedFish>();
+        hookedFish_ = hf;
+    }
+    return hf;
+}
 
 float Rod::getDeep() {
     if (!fishingBait) return 50;

@@ -24,6 +24,10 @@ public:
     void FixedUpdate() override;
     void ControlBendByRodMove();
     void ControlBendByCastFish();
+
+private:
+    void ControlBendByRodMove(const Vector3& tip, const Quaternion& toRod);
+    void ControlBendByCastFish(const Vector3& tip, const Quaternion& toRod);
 };
 
 }  // namespace lakeside

@@ -22,6 +22,10 @@ public:
     // each could never span it. The limit is widened so the line reaches with a little sag.
     static constexpr float kReach = 1.5f;
     static constexpr float kSurfaceBand = 0.01f;
+    // Solver passes for the rig's joints (line, float, rig end, hooked fish) while a fish is
+    // on. The world's 30 buy nothing then: the fish drags the light rig further than its
+    // limits reach whatever the passes. Without a fish the rig keeps the world's passes.
+    static constexpr int kFightSolverPasses = 10;
 
     void Awake() override;
     void FixedUpdate() override;

@@ -21,6 +21,8 @@ public:
     Vector3 connectedAnchor{0, 0, 0};  // connected body's local space, or world space
     bool autoConfigureConnectedAnchor = true;
     bool enableCollision = false;  // let the two joined bodies collide with each other
+    // Solver passes this joint takes part in each step; 0 uses the world's count (30).
+    int solverIterations = 0;
 
     void OnEnable() override;
     void OnDisable() override;

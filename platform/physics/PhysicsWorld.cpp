@@ -95,6 +95,10 @@ struct PhysicsWorld::Impl {
 
     struct JointRec {
         Joint* joint = nullptr;
+        SpringJoint* spring = nullptr;        // the joint's kind, looked up once
+        CharacterJoint* character = nullptr;
+        Rigidbody* own = nullptr;             // the body on the joint's object, as of ownFor
+        uint64_t ownFor = 0;
         std::unique_ptr<btTypedConstraint> constraint;
         uint64_t bodyA = 0, bodyB = 0;  // 0: the world
         uint32_t revision = 0;
@@ -155,6 +159,7 @@ struct PhysicsWorld::Impl {
     float lastDt = 0.02f;
     bool dirty = true;
     uint64_t nextId = 1;
+    uint64_t rigidbodySet = 1;  // changes whenever a rigidbody joins or leaves
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> rigidbodies;
@@ -574,10 +579,13 @@ struct PhysicsWorld::Impl {
             DropConstraint(j);
             return;
         }
-        Rigidbody* own = nullptr;
-        for (Rigidbody* rb : joint->gameObject->GetComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled()) own = rb;
-        Body* a = RigidBodyOf(own);
+        if (j.ownFor != rigidbodySet || (j.own && !j.own->isActiveAndEnabled())) {
+            j.own = nullptr;
+            for (Rigidbody* rb : joint->gameObject->GetComponents<Rigidbody>())
+                if (rb->isActiveAndEnabled()) j.own = rb;
+            j.ownFor = rigidbodySet;
+        }
+        Body* a = RigidBodyOf(j.own);
         Rigidbody* conn = joint->connectedBody.get();
         Body* b = conn ? RigidBodyOf(conn) : nullptr;
         if (!a || (conn && !b) || a == b) {
@@ -615,11 +623,11 @@ struct PhysicsWorld::Impl {
         btVector3 pivotB = frameB.inverse() * ToBt(connectedWorld);
         btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
 
-        if (dynamic_cast<SpringJoint*>(joint)) {
+        if (j.spring) {
             j.constraint = std::make_unique<DistanceLimitConstraint>(*a->body, bodyB, pivotA, pivotB);
         } else {
             Vector3 axis(1, 0, 0), swing(0, 1, 0);
-            if (auto* cj = dynamic_cast<CharacterJoint*>(joint)) {
+            if (CharacterJoint* cj = j.character) {
                 axis = cj->axis;
                 swing = cj->swingAxis;
             }
@@ -645,7 +653,9 @@ struct PhysicsWorld::Impl {
 
     void UpdateJoint(JointRec& j) {
         if (!j.constraint) return;
-        if (auto* sj = dynamic_cast<SpringJoint*>(j.joint)) {
+        int passes = j.joint->solverIterations > 0 ? j.joint->solverIterations : -1;
+        if (j.constraint->getOverrideNumSolverIterations() != passes) j.constraint->setOverrideNumSolverIterations(passes);
+        if (SpringJoint* sj = j.spring) {
             auto* c = static_cast<DistanceLimitConstraint*>(j.constraint.get());
             float maxD = std::isfinite(sj->maxDistance) ? std::max(sj->maxDistance, 0.0f) : 1e6f;
             if (c->maxDistance != maxD) {
@@ -653,7 +663,7 @@ struct PhysicsWorld::Impl {
                 c->getRigidBodyA().activate(true);
                 c->getRigidBodyB().activate(true);
             }
-        } else if (auto* cj = dynamic_cast<CharacterJoint*>(j.joint)) {
+        } else if (CharacterJoint* cj = j.character) {
             auto* c = static_cast<CharacterLimitConstraint*>(j.constraint.get());
             float lo = std::clamp(cj->lowTwistLimit.limit, -180.f, 180.f);
             float hi = std::clamp(cj->highTwistLimit.limit, -180.f, 180.f);
@@ -675,7 +685,7 @@ struct PhysicsWorld::Impl {
     }
 
     void SpringForces(JointRec& j) {
-        auto* sj = dynamic_cast<SpringJoint*>(j.joint);
+        SpringJoint* sj = j.spring;
         if (!sj || !j.constraint || sj->minDistance <= 0 || sj->spring <= 0) return;
         auto* c = static_cast<DistanceLimitConstraint*>(j.constraint.get());
         btVector3 pa = c->worldPivotA(), pb = c->worldPivotB();
@@ -756,8 +766,10 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    std::vector<Body*> order;  // kept between steps, so a step allocates nothing here
+
     void PostStep() {
-        std::vector<Body*> order;
+        order.clear();
         for (auto& [id, b] : bodies)
             if (b->body && b->kind == Kind::Rigid) order.push_back(b.get());
         // Parents first, so a child's pose is written into its parent's new frame.
@@ -770,16 +782,19 @@ struct PhysicsWorld::Impl {
                 if (rb.moveRotation_) t.SetRotation(*rb.moveRotation_);
                 rb.movePosition_.reset();
                 rb.moveRotation_.reset();
-            } else {
-                const btTransform& f = b->body->getWorldTransform();
-                Quaternion q = FromBt(f.getRotation());
-                t.SetRotation(q);
-                t.SetPosition(FromBt(f.getOrigin()) - q * b->com);
+                // Kinematic bodies take their pose from the transform every step; the
+                // remembered pose is only read once a body is dynamic (and a stale one then
+                // just puts it where it already is).
+                continue;
             }
+            const btTransform& f = b->body->getWorldTransform();
+            Quaternion q = FromBt(f.getRotation());
+            t.SetRotation(q);
+            t.SetPosition(FromBt(f.getOrigin()) - q * b->com);
             RememberPose(*b);
         }
         for (auto& j : joints)
-            if (auto* sj = dynamic_cast<SpringJoint*>(j.joint); sj && j.constraint)
+            if (SpringJoint* sj = j.spring; sj && j.constraint)
                 sj->currentDistance_ = static_cast<DistanceLimitConstraint*>(j.constraint.get())->distance();
     }
 
@@ -1121,6 +1136,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     if (!rb || rb->physics_ == this) return;
     rb->physics_ = this;
     impl_->rigidbodies.push_back(rb);
+    ++impl_->rigidbodySet;
     impl_->dirty = true;
 }
 
@@ -1129,6 +1145,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     rb->physics_ = nullptr;
     Impl& m = *impl_;
     m.rigidbodies.erase(std::remove(m.rigidbodies.begin(), m.rigidbodies.end(), rb), m.rigidbodies.end());
+    ++m.rigidbodySet;
     m.dirty = true;
     std::vector<Impl::Body*> riders;
     for (auto& [id, b] : m.bodies)
@@ -1147,6 +1164,8 @@ void PhysicsWorld::Register(Joint* j) {
     j->physics_ = this;
     Impl::JointRec rec;
     rec.joint = j;
+    rec.spring = dynamic_cast<SpringJoint*>(j);
+    rec.character = dynamic_cast<CharacterJoint*>(j);
     impl_->joints.push_back(std::move(rec));
 }
 
