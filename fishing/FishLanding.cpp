@@ -1,5 +1,7 @@
 // The landing: the lift fires GetFishFromWater, the fish is drawn out to the angler, then the
 // catch panel opens and the fish is shown by its weight.
+#include <cmath>
+
 #include "core/ScriptsHandler.h"
 #include "fishing/Fish.h"
 #include "fishing/MainPlayer.h"
@@ -42,25 +44,49 @@ void Rod::GettingFish() {
 
     hub->ShowFishCatchPanel(fishTakeID, fishTakeWeight);
     float w = f ? f->weight : fishTakeWeight;
+    if (w >= 5.f) {
+        showPlayerWithFish();
+        return;  // the fish object is gone with the view
+    }
+    // A fish many times heavier than the bait and the line links would stretch the light chain
+    // metres below the hand, so the landed fish is held kinematically: under 1 kg it hangs from
+    // the bait a hand's width below the fingers, above that the gripper holds it by the lip.
     if (w < 1.f) {
         player->connectLineToLeftHand(true);
         setHookRotate(0, 90, 0);
-    } else if (w < 5.f) {
+        landedHolder_ = player->lineHandler;
+        holderDrop_ = 0.08f;
+    } else {
         player->connectFishToLeftHandChwytak(true);
-        // The gripper holds the fish by its own body.
-        if (player->lineHandlerChwytak) {
-            ft.SetPosition(player->lineHandlerChwytak->position());
+        if (player->lineHandlerChwytak)
             if (auto* grip = player->lineHandlerChwytak->gameObject->GetComponent<CharacterJoint>()) {
                 grip->connectedBody = rb;
                 grip->Reconnect();
             }
-        }
-    } else {
-        showPlayerWithFish();
-        return;  // the fish object is gone with the view
+        landedHolder_ = player->lineHandlerChwytak;
+        holderDrop_ = 0;
     }
-    rb->isKinematic = false;
+    HoldLandedFish();
     if (f) f->StopWaterFX();
+}
+
+void Rod::HoldLandedFish() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    if (!landedHolder_ || !fishingBait || !hub || !hub->mainPlayer) return;
+    Vector3 at = landedHolder_->position() - Vector3(0, holderDrop_, 0);
+    if (auto* rb = fishingBait->GetComponent<Rigidbody>()) {
+        rb->isKinematic = true;
+        rb->MovePosition(at);
+    }
+    fishingBait->transform.SetPosition(at);
+    // The fish hangs nose up from the hook, its side to the angler, swaying a little.
+    if (!fish) return;
+    Transform& ft = fish->transform;
+    float length = ft.localScale.y * 0.2f;  // the model's unit body is a fifth of the root's scale
+    ft.SetPosition(at - Vector3(0, 0.5f * length + 0.02f, 0));
+    Vector3 right = hub->mainPlayer->transform->right();
+    float sway = glm::radians(12.f * std::sin(Time::time() * 2.3f));
+    ft.SetRotation(glm::angleAxis(sway, Vector3(0, 1, 0)) * glm::quatLookAt(Vector3(0, -1, 0), right));
 }
 
 void Rod::showPlayerWithFish() {

@@ -13,7 +13,7 @@ public:
     Vector3 restPosition{0, 0, 0};
     float turnSpeed = 400;  // degrees per second toward the pose
     bool rodHand = true;
-    static constexpr Vector3 kShowFishOffset{-0.06f, 0.3f, 0.2f};
+    static constexpr Vector3 kShowFishOffset{-0.14f, 0.45f, 0.3f};
 
     void Start() override;
     void LateUpdate() override;

@@ -254,6 +254,7 @@ void Rod::ResetThrow() {
     reel->showHand = false;
     rod_state = IDLE;
     flightStarted_ = false;
+    landedHolder_ = nullptr;
     fr->islineReady = false;
     fr->ResetRope();
     throwPower = 0;
@@ -399,7 +400,8 @@ void Rod::FixedUpdate() {
             break;
         case GETFISH:
             RemoveTakePanel();
-            GettingFish();
+            if (landedHolder_) HoldLandedFish();
+            else GettingFish();
             break;
     }
     if (fishingFloat)

@@ -107,6 +107,8 @@ public:
     // The landing: drawing the fish out to the angler and how it is shown.
     void GettingFish();
     void showPlayerWithFish();
+    // Keeps a landed fish where the reel hand or its gripper holds it.
+    void HoldLandedFish();
 
     FishingRope* rope() const;
     // Height of the location's water surface (0 without water).
@@ -118,6 +120,8 @@ private:
     void setFloatScaleInDistance();
     void ClearRigObjects();
     bool flightStarted_ = false;
+    Transform* landedHolder_ = nullptr;
+    float holderDrop_ = 0;
     float biteTimer_ = 0;
     mutable Ref<HookedFish> hookedFish_;
     int rigSolverPasses_ = 0;

@@ -43,8 +43,14 @@ TEST_F(FishScene, LandingShowsTheFishByItsWeight) {
             EXPECT_TRUE(player->playerView_script->fish) << "the view holds its own model";
         } else {
             ASSERT_TRUE(fishObject);
-            EXPECT_FALSE(fishObject->GetComponent<Rigidbody>()->isKinematic) << "it hangs under physics now";
             EXPECT_FALSE(player->playerView);
+            // It stays where the player sees it: at the hand, not stretched away on the line.
+            Transform* holder = c.shown == Hand ? player->lineHandler : player->lineHandlerChwytak;
+            for (int k = 0; k < 4; ++k) {
+                Step(0.5f);
+                ASSERT_TRUE(fishObject);
+                EXPECT_LT(glm::distance(fishObject->transform.position(), holder->position()), 0.6f) << "after " << (k + 1) * 0.5f << " s";
+            }
         }
         Panel()->Release();
         Step(0.1f);
