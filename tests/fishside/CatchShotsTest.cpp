@@ -107,7 +107,7 @@ TEST(CatchShots, FightCatchPanelAndLandings) {
     const char* out = test::GameWindow::PictureFolder();
     if (!out) GTEST_SKIP() << "set LAKESIDE_SCREENSHOT_DIR to make the pictures";
     for (const Catch& c : {Catch{2.4f, "fish-on.png", "catch-panel.png", 60 * 4}, Catch{0.6f, nullptr, "landing-hand.png", 60 * 4},
-                           Catch{2.4f, nullptr, "landing-gripper.png", 60 * 4}, Catch{7.5f, nullptr, "landing-view.png", 60 * 4}}) {
+                           Catch{2.4f, nullptr, "landing-gripper.png", 60 * 4}, Catch{5.5f, nullptr, "landing-view.png", 60 * 4}}) {
         SCOPED_TRACE(c.panelShot);
         LandAndShoot(out, c);
     }
