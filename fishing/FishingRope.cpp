@@ -7,8 +7,10 @@
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SpringJoint.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 
@@ -49,6 +51,7 @@ void FishingRope::FixedUpdate() {
         lineRenderer = GetComponent<LineRenderer>();
         RegenerateLine();
     }
+    KeepGroundContactsNear();
     if (!islineReady) return;
     // A rig at rest still trembles by fractions of a millimetre; following that would change
     // the taut links' limits every step and keep the line from ever settling to sleep.
@@ -56,6 +59,72 @@ void FishingRope::FixedUpdate() {
     for (RopeLink* link : links)
         if (link && link->section_id == 0 && std::fabs(link->capsule_min_distance - slack) > kSlackTremble)
             link->capsule_min_distance = slack;
+}
+
+// The ground is what lies on the Terrain layer. Only height fields can be asked how far
+// below a point they are; with anything else there, every body keeps its ground contacts.
+// Looked up again every few seconds, in case the location adds ground later.
+void FishingRope::FindGround() {
+    groundSteps_ = kGroundLookupSteps;
+    ground_.clear();
+    for (Collider* c : world().FindObjectsOfType<Collider>()) {
+        if (c->gameObject->layer != Layers::Terrain) continue;
+        auto* terrain = dynamic_cast<TerrainCollider*>(c);
+        if (!terrain) {
+            ground_.clear();
+            return;
+        }
+        ground_.emplace_back(terrain);
+    }
+}
+
+bool FishingRope::GroundWithinReach(const Vector3& world) const {
+    for (const GroundView& g : groundViews_) {
+        if (!g.terrain) return true;
+        const TerrainCollider& t = *g.terrain;
+        Vector3 local = Vector3(g.toLocal * Vector4(world, 1.f)) - t.center;
+        int nx = t.samplesX(), nz = t.samplesZ();
+        float fx = t.size.x > 0 ? local.x / t.size.x * (nx - 1) : 0.f;
+        float fz = t.size.y > 0 ? local.z / t.size.y * (nz - 1) : 0.f;
+        // The highest sample of the cells around the point bounds the surface there.
+        int x0 = std::clamp(static_cast<int>(std::floor(fx)) - 1, 0, nx - 1);
+        int x1 = std::clamp(static_cast<int>(std::floor(fx)) + 2, 0, nx - 1);
+        int z0 = std::clamp(static_cast<int>(std::floor(fz)) - 1, 0, nz - 1);
+        int z1 = std::clamp(static_cast<int>(std::floor(fz)) + 2, 0, nz - 1);
+        const std::vector<float>& h = t.heights();
+        float top = -INFINITY;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) top = std::max(top, h[static_cast<size_t>(z) * nx + x]);
+        if ((local.y - top) * g.scaleY <= kGroundReach) return true;
+    }
+    return false;
+}
+
+void FishingRope::KeepGroundContactsNear() {
+    if (--groundSteps_ <= 0) FindGround();
+    groundViews_.clear();
+    for (const Ref<TerrainCollider>& ref : ground_) {
+        TerrainCollider* t = ref.get();
+        // Gone, or a tilted grid (not worth the sums): every body keeps its ground contacts.
+        if (!t || t->transform->rotation() != Quaternion(1, 0, 0, 0)) {
+            groundViews_.clear();
+            break;
+        }
+        groundViews_.push_back({t, t->transform->worldToLocalMatrix(), std::fabs(t->transform->lossyScale().y)});
+    }
+    const int ground = 1 << Layers::Terrain;
+    auto keep = [&](Rigidbody* rb, const Vector3& at) {
+        if (!rb) return;
+        bool near = groundViews_.empty() || GroundWithinReach(at);
+        rb->excludeLayers = near ? rb->excludeLayers & ~ground : rb->excludeLayers | ground;
+    };
+    Matrix4 rope = transform->localToWorldMatrix();  // the links' parent
+    for (RopeLink* link : links)
+        if (link) {
+            Transform& t = *link->transform;
+            keep(link->_rigidbody, t.parent() == transform ? Vector3(rope * Vector4(t.localPosition, 1.f)) : t.position());
+        }
+    if (endPoint) keep(endPoint->gameObject->GetComponent<Rigidbody>(), endPoint->position());
 }
 
 void FishingRope::destroyLinks() {

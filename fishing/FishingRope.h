@@ -9,7 +9,9 @@ namespace lakeside {
 
 class LineRenderer;
 class Material;
+class Rigidbody;
 class RopeLink;
+class TerrainCollider;
 
 // The line between the rod tip and the rig end: a chain of spring-jointed links, drawn as one
 // line from the tip guide through the links.
@@ -31,6 +33,9 @@ public:
 
     // Changes of a link's slack smaller than this are not followed (metres).
     static constexpr float kSlackTremble = 0.0005f;
+    // A link or the rig end standing higher than this above all the ground around it makes
+    // no ground contacts that step (metres): far more than it moves in one.
+    static constexpr float kGroundReach = 0.5f;
 
     void Awake() override;
     void FixedUpdate() override;
@@ -45,7 +50,20 @@ public:
 private:
     void updateLinerenderer(const Vector3& start);
     void destroyLinks();
+    void FindGround();
+    // Ground contacts only for rig bodies near enough to the ground to make any.
+    void KeepGroundContactsNear();
+    bool GroundWithinReach(const Vector3& world) const;
     bool initialised_ = false;
+    int groundSteps_ = 0;  // until the ground is looked up again
+    static constexpr int kGroundLookupSteps = 150;
+    std::vector<Ref<TerrainCollider>> ground_;  // empty: every body keeps its ground contacts
+    struct GroundView {
+        const TerrainCollider* terrain;
+        Matrix4 toLocal;
+        float scaleY;
+    };
+    std::vector<GroundView> groundViews_;  // this step's
 };
 
 }  // namespace lakeside

@@ -195,6 +195,8 @@ struct PhysicsWorld::Impl {
         if (a->rb && a->rb == b->rb) return false;
         int la = a->owner->layer, lb = b->owner->layer;
         if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && ((ignore[la] >> lb) & 1u)) return false;
+        if (a->rb && lb >= 0 && lb < 32 && ((static_cast<uint32_t>(a->rb->excludeLayers) >> lb) & 1u)) return false;
+        if (b->rb && la >= 0 && la < 32 && ((static_cast<uint32_t>(b->rb->excludeLayers) >> la) & 1u)) return false;
         if (!a->IsTrigger() && !b->IsTrigger() && !a->IsDynamic() && !b->IsDynamic()) return false;
         return true;
     }

@@ -22,6 +22,9 @@ public:
     bool isKinematic = false;   // moved by code (its transform or MovePosition), pushes others
     RigidbodyConstraints constraints = RigidbodyConstraints::Free;
     Vector3 centerOfMass{0, 0, 0};  // local space, relative to the object's origin
+    // Layer mask: this body's colliders make no contact with colliders on these layers
+    // (queries still see them). Takes effect at the next step.
+    int excludeLayers = 0;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
