@@ -7,9 +7,8 @@
 #include "platform/engine/Template.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TerrainCollider.h"
-#include "platform/physics/WaterCollider.h"
 #include "platform/ui/Canvas.h"
+#include "support/TestBank.h"
 
 namespace lakeside::test {
 
@@ -101,26 +100,7 @@ void FightScene::TearDown() {
 void FightScene::Build(bool spinning) {
     gm = world->CreateObject("GameManager")->AddComponent<GameManager>(TestCatalog());
 
-    GameObject* ground = world->CreateObject("Terrain");
-    ground->tag = "Terrain";
-    ground->layer = Layers::Terrain;
-    ground->transform.localPosition = Vector3(-50, -4, -20);
-    auto* terrain = ground->AddComponent<TerrainCollider>();
-    terrain->size = Vector2(100, 140);
-    const int sx = 11, sz = 141;
-    std::vector<float> h(static_cast<size_t>(sx * sz));
-    for (int z = 0; z < sz; ++z) {
-        float wz = -20.f + z;
-        float height = wz < 5 ? 4.f : wz > 9 ? 0.f : 4.f - (wz - 5.f);
-        for (int x = 0; x < sx; ++x) h[static_cast<size_t>(z * sx + x)] = height;
-    }
-    terrain->SetHeights(sx, sz, h);
-
-    GameObject* water = world->CreateObject("Water");
-    water->tag = "Water";
-    water->layer = Layers::Water;
-    water->transform.localPosition = Vector3(0, kWater, 40);
-    water->AddComponent<WaterCollider>()->size = Vector2(400, 400);
+    BuildTestBank(*world, kWater);
 
     GameObject* canvas = world->CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
