@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/MainPlayer.h"
@@ -22,9 +22,9 @@
 #include "platform/ui/PointerDriver.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/EscapeClose.h"
+#include "gameui/EscapeClose.h"
 #include "progression/LevelUp.h"
-#include "progression/MessageBox.h"
+#include "gameui/MessageBox.h"
 #include "world/LocationMap.h"
 #include "world/MainScene.h"
 #include "world/MapLocationDetails.h"

@@ -5,7 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
 #include "fishing/Fish.h"
 #include "fishing/FishingTemplates.h"

@@ -12,3 +12,25 @@ function(lakeside_glob out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# One static library per folder of the layer picture in the README:
+#   lakeside_library(NAME DIRS folder... [EXCLUDE regex...] [PUBLIC dep...] [PRIVATE dep...])
+# PUBLIC lists what the folder's headers include, PRIVATE what only its sources do. A
+# third-party library goes PRIVATE to the one folder that wraps it.
+function(lakeside_library name)
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
+  lakeside_glob(sources ${A_DIRS})
+  foreach(pattern ${A_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  if(NOT sources)
+    # Headers only (or left out by LAKESIDE_SKIP_DIRS).
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_PUBLIC} ${A_PRIVATE})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
+endfunction()

@@ -6,13 +6,13 @@
 #include <cerrno>
 
 #include "localisation/LanguageManager.h"
-#include "online/ServerManager.h"
+#include "core/IMessageBoxView.h"
+#include "core/IOnlineReporter.h"
+#include "core/IQuickNotificationView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/services/DisplaySettings.h"
-#include "progression/MessageBox.h"
-#include "progression/QuickNotification.h"
 
 namespace lakeside {
 
@@ -74,6 +74,12 @@ std::string GameManager::ConvertWeight(float weight) const {
     return buf;
 }
 
+int GameManager::GetMaxExpLevel() const {
+    int level = _playerData.playerLevel;
+    if (level < 0 || static_cast<size_t>(level) >= LevelsExp.size()) return 0;
+    return LevelsExp[static_cast<size_t>(level)];
+}
+
 float GameManager::ParseFloat(const std::string& text) {
     // Invariant form only: digits, one point, an optional exponent; no hex, inf or nan.
     std::string t = text;
@@ -94,9 +100,9 @@ float GameManager::Map(float OldMin, float OldMax, float NewMin, float NewMax, f
 }
 
 void GameManager::CheckIsBaned(bool) {
-    ServerManager* sm = ServerManager::Instance();
-    if (!sm) return;
-    if (sm->isBaned) {
+    IOnlineReporter* online = IOnlineReporter::Current();
+    if (!online) return;
+    if (online->IsBanned()) {
         if (isBanedBlockGame) return;
         if (GameObject* canvas = world().Find("Canvas")) banPanel = banNotification.Instantiate(&canvas->transform);
         Invoke(10.f, [this] { CloseApplicationByTime(); });
@@ -126,7 +132,7 @@ void GameManager::BuildMessage(int type, const std::string& optionText) {
 
 void GameManager::BuildMessageDamageItem(int category, const std::string& optionText) {
     PlayerData::CMessage m;
-    m.messageTypeID = MessageBox::ItemDamaged;
+    m.messageTypeID = IMessageBoxView::ItemDamaged;
     m.damegeItemCategoryID = category;
     m.optionText = optionText;
     _playerData.PlayerMessges.push_back(m);
@@ -134,7 +140,7 @@ void GameManager::BuildMessageDamageItem(int category, const std::string& option
 
 void GameManager::BuildMessageBoxItemOfOut(int category, int oldItemID, int newItemID) {
     PlayerData::CMessage m;
-    m.messageTypeID = MessageBox::ItemOutOfAmount;
+    m.messageTypeID = IMessageBoxView::ItemOutOfAmount;
     m.OutOfAmountItemCategoryID = category;
     m.oldItemID = oldItemID;
     m.newItemID = newItemID;
@@ -151,18 +157,19 @@ GameObject* GameManager::OpenMessageBox(int type, const std::string& optionText,
     if (!canvas) return nullptr;
     GameObject* box = messageBox.Instantiate(&canvas->transform);
     if (!box) return nullptr;
-    if (auto* mb = box->GetComponent<MessageBox>()) mb->Setup(type, optionText, category, oldItemID, newItemID);
+    for (auto* c : box->GetComponents<Component>())
+        if (auto* mb = dynamic_cast<IMessageBoxView*>(c)) mb->Setup(type, optionText, category, oldItemID, newItemID);
     return box;
 }
 
 void GameManager::ShowMessageBox(int type, const std::string& optionText) { OpenMessageBox(type, optionText, 0, 0, 0); }
 
 void GameManager::ShowMessageBoxItemDamage(int category, const std::string& optionText) {
-    OpenMessageBox(MessageBox::ItemDamaged, optionText, category, 0, 0);
+    OpenMessageBox(IMessageBoxView::ItemDamaged, optionText, category, 0, 0);
 }
 
 void GameManager::ShowMessageBoxItemOfOut(int category, int oldItemID, int newItemID) {
-    OpenMessageBox(MessageBox::ItemOutOfAmount, "", category, oldItemID, newItemID);
+    OpenMessageBox(IMessageBoxView::ItemOutOfAmount, "", category, oldItemID, newItemID);
 }
 
 void GameManager::ShowQuickNotificationBox(const Sprite& sprite, const std::string& text) {
@@ -173,7 +180,8 @@ void GameManager::ShowQuickNotificationBox(const Sprite& sprite, const std::stri
         isShowQuickNotification = false;
         return;
     }
-    if (auto* q = toast->GetComponent<QuickNotification>()) q->Setup(sprite, text);
+    for (auto* c : toast->GetComponents<Component>())
+        if (auto* q = dynamic_cast<IQuickNotificationView*>(c)) q->Setup(sprite, text);
 }
 
 void GameManager::BuildSpinner(bool updateTimeStart) {

@@ -46,6 +46,8 @@ public:
     void OnDestroy() override;
 
     std::string ConvertWeight(float weight) const;
+    // The experience the player's current level needs; 0 outside the level table.
+    int GetMaxExpLevel() const;
     static float ParseFloat(const std::string& text);
     static float Map(float OldMin, float OldMax, float NewMin, float NewMax, float OldValue);
     void CheckIsBaned(bool isOnStart);

@@ -5,8 +5,8 @@
 #include <climits>
 
 #include "core/GameManager.h"
-#include "equipment/EquipmentUI.h"
-#include "online/ServerManager.h"
+#include "core/Inventory.h"
+#include "core/IOnlineReporter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/json/JsonHelper.h"
@@ -105,19 +105,19 @@ void PlayerData::AddExp(int value) {
     }
     if (static_cast<size_t>(playerLevel) < gm->LevelsRankingPoints.size())
         playerPoints = SatAdd(playerPoints, gm->LevelsRankingPoints[static_cast<size_t>(playerLevel)]);
-    if (ServerManager* sm = ServerManager::Instance()) sm->SendRankingPoint(playerPoints, false);
+    if (IOnlineReporter* online = IOnlineReporter::Current()) online->SendRankingPoint(playerPoints, false);
     playerLevel += 1;
     playerExp = total - need;
 }
 
 bool PlayerData::CheckXPBoost() const {
-    ServerManager* sm = ServerManager::Instance();
-    return sm && sm->isLogged && currentTimeUnix < boostXP;
+    IOnlineReporter* online = IOnlineReporter::Current();
+    return online && online->IsLogged() && currentTimeUnix < boostXP;
 }
 
 bool PlayerData::CheckCoinsBoost() const {
-    ServerManager* sm = ServerManager::Instance();
-    return sm && sm->isLogged && currentTimeUnix < boostCoins;
+    IOnlineReporter* online = IOnlineReporter::Current();
+    return online && online->IsLogged() && currentTimeUnix < boostCoins;
 }
 
 void PlayerData::addBoostXP(int days) {
@@ -306,8 +306,8 @@ void PlayerData::AddFishStats(int, float fishWeight) {
 namespace {
 int ActiveBaitId(const PlayerData& pd) {
     if (pd.PlayerBaits.empty()) return 0;
-    int uid = EquipmentUI::getUniqueIdActiveItem(5);
-    int index = EquipmentUI::getIndexFormUniqueId(5, uid);
+    int uid = Inventory::getUniqueIdActiveItem(pd, ItemCategory::Baits);
+    int index = Inventory::getIndexFormUniqueId(pd, ItemCategory::Baits, uid);
     return pd.PlayerBaits[static_cast<size_t>(index)].ID;
 }
 }  // namespace
@@ -337,8 +337,8 @@ void PlayerData::checkDailyrecords(int fish_id, float fish_weight) {
         if (!(fish_weight > rec.weight)) return;
         break;
     }
-    if (ServerManager* sm = ServerManager::Instance())
-        sm->sendFishForDailyRecord(fish_id, fish_weight, ActiveBaitId(*this), CurrentLocationInfo.mapID);
+    if (IOnlineReporter* online = IOnlineReporter::Current())
+        online->sendFishForDailyRecord(fish_id, fish_weight, ActiveBaitId(*this), CurrentLocationInfo.mapID);
 }
 
 // ---------------- quests ----------------

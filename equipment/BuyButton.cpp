@@ -4,7 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/ui/CanvasGroup.h"
-#include "progression/FloatingValue.h"
+#include "gameui/FloatingValue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

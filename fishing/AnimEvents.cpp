@@ -1,6 +1,6 @@
 #include "fishing/AnimEvents.h"
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"

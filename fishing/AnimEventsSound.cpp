@@ -1,6 +1,6 @@
 #include "fishing/AnimEventsSound.h"
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/Rod.h"
 #include "platform/audio/AudioSource.h"

@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/ICatchTracker.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/Rod.h"
-#include "online/ServerManager.h"
+#include "core/IOnlineReporter.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -139,7 +139,7 @@ void CatchFishInfoPanel::Book() {
     expMaxValue = r.expMax;
     coinsValue = r.coins;
 
-    if (ServerManager* server = ServerManager::Instance()) server->SendRankingFish(fishWeight);
+    if (IOnlineReporter* online = IOnlineReporter::Current()) online->SendRankingFish(fishWeight);
     pd.playerPoints += static_cast<int>(std::nearbyint(fishWeight));
 
     pd.checkPersonalrecords(fishId, fishWeight);
@@ -225,7 +225,7 @@ void CatchFishInfoPanel::UseBait() {
     if (baitUsed_) return;
     if (!rod_ || rod_->rod_method != Rod::FLOAT) return;
     baitUsed_ = true;
-    rod_->SubAmountOfItem(5, 1);
+    rod_->SubAmountOfItem(ItemCategory::Baits, 1);
 }
 
 void CatchFishInfoPanel::OnDisable() { UseBait(); }

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "core/GameFish.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/Rod.h"
 #include "fishing/RopeLink.h"
 #include "platform/engine/GameObject.h"

@@ -2,7 +2,7 @@
 // catch panel opens and the fish is shown by its weight.
 #include <cmath>
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/Fish.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/Reel.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <mutex>
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/AnimEvents.h"
 #include "fishing/AnimEventsSound.h"
 #include "fishing/CastPanel.h"

@@ -1,6 +1,6 @@
 #include "fishing/FloatContainer.h"
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"

@@ -1,8 +1,8 @@
 // Gear wear and breakage: overload damage to the rod, reel and line, and the wear of hooks,
 // floats and lures on hooking.
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
-#include "equipment/EquipmentUI.h"
+#include "fishing/ScriptsHandler.h"
+#include "core/Inventory.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/ReelRollPanel.h"
 #include "fishing/Rod.h"
@@ -71,7 +71,7 @@ int Wear(int category, int uid, int value, const char* name) {
 void Remove(int category, int uid) {
     GameManager* gm = GameManager::Instance();
     if (!gm->_playerData.RemoveItem(category, uid)) gm->_playerData.AddSubWearItem(category == 5 ? 6 : category, uid, 100);
-    EquipmentUI::SetEquipItemActive(category, 0, false);
+    Inventory::SetEquipItemActive(gm->_playerData, static_cast<ItemCategory>(category), 0);
 }
 
 MainPlayer* Angler() {

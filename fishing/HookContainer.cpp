@@ -1,6 +1,6 @@
 #include "fishing/HookContainer.h"
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/Rod.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Rigidbody.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
 #include "fishing/FindNearWater.h"
 #include "fishing/FirstPersonController.h"
@@ -11,7 +11,7 @@
 #include "fishing/ReelRollPanel.h"
 #include "fishing/Rod.h"
 #include "fishing/FishingRope.h"
-#include "online/ServerManager.h"
+#include "core/IOnlineReporter.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -58,7 +58,7 @@ void MainPlayer::Start() {
         if (!hub->reelRollPanel) hub->reelRollPanel = world().FindObjectOfType<ReelRollPanel>(true);
     }
     LoadActiveEquipment();
-    if (ServerManager* sm = ServerManager::Instance()) sm->GetRecords();
+    if (IOnlineReporter* online = IOnlineReporter::Current()) online->GetRecords();
 }
 
 void MainPlayer::OnDestroy() {

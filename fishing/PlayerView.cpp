@@ -1,7 +1,7 @@
 #include "fishing/PlayerView.h"
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/Fish.h"
 #include "fishing/FishingRope.h"
 #include "fishing/MainPlayer.h"

@@ -1,6 +1,6 @@
 #include "fishing/Reel.h"
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/ReelRollPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"

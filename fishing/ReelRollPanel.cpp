@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/ReelControls.h"
 #include "fishing/ReelCrank.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/Warningsinfo.h"
+#include "gameui/Warningsinfo.h"
 
 namespace lakeside {
 

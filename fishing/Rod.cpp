@@ -1,8 +1,8 @@
 #include "fishing/Rod.h"
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
-#include "equipment/EquipmentUI.h"
+#include "fishing/ScriptsHandler.h"
+#include "core/Inventory.h"
 #include "fishing/FishingRope.h"
 #include "fishing/FishingTemplates.h"
 #include "fishing/FloatContainer.h"
@@ -288,40 +288,23 @@ void Rod::ResetThrow() {
         }
     if (rod_method == FLOAT && fishingFloat)
         if (auto* fc = fishingFloat->GetComponent<FloatContainer>()) fc->isTake = false;
-    SubAmountOfItem(2, 1);
+    SubAmountOfItem(ItemCategory::Lines, 1);
 }
 
 void Rod::setHookRotate(float x, float y, float z) {
     if (currHook) currHook->transform.SetLocalEulerAngles({x, y, z});
 }
 
-void Rod::SubAmountOfItem(int category, int value) {
+void Rod::SubAmountOfItem(ItemCategory category, int value) {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    PlayerData& pd = gm->_playerData;
-    bool hasActive = false;
-    pd.WithList(category, [&](const auto& list) {
-        for (const auto& it : list) hasActive = hasActive || it.isActive;
-    });
-    if (!hasActive) return;  // nothing on the rig to use up
-    int uid = EquipmentUI::getUniqueIdActiveItem(category);
-    int index = EquipmentUI::getIndexFormUniqueId(category, uid);
-    pd.SubAmountItem(category, uid, value);
-    if (category < 2 || category > 6) return;
-    int amount = 0, catalogId = 0;
-    pd.WithList(category, [&](const auto& list) {
-        if (index >= 0 && static_cast<size_t>(index) < list.size()) {
-            amount = list[static_cast<size_t>(index)].Ilosc;
-            catalogId = list[static_cast<size_t>(index)].ID;
-        }
-    });
-    if (category == 3) Log::Info("Hooks ilosc: {}", amount);
-    if (amount != 0) return;
-    pd.RemoveItem(category, uid);
-    EquipmentUI::SetEquipItemActive(category, 0, false);
+    Inventory::Use use = Inventory::UseActiveItem(gm->_playerData, category, value);
+    if (!use.used || category < ItemCategory::Lines || category > ItemCategory::Lures) return;
+    if (category == ItemCategory::Hooks) Log::Info("Hooks ilosc: {}", use.amountLeft);
+    if (!use.usedUp) return;
     if (ScriptsHandler* hub = ScriptsHandler::Instance())
         if (hub->mainPlayer) hub->mainPlayer->ReLoadRod();
-    gm->BuildMessageBoxItemOfOut(category, catalogId, 0);
+    gm->BuildMessageBoxItemOfOut(ToInt(category), use.catalogId, 0);
 }
 
 void Rod::RemoveTakePanel() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "core/ItemCategory.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Template.h"
@@ -81,7 +82,7 @@ public:
     void Throw();
     void ResetThrow();
     void setHookRotate(float x, float y, float z);
-    void SubAmountOfItem(int category, int value);
+    void SubAmountOfItem(ItemCategory category, int value);
     // A rig that arrived on land, or reeled in: back to the rod tip, the angler idle.
     void GetHookFromWater();
     // Seams for the bite, fight and landing rules; they act on the same rod.

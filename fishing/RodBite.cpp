@@ -2,8 +2,8 @@
 #include <algorithm>
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
-#include "core/ScriptsHandler.h"
-#include "equipment/EquipmentUI.h"
+#include "fishing/ScriptsHandler.h"
+#include "core/Inventory.h"
 #include "fishing/FloatContainer.h"
 #include "fishing/HookedFish.h"
 #include "fishing/ReelRollPanel.h"
@@ -80,8 +80,8 @@ void Rod::CalculateFishTake() {
         ScriptsHandler::Round(Random::Range(candidate.weight.x, candidate.weight.y), 2));
 
     if (rod_method == FLOAT) {
-        int uid = EquipmentUI::getUniqueIdActiveItem(3);
-        int hookId = EquipmentUI::getGameIdFormUniqueId(3, uid);
+        int uid = Inventory::getUniqueIdActiveItem(gm->_playerData, ItemCategory::Hooks);
+        int hookId = Inventory::getGameIdFormUniqueId(gm->_playerData, ItemCategory::Hooks, uid);
         bool owned = false;
         for (const auto& h : gm->_playerData.PlayerHooks) owned = owned || (h.uniqueId == uid && h.isActive);
         const GameHooks* e =

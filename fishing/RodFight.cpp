@@ -1,6 +1,6 @@
 // The fight: hooking, reeling, the tug-of-war with the fish, and the drag.
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/FloatContainer.h"
 #include "fishing/HookedFish.h"
 #include "fishing/MainPlayer.h"
@@ -169,13 +169,13 @@ void Rod::setRoolSoundDrag(float tension) {
 
 void Rod::CutTheFish() {
     ShowHideTakePanel(false);
-    SubAmountOfItem(2, 2);
+    SubAmountOfItem(ItemCategory::Lines, 2);
     if (rod_method == FLOAT) {
-        if (Random::Range(1, 3) == 2) SubAmountOfItem(4, 1);
-        SubAmountOfItem(3, 1);
-        SubAmountOfItem(5, 1);
+        if (Random::Range(1, 3) == 2) SubAmountOfItem(ItemCategory::Floats, 1);
+        SubAmountOfItem(ItemCategory::Hooks, 1);
+        SubAmountOfItem(ItemCategory::Baits, 1);
     } else if (rod_method == SPINNING) {
-        SubAmountOfItem(6, 1);
+        SubAmountOfItem(ItemCategory::Lures, 1);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "core/GameManager.h"
-#include "online/OnlineScreens.h"
+#include "core/OnlineScreens.h"
 #include "online/protocol/ProtocolEvents.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "platform/engine/Log.h"
@@ -74,6 +74,7 @@ void ServerManager::Awake() {
         return;
     }
     instance = this;
+    Register(this);
     world().DontDestroyOnLoad(gameObject);
 }
 
@@ -94,6 +95,7 @@ void ServerManager::Start() {
 void ServerManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
+    Unregister(this);
     Log::Info("Destroy!!!");
     if (socket) socket->Close();
 }

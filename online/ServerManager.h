@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/IOnlineReporter.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Sprite.h"
@@ -18,7 +19,7 @@ namespace lakeside {
 // changes and screen calls. Received events are handled in this component's Update, on
 // the main thread between frames. Game rules reach it through Instance() and do nothing
 // when there is none.
-class ServerManager : public Component {
+class ServerManager : public Component, public IOnlineReporter {
 public:
     static ServerManager* Instance() { return instance; }
 
@@ -35,6 +36,9 @@ public:
     bool isBaned = false;
     bool isLogging = false;
 
+    bool IsLogged() const override { return isLogged; }
+    bool IsBanned() const override { return isBaned; }
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -44,11 +48,11 @@ public:
     void LoginPlayer();
     void GetCurrentUnixTime();
     void GetRecordsMessages();
-    void GetRecords();
+    void GetRecords() override;
     void GetRecordsTimes();
     void ClearRecordsMessages();
-    void sendFishForDailyRecord(int fishId, float fishWeight, int baitId, int mapId);
-    void SendAllPlayerSaveData();
+    void sendFishForDailyRecord(int fishId, float fishWeight, int baitId, int mapId) override;
+    void SendAllPlayerSaveData() override;
     void GetCurrentTournament();
     void GetCurrentTournamentData(int tournamentID);
     void JoinToTournament(int tournamentID, int coinsType, int coinsValue);
@@ -56,8 +60,8 @@ public:
     void SendTournamentFish(int tournamentID, int typeID, int fishID, float weight);
     void GetRanking(int offset, int maxItemsView);
     void GetMyRanking();
-    void SendRankingFish(float fishWeight);
-    void SendRankingPoint(int points, bool isAwards);
+    void SendRankingFish(float fishWeight) override;
+    void SendRankingPoint(int points, bool isAwards) override;
     void GetPrivateTournaments();
     void CreatePrivateTournaments(int mapID, int entryFee, int duration, int taskID, int methodID, int minLevel,
                                   int maxLevel, const std::string& oponentID, int weatherID, int dayID);
@@ -65,7 +69,7 @@ public:
     void JoinPrivateTournament(int tournamentID);
     void GetPrivateTournamentParticipants(int tournamentID);
     void SendPrivateTournamentFish(int tournamentID, int typeID, int fishID, float weight, int playerType);
-    void CheckPlayerName(const std::string& newName);
+    void CheckPlayerName(const std::string& newName) override;
     void CheckSpinner();
 
     // Runs the handler of one received event, as the per-frame dispatch does.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "online/ServerManager.h"
+#include "core/IOnlineReporter.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Text.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -23,10 +23,10 @@ void BoostProfile::OnEnable() { refreshBoosts(); }
 
 void BoostProfile::refreshBoosts() {
     GameManager* gm = GameManager::Instance();
-    ServerManager* sm = ServerManager::Instance();
+    IOnlineReporter* online = IOnlineReporter::Current();
     auto show = [&](Text* t, int end) {
         if (!t) return;
-        bool active = gm && sm && sm->isLogged && gm->_playerData.currentTimeUnix < end;
+        bool active = gm && online && online->IsLogged() && gm->_playerData.currentTimeUnix < end;
         t->text = active ? Remaining(end, gm->_playerData.currentTimeUnix) : "0 " + GameManager::GetText("DAYS");
         t->color = active ? yesBoostColor : noBoostColor;
     };

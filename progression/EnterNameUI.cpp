@@ -1,14 +1,14 @@
 #include "progression/EnterNameUI.h"
 
 #include "core/GameManager.h"
-#include "online/ServerManager.h"
+#include "core/IOnlineReporter.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "progression/EscapeClose.h"
-#include "progression/UiKit.h"
+#include "gameui/EscapeClose.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -67,9 +67,9 @@ void EnterNameUI::Apply() {
     if (!applyButton || !applyButton->interactable) return;
     std::string name = TypedName();
     if (name.empty()) return;
-    ServerManager* sm = ServerManager::Instance();
-    if (sm && sm->isLogged) {
-        sm->CheckPlayerName(name);  // the answer comes back through changeNameResult
+    IOnlineReporter* online = IOnlineReporter::Current();
+    if (online && online->IsLogged()) {
+        online->CheckPlayerName(name);  // the answer comes back through changeNameResult
         applyButton->interactable = false;
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "online/OnlineScreens.h"
+#include "core/OnlineScreens.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 

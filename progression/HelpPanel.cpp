@@ -2,8 +2,8 @@
 
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
-#include "progression/EscapeClose.h"
-#include "progression/UiKit.h"
+#include "gameui/EscapeClose.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
-#include "fishing/MainPlayer.h"
+#include "core/ILocationSession.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/World.h"
@@ -12,8 +11,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "progression/EscapeClose.h"
-#include "progression/UiKit.h"
+#include "gameui/EscapeClose.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -58,8 +57,7 @@ void LevelUp::OnAnimationEvent(const std::string& eventName) {
 void LevelUp::destroyLevelUp() {
     if (done_) return;
     done_ = true;
-    if (ScriptsHandler* hub = ScriptsHandler::Instance())
-        if (hub->mainPlayer) hub->mainPlayer->messageBoxLockOthers = false;
+    if (ILocationSession* location = ILocationSession::Current()) location->ReleaseOtherWindowsLock();
     world().Destroy(gameObject);
 }
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "core/ILocationSession.h"
 #include "localisation/LanguageManager.h"
-#include "fishing/MainPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
@@ -13,8 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/BoostProfile.h"
-#include "progression/FloatingValue.h"
-#include "progression/UiKit.h"
+#include "gameui/FloatingValue.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -44,7 +43,7 @@ void PlayerHeader::Awake() {
 float PlayerHeader::getExpProgressValue() const {
     GameManager* gm = GameManager::Instance();
     if (!gm) return 0;
-    int max = ScriptsHandler::GetMaxExpLevel();
+    int max = gm->GetMaxExpLevel();
     if (max <= 0) return 0;
     return std::clamp(static_cast<float>(gm->_playerData.playerExp) / static_cast<float>(max), 0.f, 1.f);
 }
@@ -54,7 +53,7 @@ void PlayerHeader::RefreshExp() {
     if (!gm) return;
     if (playerExpText)
         playerExpText->text =
-            std::to_string(gm->_playerData.playerExp) + " / " + std::to_string(ScriptsHandler::GetMaxExpLevel());
+            std::to_string(gm->_playerData.playerExp) + " / " + std::to_string(gm->GetMaxExpLevel());
     t_expProgress = getExpProgressValue();
     if (expProgressImage) expProgressImage->fillAmount = t_expProgress;
 }
@@ -132,8 +131,8 @@ void PlayerHeader::UpdatePlayerStats() {
 }
 
 void PlayerHeader::ShowLevelUp() {
-    if (ScriptsHandler* hub = ScriptsHandler::Instance()) {
-        hub->ShowLevelUpPanel();
+    if (ILocationSession* location = ILocationSession::Current()) {
+        location->ShowLevelUpPanel();
         return;
     }
     // The menu has no hub: the header shows the panel itself, once at a time.
@@ -186,7 +185,7 @@ void PlayerHeader::OpenPlayerChangeNamePanel() {
 void PlayerHeader::OfferTracker(const Template& prefab, int locationType, Ref<GameObject>& current) {
     GameManager* gm = GameManager::Instance();
     if (!prefab || !gm || gm->_playerData.CurrentLocationInfo.locationType != locationType) return;
-    if (!world().FindObjectOfType<MainPlayer>()) return;
+    if (!ILocationSession::Current() || !ILocationSession::Current()->HasAngler()) return;
     GameObject* canvas = world().Find("Canvas");
     if (!canvas) return;
     if (current) world().Destroy(current.get());

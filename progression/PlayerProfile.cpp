@@ -1,7 +1,7 @@
 #include "progression/PlayerProfile.h"
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "core/ILocationSession.h"
 #include "localisation/LanguageManager.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
@@ -9,11 +9,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/BoostProfile.h"
-#include "progression/EscapeClose.h"
+#include "gameui/EscapeClose.h"
 #include "progression/LicenceProfile.h"
 #include "progression/PersonalRecordProfile.h"
 #include "progression/PlayerHeader.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -30,7 +30,7 @@ void PlayerProfile::Start() {
     if (playerIdText) playerIdText->text = "Your ID: <b>" + pd.playerID + "</b>";
     if (playerNameText) playerNameText->text = pd.playerName;
     if (playerLevelText) playerLevelText->text = std::to_string(pd.playerLevel);
-    int max = ScriptsHandler::GetMaxExpLevel();
+    int max = gm->GetMaxExpLevel();
     if (playerExpText) playerExpText->text = std::to_string(pd.playerExp) + " / " + std::to_string(max);
     if (expProgressCircle)
         expProgressCircle->fillAmount = max > 0 ? Mathf::Clamp01(static_cast<float>(pd.playerExp) / max) : 0.f;
@@ -42,7 +42,7 @@ void PlayerProfile::Start() {
     if (playerRankingPointsText) playerRankingPointsText->text = std::to_string(pd.playerPoints);
     ShowLicences();
     ShowRecords();
-    if (ScriptsHandler* hub = ScriptsHandler::Instance()) hub->isQuestTimePaused = true;
+    if (ILocationSession* location = ILocationSession::Current()) location->SetQuestTimePaused(true);
 }
 
 void PlayerProfile::FixedUpdate() {
@@ -53,7 +53,7 @@ void PlayerProfile::FixedUpdate() {
 
 void PlayerProfile::OnDestroy() {
     // However the card goes away, the quest clock must not stay paused.
-    if (ScriptsHandler* hub = ScriptsHandler::Instance()) hub->isQuestTimePaused = false;
+    if (ILocationSession* location = ILocationSession::Current()) location->SetQuestTimePaused(false);
 }
 
 void PlayerProfile::Empty(GameObject* content) {
@@ -120,7 +120,7 @@ void PlayerProfile::ShowRecords() {
 }
 
 void PlayerProfile::CloseButton() {
-    if (ScriptsHandler* hub = ScriptsHandler::Instance()) hub->isQuestTimePaused = false;
+    if (ILocationSession* location = ILocationSession::Current()) location->SetQuestTimePaused(false);
     world().Destroy(gameObject);
 }
 

@@ -5,13 +5,13 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Text.h"
 #include "progression/EnterNameUI.h"
-#include "progression/EscapeClose.h"
+#include "gameui/EscapeClose.h"
 #include "progression/LevelUp.h"
-#include "progression/MessageBox.h"
+#include "gameui/MessageBox.h"
 #include "progression/PlayerHeader.h"
 #include "progression/PlayerProfile.h"
-#include "progression/QuickNotification.h"
-#include "progression/UiKit.h"
+#include "gameui/QuickNotification.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 

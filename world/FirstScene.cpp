@@ -5,7 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 #include "world/MainScene.h"
 #include "world/PP_panel.h"
 

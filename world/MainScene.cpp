@@ -10,9 +10,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/EscapeClose.h"
+#include "gameui/EscapeClose.h"
 #include "progression/PlayerHeader.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 

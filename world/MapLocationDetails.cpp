@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "equipment/BuyButton.h"
 #include "localisation/LanguageManager.h"
 #include "platform/anim/Animator.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "progression/MessageBox.h"
+#include "gameui/MessageBox.h"
 #include "world/LocationMap.h"
 #include "world/MapLocationPointer.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 #include "world/FirstScene.h"
 
 namespace lakeside {

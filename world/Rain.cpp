@@ -1,6 +1,6 @@
 #include "world/Rain.h"
 
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "online/OnlineScreens.h"
+#include "core/OnlineScreens.h"
 #include "online/ServerManager.h"
 #include "platform/engine/World.h"
 #include "platform/json/JsonWriter.h"

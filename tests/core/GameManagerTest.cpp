@@ -1,7 +1,7 @@
 #include "core/LevelManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "online/ServerManager.h"
-#include "progression/QuickNotification.h"
+#include "gameui/QuickNotification.h"
 #include "support/CoreFixture.h"
 
 using namespace lakeside;

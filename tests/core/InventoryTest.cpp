@@ -1,9 +1,9 @@
-#include "equipment/EquipmentUI.h"
+#include "core/Inventory.h"
 #include "support/CoreFixture.h"
 
 using namespace lakeside;
 
-class Inventory : public test::CoreFixture {
+class InventoryTest : public test::CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(Inventory, EachPurchaseIsItsOwnPieceWithItsAmount) {
+TEST_F(InventoryTest, EachPurchaseIsItsOwnPieceWithItsAmount) {
     ASSERT_TRUE(pd().BuyItem(0, 1, 0));
     ASSERT_TRUE(pd().BuyItem(0, 1, 0));
     ASSERT_EQ(pd().PlayerRods.size(), 3u);
@@ -42,7 +42,7 @@ TEST_F(Inventory, EachPurchaseIsItsOwnPieceWithItsAmount) {
     EXPECT_NE(Stored("PlayerRods").find(std::to_string(b.uniqueId)), std::string::npos);
 }
 
-TEST_F(Inventory, PurchaseRefusals) {
+TEST_F(InventoryTest, PurchaseRefusals) {
     // Silver below the level: a LevelRequired message with the level, no coins taken.
     EXPECT_FALSE(pd().BuyItem(0, 2, 0));
     ASSERT_EQ(pd().PlayerMessges.size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(Inventory, PurchaseRefusals) {
     EXPECT_TRUE(pd().BuyItem(9, 0, 0));
 }
 
-TEST_F(Inventory, ConsumingAndWearingKeepTheInvariants) {
+TEST_F(InventoryTest, ConsumingAndWearingKeepTheInvariants) {
     pd().BuyItem(3, 0, 0);
     int hook = pd().PlayerHooks.back().uniqueId;
     pd().PlayerHooks.back().Ilosc = 3;
@@ -103,7 +103,7 @@ TEST_F(Inventory, ConsumingAndWearingKeepTheInvariants) {
     EXPECT_EQ(pd().PlayerBaits.back().wear, 99);
 }
 
-TEST_F(Inventory, StarterPiecesAreNeverRemoved) {
+TEST_F(InventoryTest, StarterPiecesAreNeverRemoved) {
     EXPECT_FALSE(pd().RemoveItem(2, 0));
     EXPECT_EQ(pd().PlayerLines.size(), 1u);
     pd().AddItem(2, 1);
@@ -113,20 +113,20 @@ TEST_F(Inventory, StarterPiecesAreNeverRemoved) {
     EXPECT_TRUE(pd().RemoveItem(2, 12345));  // nothing matched, still done
 }
 
-TEST_F(Inventory, ActivationAndLookUps) {
+TEST_F(InventoryTest, ActivationAndLookUps) {
     pd().AddItem(0, 1);
     pd().AddItem(0, 2);
     int second = pd().PlayerRods[2].uniqueId;
     pd().SetActiveItem("Rod", second);
     EXPECT_FALSE(pd().PlayerRods[0].isActive);
     EXPECT_TRUE(pd().PlayerRods[2].isActive);
-    EXPECT_EQ(EquipmentUI::getUniqueIdActiveItem(0), second);
-    EXPECT_EQ(EquipmentUI::getIndexFormUniqueId(0, second), 2);
-    EXPECT_EQ(EquipmentUI::getGameIdFormUniqueId(0, second), 2);
-    EXPECT_EQ(EquipmentUI::getIndexFormUniqueId(0, 999), 0);  // missing reads like the first piece
-    EXPECT_EQ(EquipmentUI::getUniqueIdActiveItem(8), 0);
+    EXPECT_EQ(Inventory::getUniqueIdActiveItem(pd(), static_cast<ItemCategory>(0)), second);
+    EXPECT_EQ(Inventory::getIndexFormUniqueId(pd(), static_cast<ItemCategory>(0), second), 2);
+    EXPECT_EQ(Inventory::getGameIdFormUniqueId(pd(), static_cast<ItemCategory>(0), second), 2);
+    EXPECT_EQ(Inventory::getIndexFormUniqueId(pd(), static_cast<ItemCategory>(0), 999), 0);  // missing reads like the first piece
+    EXPECT_EQ(Inventory::getUniqueIdActiveItem(pd(), static_cast<ItemCategory>(8)), 0);
     pd().SetActiveItem("Rod", 999);
-    EXPECT_EQ(EquipmentUI::getUniqueIdActiveItem(0), 0);
+    EXPECT_EQ(Inventory::getUniqueIdActiveItem(pd(), static_cast<ItemCategory>(0)), 0);
     pd().SetActiveItem("Boat", 0);  // unknown text: nothing changes
 
     EXPECT_EQ(pd().GetActiveBaitTypeMethod(), 0);  // the starter worm

@@ -1,7 +1,8 @@
 #include "FightScene.h"
 
 #include "core/LevelManager.h"
-#include "equipment/EquipmentUI.h"
+#include "core/GameManager.h"
+#include "core/Inventory.h"
 #include "fishing/FishingTemplates.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
@@ -162,7 +163,7 @@ StandInFish* FightScene::HookFish(float weight) {
     return r->fish ? r->fish->GetComponent<StandInFish>() : nullptr;
 }
 
-int FightScene::ActiveUid(int category) const { return EquipmentUI::getUniqueIdActiveItem(category); }
+int FightScene::ActiveUid(int category) const { return Inventory::getUniqueIdActiveItem(GameManager::Instance()->_playerData, static_cast<ItemCategory>(category)); }
 
 PlayerData::CItem* FightScene::Owned(int category, int uid) {
     PlayerData::CItem* found = nullptr;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
 #include "fishing/HookedFish.h"
 #include "fishing/MainPlayer.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
 #include "fishing/FindNearWater.h"
 #include "fishing/MainPlayer.h"

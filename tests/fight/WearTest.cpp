@@ -2,7 +2,7 @@
 
 #include "FightScene.h"
 #include "localisation/LanguageManager.h"
-#include "progression/Warningsinfo.h"
+#include "gameui/Warningsinfo.h"
 
 namespace lakeside::test {
 

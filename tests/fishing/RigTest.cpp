@@ -63,7 +63,7 @@ TEST_F(FishingScene, UsedUpGearIsRemovedTheStarterGoesBackAndThePlayerIsTold) {
         });
         Rod* before = rod();
         Ref<GameObject> oldRod(before->gameObject);
-        rod()->SubAmountOfItem(c.category, 1);
+        rod()->SubAmountOfItem(static_cast<ItemCategory>(c.category), 1);
         bool stillOwned = false, starterActive = false;
         pd().WithList(c.category, [&](auto& list) {
             for (auto& it : list) {
@@ -92,7 +92,7 @@ TEST_F(FishingScene, GearWithUnitsLeftOnlyCountsDown) {
     pd().PlayerHooks.push_back({1, 3, 9, 100, true});
     LogCapture log;
     Rod* before = rod();
-    rod()->SubAmountOfItem(3, 1);
+    rod()->SubAmountOfItem(ItemCategory::Hooks, 1);
     EXPECT_EQ(pd().PlayerHooks.back().Ilosc, 2);
     EXPECT_TRUE(log.Contains("Hooks ilosc: 2"));
     EXPECT_TRUE(pd().PlayerMessges.empty());
@@ -100,7 +100,7 @@ TEST_F(FishingScene, GearWithUnitsLeftOnlyCountsDown) {
     EXPECT_EQ(rod(), before);
     // Nothing on the rig: nothing is used and nobody is told.
     for (auto& f : pd().PlayerFloats) f.isActive = false;
-    rod()->SubAmountOfItem(4, 1);
+    rod()->SubAmountOfItem(ItemCategory::Floats, 1);
     EXPECT_TRUE(pd().PlayerMessges.empty());
     EXPECT_EQ(rod(), before);
 }

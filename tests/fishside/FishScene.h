@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/Fish.h"
 #include "fishing/MainPlayer.h"

@@ -5,7 +5,7 @@
 
 #include "core/CatalogLoader.h"
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/CastPanel.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/Fish.h"

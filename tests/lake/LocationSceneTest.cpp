@@ -2,7 +2,7 @@
 
 #include "LakeHarness.h"
 #include "core/LevelManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "world/LocationScene.h"

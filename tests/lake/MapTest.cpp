@@ -2,7 +2,7 @@
 
 #include "LakeHarness.h"
 #include "core/LevelManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "equipment/BuyButton.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"

@@ -1,5 +1,5 @@
 #include "LakeHarness.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"

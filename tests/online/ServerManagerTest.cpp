@@ -6,7 +6,7 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "online/OnlineScreens.h"
+#include "core/OnlineScreens.h"
 #include "online/ServerManager.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonCodec.h"

@@ -4,11 +4,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/FadeUpDown.h"
-#include "progression/Fading.h"
-#include "progression/FloatingValue.h"
-#include "progression/MessageBox.h"
-#include "progression/QuickNotification.h"
+#include "gameui/FadeUpDown.h"
+#include "gameui/Fading.h"
+#include "gameui/FloatingValue.h"
+#include "gameui/MessageBox.h"
+#include "gameui/QuickNotification.h"
 #include "../world/ScreensHarness.h"
 
 namespace lakeside::test {

@@ -8,7 +8,7 @@
 #include "app/GameSetup.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/ReelRollPanel.h"
 #include "fishing/Rod.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/PointerDriver.h"
 #include "platform/ui/RectTransform.h"
-#include "progression/MessageBox.h"
-#include "progression/UiKit.h"
+#include "gameui/MessageBox.h"
+#include "gameui/UiKit.h"
 #include "support/TempDir.h"
 
 namespace lakeside::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "online/ServerManager.h"
-#include "progression/MessageBox.h"
+#include "gameui/MessageBox.h"
 #include "progression/PlayerHeader.h"
 #include "ScreensHarness.h"
 

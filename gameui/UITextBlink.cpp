@@ -1,4 +1,4 @@
-#include "progression/UITextBlink.h"
+#include "gameui/UITextBlink.h"
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"

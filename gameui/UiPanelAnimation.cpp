@@ -1,4 +1,4 @@
-#include "progression/UiPanelAnimation.h"
+#include "gameui/UiPanelAnimation.h"
 
 #include <cmath>
 #include <map>

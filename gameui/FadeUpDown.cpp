@@ -1,4 +1,4 @@
-#include "progression/FadeUpDown.h"
+#include "gameui/FadeUpDown.h"
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"

@@ -1,4 +1,4 @@
-#include "progression/Fading.h"
+#include "gameui/Fading.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"

@@ -1,4 +1,4 @@
-#include "progression/EscapeClose.h"
+#include "gameui/EscapeClose.h"
 
 #include <vector>
 

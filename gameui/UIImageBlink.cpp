@@ -1,4 +1,4 @@
-#include "progression/UIImageBlink.h"
+#include "gameui/UIImageBlink.h"
 
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "progression/QuickNotification.h"
+#include "gameui/QuickNotification.h"
 
 #include "core/GameManager.h"
 #include "platform/engine/Math.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 

@@ -1,4 +1,4 @@
-#include "progression/FloatingValue.h"
+#include "gameui/FloatingValue.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "progression/MessageBox.h"
+#include "gameui/MessageBox.h"
 
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "core/ScriptsHandler.h"
+#include "core/ILocationSession.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -12,8 +12,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/EscapeClose.h"
-#include "progression/UiKit.h"
+#include "gameui/EscapeClose.h"
+#include "gameui/UiKit.h"
 
 namespace lakeside {
 
@@ -149,7 +149,7 @@ void MessageBox::Update() {
     currentWindowSizeValue = Mathf::MoveTowards(currentWindowSizeValue, 0.1f, dt);
     Pose();
     if (currentWindowSizeValue <= 0.1f) {
-        if (ScriptsHandler* hub = ScriptsHandler::Instance()) hub->ReleaseMessageLock();
+        if (ILocationSession* location = ILocationSession::Current()) location->ReleaseMessageLock();
         std::erase(OpenBoxes(), this);
         world().Destroy(gameObject);
         SetEnabled(false);

@@ -1,4 +1,4 @@
-#include "core/ScriptsHandler.h"
+#include "fishing/ScriptsHandler.h"
 
 #include <cmath>
 
@@ -13,11 +13,13 @@ namespace lakeside {
 
 void ScriptsHandler::Awake() {
     if (!instance) instance = this;
+    Register(this);
     CollectReferences();
 }
 
 void ScriptsHandler::OnDestroy() {
     if (instance == this) instance = nullptr;
+    Unregister(this);
 }
 
 void ScriptsHandler::CollectReferences() {
@@ -30,6 +32,7 @@ void ScriptsHandler::CollectReferences() {
 
 void ScriptsHandler::FixedUpdate() {
     if (instance == nullptr) instance = this;
+    Register(this);
     CollectReferences();
     waveTimer = Mathf::MoveTowards(waveTimer, 0.f, Time::deltaTime());
 }
@@ -51,10 +54,7 @@ void ScriptsHandler::TruncateContainer(GameObject* container) {
 
 int ScriptsHandler::GetMaxExpLevel() {
     GameManager* gm = GameManager::Instance();
-    if (!gm) return 0;
-    int level = gm->_playerData.playerLevel;
-    if (level < 0 || static_cast<size_t>(level) >= gm->LevelsExp.size()) return 0;
-    return gm->LevelsExp[static_cast<size_t>(level)];
+    return gm ? gm->GetMaxExpLevel() : 0;
 }
 
 float ScriptsHandler::GetValuePercent(float value, float maxValue) { return value / maxValue; }
@@ -94,5 +94,11 @@ void ScriptsHandler::LoadScene(const std::string& name) {
 void ScriptsHandler::ReleaseMessageLock() {
     if (mainPlayer) mainPlayer->messageBoxLock = false;
 }
+
+void ScriptsHandler::ReleaseOtherWindowsLock() {
+    if (mainPlayer) mainPlayer->messageBoxLockOthers = false;
+}
+
+bool ScriptsHandler::HasAngler() const { return world().FindObjectOfType<MainPlayer>() != nullptr; }
 
 }  // namespace lakeside

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "online/CRankings.h"
+#include "core/CRankings.h"
 #include "online/protocol/ProtocolRecords.h"
 
 namespace lakeside {

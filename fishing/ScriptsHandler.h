@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/ILocationSession.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Template.h"
@@ -16,7 +17,7 @@ class SoundsManager;
 
 // The hub of a location scene: the actors find each other through it, it holds the effect
 // and panel templates the fishing code spawns, and offers a few small utilities.
-class ScriptsHandler : public Component {
+class ScriptsHandler : public Component, public ILocationSession {
 public:
     static ScriptsHandler* Instance() { return instance; }
 
@@ -48,11 +49,13 @@ public:
     static float GetValuePercent(float value, float maxValue);
     static double Round(double value, int digits);
     void ShowFishCatchPanel(int fishId, float fishWeight);
-    void ShowLevelUpPanel();
+    void ShowLevelUpPanel() override;
     void ShowCatchFishAnimationUi();
     void LoadScene(const std::string& name);
-    // A closed message box lets the angler show the next one.
-    void ReleaseMessageLock();
+    void ReleaseMessageLock() override;
+    void ReleaseOtherWindowsLock() override;
+    bool HasAngler() const override;
+    void SetQuestTimePaused(bool paused) override { isQuestTimePaused = paused; }
 
 private:
     void CollectReferences();

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/IQuickNotificationView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Sprite.h"
@@ -15,7 +16,7 @@ class Transform;
 
 // A short toast with an icon and one line of text. It slides in under the header, stays a
 // moment and fades out; the end of its show removes it, which lets the next one through.
-class QuickNotification : public Component {
+class QuickNotification : public Component, public IQuickNotificationView {
 public:
     Text* messageText = nullptr;
     Sprite iconImage;
@@ -26,7 +27,7 @@ public:
     Image* iconView = nullptr;
     Ref<CanvasGroup> group;
 
-    void Setup(const Sprite& icon, const std::string& message);
+    void Setup(const Sprite& icon, const std::string& message) override;
     void Update() override;
     void destroy();
 

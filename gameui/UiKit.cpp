@@ -1,4 +1,4 @@
-#include "progression/UiKit.h"
+#include "gameui/UiKit.h"
 
 #include "localisation/LocalizationUIText.h"
 #include "platform/anim/Animator.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
-#include "progression/UiPanelAnimation.h"
+#include "gameui/UiPanelAnimation.h"
 
 namespace lakeside {
 

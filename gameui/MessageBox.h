@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IMessageBoxView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Sprite.h"
@@ -17,9 +18,8 @@ class Text;
 // A modal window telling the player something that needs an acknowledgement. It opens
 // to the height of its size, and after CloseWindow shrinks back and removes itself.
 // Windows opened while another is up wait behind it, so the player reads them in order.
-class MessageBox : public Component {
+class MessageBox : public Component, public IMessageBoxView {
 public:
-    enum MessageType { NoMoreCoins = 0, NoMoreCoinsAddCoins = 1, LevelRequired = 2, ItemDamaged = 3, ItemOutOfAmount = 4 };
     enum MessageSize { Small = 0, Medium = 1, Large = 2 };
 
     MessageType messageType = NoMoreCoins;
@@ -49,7 +49,7 @@ public:
     // What "Get coins" does (the free-coins screen); without it the button is hidden.
     static inline std::function<void()> onGetCoins;
 
-    void Setup(int type, const std::string& text, int category, int oldItem, int newItem);
+    void Setup(int type, const std::string& text, int category, int oldItem, int newItem) override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -1,4 +1,4 @@
-#include "progression/Warningsinfo.h"
+#include "gameui/Warningsinfo.h"
 
 #include "platform/engine/GameObject.h"
 
