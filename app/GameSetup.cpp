@@ -8,6 +8,7 @@
 #include "world/FirstScene.h"
 #include "world/GameIcons.h"
 #include "world/MainScene.h"
+#include "world/MapGeography.h"
 #include "world/WorldContent.h"
 
 #include <unistd.h>
@@ -74,6 +75,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     Catalogs catalogs;
     try {
         catalogs = CatalogLoader::Load(contentDir_);
+        MapGeography::Load(contentDir_);
     } catch (const ContentError& e) {
         error = std::string("the game content cannot be used: ") + e.what();
         return false;

@@ -234,8 +234,9 @@ void ServerManager::RegisterHandlers() {
         auto n = json::FromText<NewTournamentNotyficationData>(text);
         GameManager* gm = GameManager::Instance();
         if (!gm || gm->_playerData.CurrentLocationInfo.locationType == PlayerData::CCurrentLocation::Tournament) return;
-        static const char* kMaps[] = {"Poland", "Germany", "France", "Norway", "Canada"};
-        std::string map = n.map_id >= 0 && n.map_id < 5 ? kMaps[n.map_id] : "";
+        // The name the map screen shows on the pin; an unknown map leaves it empty.
+        std::string map;
+        if (n.map_id >= 0 && size_t(n.map_id) < gm->locationsData.size()) map = gm->locationsData[size_t(n.map_id)].name;
         gm->BuildQuickNotification(tournamentIcon, GameManager::GetText("NEW_TOURNAMENT_STARTED") + " - " + map);
     });
 

@@ -9,9 +9,17 @@ namespace lakeside {
 // The coastlines behind the location map: simplified outlines of Europe (with the north of
 // Africa and the Near East) and of North America, in map units (the map panel's units, origin
 // at its centre, y up). Europe is drawn on a conic projection gently pulled so that each pin
-// stands in its own country; North America is a second, smaller sheet to the left.
+// stands in its own country; North America is a second, smaller sheet to the left. The
+// outlines, ridges and rivers are authored in degrees in the content folder (kFile).
 class MapGeography {
 public:
+    static constexpr const char* kFile = "map/geography.json";
+
+    // Reads <contentDir>/map/geography.json, projects it and makes it the geography the map
+    // shows; reading the same folder again does nothing. Throws ContentError naming the file,
+    // the entry and the field of the first problem, and then keeps the geography it had.
+    static void Load(const std::string& contentDir);
+
     enum class Kind { Land, Water };  // Water cuts a lake or an inland sea out of the land
 
     struct Shape {
@@ -27,6 +35,7 @@ public:
         float width = 20;
     };
 
+    // Empty until Load has succeeded.
     static const std::vector<Shape>& Shapes();
     static const std::vector<Ridge>& Ridges();
     // The great rivers, each from its source to its mouth.

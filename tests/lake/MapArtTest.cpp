@@ -16,6 +16,14 @@ namespace {
 
 using G = MapGeography;
 
+// The outlines come from the shipped content, as the game reads them at start-up.
+class ShippedGeography : public ::testing::Environment {
+public:
+    void SetUp() override { G::Load(LAKESIDE_SOURCE_CONTENT); }
+};
+[[maybe_unused]] ::testing::Environment* const kShippedGeography =
+    ::testing::AddGlobalTestEnvironment(new ShippedGeography);
+
 std::vector<Vector2> TenPins() {
     std::vector<Vector2> pins;
     for (int i = 0; i < 10; ++i) pins.push_back(LocationMap::PointerPosition(i));

@@ -6,6 +6,7 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "core/CatalogLoader.h"
 #include "core/OnlineScreens.h"
 #include "online/ServerManager.h"
 #include "platform/engine/Log.h"
@@ -237,23 +238,43 @@ TEST_F(Online, RecordAndTournamentNotices) {
     sm->HandleEvent("USER_SET_RECORD", R"({"setNewRecord":1,"weight":2.5,"isBeat":"NO"})");
     sm->HandleEvent("USER_SET_RECORD", R"({"setNewRecord":0,"weight":2.5,"isBeat":"Bob"})");
     sm->HandleEvent("USER_BEATEN_RECORD", R"({"setNewRecord":1,"weight":3,"isBeat":"Bob"})");
-    sm->HandleEvent("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":3})");
-    sm->HandleEvent("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":7})");
-    ASSERT_EQ(q.size(), 5u);
+    sm->HandleEvent("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":1})");
+    ASSERT_EQ(q.size(), 4u);
     EXPECT_EQ(q[0].Text, "NEW_DAILY_RECORD FISH_PIKE");
     EXPECT_EQ(q[0].Image, gm->gameFish[1].image);
     EXPECT_EQ(q[1].Text, "BEAT_DAILY_RECORD FISH_ROACH (<b>Bob</b>) ");
     EXPECT_EQ(q[2].Text, "YOUR_RECORD_HAS_BEATED <b>Bob</b> (FISH_PIKE)");
-    EXPECT_EQ(q[3].Text, "NEW_TOURNAMENT_STARTED - Norway");
-    EXPECT_EQ(q[4].Text, "NEW_TOURNAMENT_STARTED - ");
+    EXPECT_EQ(q[3].Text, "NEW_TOURNAMENT_STARTED - Germany");
     pd().CurrentLocationInfo.locationType = PlayerData::CCurrentLocation::Tournament;
     sm->HandleEvent("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":1})");
-    EXPECT_EQ(q.size(), 5u);
+    EXPECT_EQ(q.size(), 4u);
 
     sm->HandleEvent("USER_BANED", "");
     EXPECT_TRUE(sm->isBaned);
     sm->HandleEvent("USER_LOGIN", "");
     EXPECT_TRUE(sm->isBaned);  // never cleared during the run
+}
+
+// The notice names the map as the locations catalog does, for every shipped map; an id the
+// catalog does not know leaves the name empty.
+TEST_F(Online, TournamentNoticesNameEveryMapOfTheCatalog) {
+    MakeOnlineGame("");
+    Step(0.02f);
+    gm->locationsData = CatalogLoader::Load(LAKESIDE_SOURCE_CONTENT).locationsData;
+    ASSERT_EQ(gm->locationsData.size(), 10u);
+    const struct {
+        int mapId;
+        const char* name;
+    } cases[] = {{0, "Poland"},  {1, "Germany"}, {2, "France"}, {3, "Norway"}, {4, "Canada"}, {5, "Sweden"},
+                 {6, "Ireland"}, {7, "Hungary"}, {8, "Spain"},  {9, "Russia"}, {10, ""},      {-1, ""},
+                 {2147483647, ""}};
+    auto& q = pd().PlayerQuickNotification;
+    for (const auto& c : cases) {
+        q.clear();
+        sm->HandleEvent("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":)" + std::to_string(c.mapId) + "}");
+        ASSERT_EQ(q.size(), 1u) << c.mapId;
+        EXPECT_EQ(q[0].Text, std::string("NEW_TOURNAMENT_STARTED - ") + c.name) << c.mapId;
+    }
 }
 
 namespace {

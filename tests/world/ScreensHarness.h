@@ -21,6 +21,7 @@
 #include "support/UiDriver.h"
 #include "world/FirstScene.h"
 #include "world/MainScene.h"
+#include "world/MapGeography.h"
 
 namespace lakeside::test {
 
@@ -44,6 +45,7 @@ protected:
         world->RegisterScene(FirstScene::kSceneName, &FirstScene::Build);
         world->RegisterScene(MainScene::kSceneName, &MainScene::Build);
         LanguageManager::Spawn(*world, LAKESIDE_SOURCE_CONTENT);
+        MapGeography::Load(LAKESIDE_SOURCE_CONTENT);  // the map panel paints it
         gm = world->CreateObject("GameManager")->AddComponent<GameManager>(Catalog());
         Step(1);  // the game state loads the profile
     }
