@@ -126,7 +126,7 @@ std::string BotAngler::Describe() const {
                  (r->isTake ? ", a bite" : "");
     }
     if (ReelRollPanel* reel = ReelPanel())
-        s += "; drag " + Percent(reel->brake_value) + ", tension " + Fixed(reel->line_tenson, 2);
+        s += "; drag " + Percent(reel->brake_value) + ", tension " + Fixed(reel->shownLoads().lineTension, 2);
     if (pointer_ && pointer_->busy()) s += "; pointer busy with '" + clicking_ + "'";
     if (EscapeClose* top = EscapeClose::Top()) s += "; window on top: '" + top->gameObject->name + "'";
     s += "; " + Summary();
@@ -613,7 +613,8 @@ void BotAngler::StepFighting() {
         Log::Warn("bot: this fight has lasted {} s", static_cast<int>(inState_));
     }
     // How close the gear is to its limits: 1 is where the line, rod or reel starts to suffer.
-    float load = std::max({reel->line_tenson, reel->rod_strength / 0.8f, reel->reel_strength / 0.8f});
+    const FightLoads& shown = reel->shownLoads();
+    float load = std::max({shown.lineTension, shown.rodLoad / 0.8f, shown.reelLoad / 0.8f});
     lastLoad_ = load;
     int drag = 0;
     bool wantReel = pointer_->holding();

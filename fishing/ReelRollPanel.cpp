@@ -113,9 +113,10 @@ void ReelRollPanel::PanelStep(float) {
     } else {
         SetFill(speedImage, speed);
     }
-    SetFill(lineTensonBar[static_cast<size_t>(active)], line_tenson);
-    SetFill(rodStrengthBar[static_cast<size_t>(active)], rod_strength);
-    SetFill(reelStrengthBar[static_cast<size_t>(active)], reel_strength);
+    const FightLoads& loads = shownLoads();
+    SetFill(lineTensonBar[static_cast<size_t>(active)], loads.lineTension);
+    SetFill(rodStrengthBar[static_cast<size_t>(active)], loads.rodLoad);
+    SetFill(reelStrengthBar[static_cast<size_t>(active)], loads.reelLoad);
 }
 
 namespace {
@@ -130,22 +131,23 @@ bool RunDown(float& timer, float dt) {
 }  // namespace
 
 void ReelRollPanel::OverloadWatch(float dt) {
-    if (line_tenson >= 1) {
+    // Read afresh at each rule: a rod worn out by one is reset, and its loads with it.
+    if (shownLoads().lineTension >= 1) {
         Warningsinfo::isLineWarning = true;
         vibrate();
     } else {
         Warningsinfo::isLineWarning = false;
         isVibrate = false;
     }
-    Warningsinfo::isRodWarning = rod_strength > 0.8f;
-    Warningsinfo::isReelWarning = reel_strength > 0.8f;
+    Warningsinfo::isRodWarning = shownLoads().rodLoad > 0.8f;
+    Warningsinfo::isReelWarning = shownLoads().reelLoad > 0.8f;
 
-    if (rod_strength > 0.8f) {
+    if (shownLoads().rodLoad > 0.8f) {
         if (RunDown(rodWarningTimer, dt)) add_damegeRod();
     } else {
         rodWarningTimer = 3;
     }
-    if (reel_strength > 0.8f) {
+    if (shownLoads().reelLoad > 0.8f) {
         if (RunDown(reelWarningTimer, dt)) add_damegeReel();
     } else {
         reelWarningTimer = 3;
@@ -171,8 +173,18 @@ void ReelRollPanel::vibrate() {
 void ReelRollPanel::OnDisable() {
     isRolling = false;
     pointerKeyHeld_ = false;
-    rod_strength = reel_strength = line_tenson = 0;
+    shownRod_ = nullptr;
     Warningsinfo::isRodWarning = Warningsinfo::isReelWarning = Warningsinfo::isLineWarning = false;
+}
+
+void ReelRollPanel::ShowLoadsOf(Rod* rod) { shownRod_ = rod; }
+
+Rod* ReelRollPanel::loadsShown() const { return shownRod_.get(); }
+
+const FightLoads& ReelRollPanel::shownLoads() const {
+    static const FightLoads kNone;
+    Rod* rod = shownRod_.get();
+    return rod ? rod->fightLoads : kNone;
 }
 
 Camera* ReelRollPanel::ViewCamera() {

@@ -1,18 +1,21 @@
 #pragma once
 #include <array>
 #include "platform/engine/Component.h"
+#include "fishing/FightLoads.h"
 #include "platform/engine/Math.h"
 
 namespace lakeside {
 
 class Camera;
 class Image;
+class Rod;
 class SteeringWheel;
 class Text;
 
 // The reel panel of a location: shown while the rig is in the water. Reeling with the reel
 // button and its speed (PULL) or the crank wheel (ROLL), the drag, the load bars, the
-// distance marker, and the overload watch that wears the rod, reel and line.
+// distance marker, and the overload watch that wears the rod, reel and line. The loads are the
+// fishing rod's; the panel only shows them.
 class ReelRollPanel : public Component {
 public:
     enum ReelingType { PULL = 0, ROLL = 1 };
@@ -21,9 +24,6 @@ public:
     bool isRolling = false;
     float speed = 0.5f;        // 0..1
     float brake_value = 0.8f;  // drag: 1 locked, 0 free
-    float line_tenson = 0;     // shown: tension x 0.5
-    float reel_strength = 0;
-    float rod_strength = 0;
     float distance = 0;
     std::array<Ref<GameObject>, 2> panelTypes;
     Image* speedImage = nullptr;
@@ -44,6 +44,12 @@ public:
 
     // The angler's eyes: the head camera, else the scene's main camera.
     static Camera* ViewCamera();
+    // The rod whose fight the bars show; hiding the panel forgets it, so the bars start again
+    // from zero.
+    void ShowLoadsOf(Rod* rod);
+    Rod* loadsShown() const;
+    // Nothing while no rod is shown.
+    const FightLoads& shownLoads() const;
     // Called every fixed step by the rod with the float body's position.
     void ShowHidePointer(const Vector3& rigPosition);
     void ChangeReelType(int reelType);
@@ -67,6 +73,7 @@ public:
 private:
     void ShowBrake();
     bool pointerKeyHeld_ = false;
+    Ref<Rod> shownRod_;
 };
 
 }  // namespace lakeside

@@ -259,12 +259,7 @@ void Rod::ResetThrow() {
     fr->ResetRope();
     throwPower = 0;
     throwPointDst = Vector3(0, 0, 0);
-    if (ScriptsHandler* hub = ScriptsHandler::Instance())
-        if (hub->reelRollPanel) {
-            hub->reelRollPanel->line_tenson = 0;
-            hub->reelRollPanel->reel_strength = 0;
-            hub->reelRollPanel->rod_strength = 0;
-        }
+    fightLoads = FightLoads{};
     bending->bend = 0;
     setHookRotate(90, 0, 0);
     // The rig is back at the tip at once: a body yanked in from far out by hard line limits

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "core/ItemCategory.h"
+#include "fishing/FightLoads.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Template.h"
@@ -64,6 +65,8 @@ public:
     Vector3 takeStartPointMove{0, 0, 0}, takeDstPointMove{0, 0, 0};
     float TakeFishDelay = 3;
     float lastDstDrag = 0;
+    // The fight's loads; the reel panel shows them and the overload watch reads them.
+    FightLoads fightLoads;
     AudioSource* dragAudioSource = nullptr;  // the drag giving line
 
     void Awake() override;
@@ -102,6 +105,7 @@ public:
     void RollLine();
     void RollFish();
     void setRoolSoundDrag(float tension);
+    FightRig fightRig() const;
     // The fish is lost with its terminal tackle.
     void CutTheFish();
     HookedFish* hookedFish() const;

@@ -2,8 +2,9 @@
 #include <algorithm>
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
-#include "fishing/ScriptsHandler.h"
 #include "core/Inventory.h"
+#include "fishing/BiteCheck.h"
+#include "fishing/ScriptsHandler.h"
 #include "fishing/FloatContainer.h"
 #include "fishing/HookedFish.h"
 #include "fishing/ReelRollPanel.h"
@@ -79,6 +80,11 @@ void Rod::CalculateFishTake() {
     float weight = static_cast<float>(
         ScriptsHandler::Round(Random::Range(candidate.weight.x, candidate.weight.y), 2));
 
+    BiteCheck check;
+    check.weight = weight;
+    check.method = rod_method == FLOAT      ? BiteCheck::Method::Float
+                   : rod_method == SPINNING ? BiteCheck::Method::Spinning
+                                            : BiteCheck::Method::Other;
     if (rod_method == FLOAT) {
         int uid = Inventory::getUniqueIdActiveItem(gm->_playerData, ItemCategory::Hooks);
         int hookId = Inventory::getGameIdFormUniqueId(gm->_playerData, ItemCategory::Hooks, uid);
@@ -86,51 +92,49 @@ void Rod::CalculateFishTake() {
         for (const auto& h : gm->_playerData.PlayerHooks) owned = owned || (h.uniqueId == uid && h.isActive);
         const GameHooks* e =
             owned && hookId >= 0 && static_cast<size_t>(hookId) < gm->gameHooks.size() ? &gm->gameHooks[hookId] : nullptr;
-        if (!e || weight < e->weightFishAccept.x || weight > e->weightFishAccept.y) {
-            Log::Info("hook not accept");
-            return;
+        check.hookFitted = e != nullptr;
+        if (e) {
+            check.hookMinWeight = e->weightFishAccept.x;
+            check.hookMaxWeight = e->weightFishAccept.y;
         }
     }
-    if (weight > lineStrength + 5.f + 0.1f * rodStrength + 0.1f * reelStrength) {
-        Log::Info("equipment not accept");
-        return;
-    }
-    float depth = getDeep();
-    if (weight > 1 && depth < 0.4f) {
-        Log::Info("deep < 0.4 not accept");
-        return;
-    }
-    if (weight > 2 && depth < 0.7f) {
-        Log::Info("deep < 0.7 not accept");
-        return;
-    }
-    if (weight > 4 && depth < 1.5f) {
-        Log::Info("deep < 1.5 not accept");
-        return;
-    }
-    if (!checkFishBaitAccept(candidate.fishID, currentBaitId)) {
-        Log::Info("bait not accept");
-        return;
-    }
-
+    check.lineStrength = lineStrength;
+    check.rodStrength = rodStrength;
+    check.reelStrength = reelStrength;
+    check.baitAttracts = checkFishBaitAccept(candidate.fishID, currentBaitId);
+    check.efficacy = currentBaitId >= 0 && static_cast<size_t>(currentBaitId) < gm->gameBaits.size()
+                         ? gm->gameBaits[static_cast<size_t>(currentBaitId)].efficacy
+                         : 0;
     Vector3 floatAt = fishingFloat ? fishingFloat->transform.position() : transform->position();
-    if (rod_method == FLOAT) {
-        if (Reeling() || CameraDistance(floatAt) < 4.f) return;
-    } else if (rod_method == SPINNING) {
-        float deep = takePanelScript ? takePanelScript->spinningDeep : 0.25f;
-        if (deep == 1.f || deep == 0.5f || CameraDistance(floatAt) < 7.f) return;
-    }
+    check.reeling = Reeling();
+    check.distanceToCamera = rod_method == FLOAT || rod_method == SPINNING ? CameraDistance(floatAt) : 1e9f;
+    check.lureDepthIndicator = takePanelScript ? takePanelScript->spinningDeep : 0.25f;
 
-    int efficacy = currentBaitId >= 0 && static_cast<size_t>(currentBaitId) < gm->gameBaits.size()
-                       ? gm->gameBaits[static_cast<size_t>(currentBaitId)].efficacy
-                       : 0;
-    int r = Random::Range(0, 100);
-    Log::Info(" take: {} / {}", r, efficacy);
-    if (r < efficacy) {
-        fishTakeID = candidate.fishID;
-        fishTakeWeight = weight;
-        isTake = true;
-        TakeFishDelay = Random::Range(2.f, 5.f);
+    // The depth probe and the roll happen only as far as the check gets, as they always have.
+    BiteVerdict verdict = JudgeBite(check);
+    if (verdict == BiteVerdict::NeedsDepth) {
+        check.depth = getDeep();
+        verdict = JudgeBite(check);
+    }
+    if (verdict == BiteVerdict::NeedsRoll) {
+        check.roll = Random::Range(0, 100);
+        Log::Info(" take: {} / {}", *check.roll, check.efficacy);
+        verdict = JudgeBite(check);
+    }
+    switch (verdict) {
+        case BiteVerdict::HookNotAccepted: Log::Info("hook not accept"); break;
+        case BiteVerdict::EquipmentNotAccepted: Log::Info("equipment not accept"); break;
+        case BiteVerdict::TooShallowFor1Kg: Log::Info("deep < 0.4 not accept"); break;
+        case BiteVerdict::TooShallowFor2Kg: Log::Info("deep < 0.7 not accept"); break;
+        case BiteVerdict::TooShallowFor4Kg: Log::Info("deep < 1.5 not accept"); break;
+        case BiteVerdict::BaitNotAccepted: Log::Info("bait not accept"); break;
+        case BiteVerdict::Take:
+            fishTakeID = candidate.fishID;
+            fishTakeWeight = weight;
+            isTake = true;
+            TakeFishDelay = Random::Range(2.f, 5.f);
+            break;
+        default: break;  // no bite, and nothing to say
     }
 }
 

@@ -1,4 +1,5 @@
 // The fight: hooking, reeling, the tug-of-war with the fish, and the drag.
+#include <optional>
 #include "core/GameManager.h"
 #include "fishing/ScriptsHandler.h"
 #include "fishing/FloatContainer.h"
@@ -79,6 +80,11 @@ float Rod::GetLinesTension() {
     return glm::distance(virtual_rope_point, end->position()) * brake;
 }
 
+FightRig Rod::fightRig() const {
+    ReelRollPanel* panel = Panel();
+    return FightRig{lineStrength, rodStrength, reelStrength, panel ? panel->brake_value : 1.f};
+}
+
 void Rod::RollLine() {
     ReelRollPanel* panel = Panel();
     if (!panel) return;
@@ -101,14 +107,17 @@ void Rod::RollLine() {
     if (hub && hub->mainPlayer && hub->mainPlayer->manualTake)
         virtual_rope_point = MoveTowards(virtual_rope_point, R, 2.f * dt);
 
-    panel->line_tenson = T * 0.5f;
+    // A panel that was hidden shows a rod's loads from zero again.
+    if (panel->loadsShown() != this) {
+        fightLoads = FightLoads{};
+        panel->ShowLoadsOf(this);
+    }
+    std::optional<FightFish> onLine;
+    if (hf) onLine = FightFish{hf->weight, hf->power};
+    fightLoads = NextFightLoads(fightLoads, fightRig(), onLine, T);
 
     if (hf) {
-        float L = Mathf::Clamp01(T * lineStrength / rodStrength * 0.5f);
-        panel->rod_strength = L * panel->brake_value;
-        float reelLoad = Mathf::Clamp01(T * lineStrength / reelStrength * panel->brake_value);
-        panel->reel_strength = reelLoad * panel->brake_value;
-        if (bending) bending->bend = 2.f * T + 5.f * L;
+        if (bending) bending->bend = fightLoads.rodBend;
         RollFish();
         ShowHideTakePanel(false);
         return;
@@ -142,11 +151,11 @@ void Rod::RollFish() {
     if (!hf || !panel) return;
     float T = GetLinesTension();
     float dt = Time::fixedDeltaTime();
-    float P = T * lineStrength - hf->weight * hf->power;
+    FightPull pull = PullOf(fightRig(), FightFish{hf->weight, hf->power}, T);
     Transform* cp = hf->LinePoint();
-    cp->SetPosition(MoveTowards(cp->position(), virtual_rope_point, (Mathf::Clamp(P, -1.f, 3.f) + 1.f) * 2.f * dt));
+    cp->SetPosition(MoveTowards(cp->position(), virtual_rope_point, pull.towardLine * dt));
     // An open drag gives line toward the fish.
-    virtual_rope_point = MoveTowards(virtual_rope_point, cp->position(), (1.f - panel->brake_value) * 3.f * dt);
+    virtual_rope_point = MoveTowards(virtual_rope_point, cp->position(), pull.lineOut * dt);
     setRoolSoundDrag(T);
 }
 

@@ -10,7 +10,6 @@ namespace lakeside {
 
 class MainPlayer;
 class LevelManager;
-class EquipmentUI;
 class CastPanel;
 class ReelRollPanel;
 class SoundsManager;
@@ -25,7 +24,6 @@ public:
     MainPlayer* mainPlayer = nullptr;
     LevelManager* levelManager = nullptr;
     SoundsManager* soundsManager = nullptr;
-    EquipmentUI* equipmentUI = nullptr;
     CastPanel* castPanel = nullptr;
     ReelRollPanel* reelRollPanel = nullptr;
     Ref<GameObject> TakePanelContainer;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FightScene.h"
+#include "fishing/BiteCheck.h"
 #include "fishing/FloatContainer.h"
 #include "fishing/TakePanel.h"
 #include "platform/engine/Log.h"
@@ -15,13 +18,117 @@ const Vector3 kFar{0, -0.5f, 30};
 
 }  // namespace
 
+namespace {
+
+// A float rig of the fight scene's tackle (limit 9.8 kg) whose hook takes 0..12 kg, baited with
+// a bait the fish takes, far out over 3.5 m of water; the roll 0 against efficacy 25.
+BiteCheck Passing(float weight) {
+    BiteCheck c;
+    c.weight = weight;
+    c.method = BiteCheck::Method::Float;
+    c.hookFitted = true;
+    c.hookMinWeight = 0;
+    c.hookMaxWeight = 12;
+    c.lineStrength = 3;
+    c.rodStrength = 10;
+    c.reelStrength = 8;
+    c.baitAttracts = true;
+    c.efficacy = 25;
+    c.depth = 3.5f;
+    c.distanceToCamera = 30;
+    c.lureDepthIndicator = 0.25f;
+    c.roll = 0;
+    return c;
+}
+
+BiteCheck Passing(float weight, void (*change)(BiteCheck&)) {
+    BiteCheck c = Passing(weight);
+    change(c);
+    return c;
+}
+
+}  // namespace
+
+TEST(BiteRule, VerdictsInTheOrderTheRulesAreTried) {
+    using V = BiteVerdict;
+    using M = BiteCheck::Method;
+    struct Case {
+        const char* name;
+        BiteCheck check;
+        BiteVerdict expected;
+    };
+    const std::vector<Case> cases = {
+        {"all rules pass, roll under the efficacy", Passing(2.f), V::Take},
+        {"roll at the efficacy", Passing(2.f, [](BiteCheck& c) { c.roll = 25; }), V::NoTake},
+        {"efficacy 0 never bites", Passing(2.f, [](BiteCheck& c) { c.efficacy = 0; }), V::NoTake},
+        {"efficacy 100 always bites", Passing(2.f, [](BiteCheck& c) { c.efficacy = 100; c.roll = 99; }), V::Take},
+        // The hook
+        {"hook too small", Passing(2.5f, [](BiteCheck& c) { c.hookMaxWeight = 2; }), V::HookNotAccepted},
+        {"fish under the hook's minimum", Passing(0.5f, [](BiteCheck& c) { c.hookMinWeight = 1; }),
+         V::HookNotAccepted},
+        {"hook's maximum exactly", Passing(2.f, [](BiteCheck& c) { c.hookMaxWeight = 2; }), V::Take},
+        {"no hook on the rig", Passing(2.f, [](BiteCheck& c) { c.hookFitted = false; }), V::HookNotAccepted},
+        {"spinning has no hook rule", Passing(2.f, [](BiteCheck& c) { c.method = M::Spinning; c.hookFitted = false; }),
+         V::Take},
+        // The tackle limit: 3 + 5 + 1 + 0.8
+        {"tackle limit exactly", Passing(9.8f), V::Take},
+        {"over the tackle limit", Passing(9.81f), V::EquipmentNotAccepted},
+        {"hook before tackle", Passing(9.81f, [](BiteCheck& c) { c.hookMaxWeight = 2; }), V::HookNotAccepted},
+        {"tackle before depth", Passing(9.81f, [](BiteCheck& c) { c.depth = 0.3f; }), V::EquipmentNotAccepted},
+        // The depth
+        {"1.00 kg in 0.3 m", Passing(1.f, [](BiteCheck& c) { c.depth = 0.3f; }), V::Take},
+        {"1.01 kg in 0.3 m", Passing(1.01f, [](BiteCheck& c) { c.depth = 0.3f; }), V::TooShallowFor1Kg},
+        {"1.5 kg in 0.4 m", Passing(1.5f, [](BiteCheck& c) { c.depth = 0.4f; }), V::Take},
+        {"2.5 kg in 0.6 m", Passing(2.5f, [](BiteCheck& c) { c.depth = 0.6f; }), V::TooShallowFor2Kg},
+        {"4.5 kg in 1.2 m", Passing(4.5f, [](BiteCheck& c) { c.depth = 1.2f; }), V::TooShallowFor4Kg},
+        {"4.5 kg in 0.3 m: the first depth rule", Passing(4.5f, [](BiteCheck& c) { c.depth = 0.3f; }),
+         V::TooShallowFor1Kg},
+        {"4.5 kg in 1.5 m", Passing(4.5f, [](BiteCheck& c) { c.depth = 1.5f; }), V::Take},
+        // The bait
+        {"bait not taken", Passing(1.f, [](BiteCheck& c) { c.baitAttracts = false; }), V::BaitNotAccepted},
+        {"bait before the depth rules pass", Passing(1.f, [](BiteCheck& c) { c.baitAttracts = false; c.depth = 0; }),
+         V::BaitNotAccepted},
+        // The silent skips come after every rule
+        {"reeling the float", Passing(1.f, [](BiteCheck& c) { c.reeling = true; }), V::Reeling},
+        {"reeling, but the bait is wrong", Passing(1.f, [](BiteCheck& c) { c.reeling = true; c.baitAttracts = false; }),
+         V::BaitNotAccepted},
+        {"float at 3.9 m", Passing(1.f, [](BiteCheck& c) { c.distanceToCamera = 3.9f; }), V::FloatTooClose},
+        {"float at 4.0 m", Passing(1.f, [](BiteCheck& c) { c.distanceToCamera = 4.f; }), V::Take},
+        {"reeling a lure does not stop a bite", Passing(1.f, [](BiteCheck& c) { c.method = M::Spinning; c.reeling = true; }),
+         V::Take},
+        {"lure at 6.9 m", Passing(1.f, [](BiteCheck& c) { c.method = M::Spinning; c.distanceToCamera = 6.9f; }),
+         V::LureTooClose},
+        {"lure resting at 1", Passing(1.f, [](BiteCheck& c) { c.method = M::Spinning; c.lureDepthIndicator = 1; }),
+         V::LureResting},
+        {"lure resting at 0.5", Passing(1.f, [](BiteCheck& c) { c.method = M::Spinning; c.lureDepthIndicator = 0.5f; }),
+         V::LureResting},
+        {"lure moving at 0.49", Passing(1.f, [](BiteCheck& c) { c.method = M::Spinning; c.lureDepthIndicator = 0.49f; }),
+         V::Take},
+        {"ground rig: no hook or distance rule",
+         Passing(1.f, [](BiteCheck& c) { c.method = M::Other; c.hookFitted = false; c.distanceToCamera = 0; }), V::Take},
+        // What the check asks for, and when
+        {"depth asked once the tackle fits", Passing(1.f, [](BiteCheck& c) { c.depth.reset(); }), V::NeedsDepth},
+        {"no depth asked for a rejected hook",
+         Passing(1.f, [](BiteCheck& c) { c.depth.reset(); c.hookFitted = false; }), V::HookNotAccepted},
+        {"roll asked once every rule passed", Passing(1.f, [](BiteCheck& c) { c.roll.reset(); }), V::NeedsRoll},
+        {"no roll asked when skipped", Passing(1.f, [](BiteCheck& c) { c.roll.reset(); c.reeling = true; }),
+         V::Reeling},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JudgeBite(c.check), c.expected);
+    }
+}
+
 // One bite check at once, as after its half-second wait.
 static void CheckNow(Rod* r) {
     r->TakeFishDelay = 0;
     r->CalculateFishTake();
 }
 
-TEST_F(FightScene, BiteRulesRejectInOrderWithTheirReasons) {
+// The rod gathers the check from the scene (hook, tackle, the probed depth, the bait) and logs
+// each verdict's line; the order of the rules is the table above.
+TEST_F(FightScene, BiteCheckGathersTheRigAndLogsItsReason) {
     Build();
     CastOut();
     Rod* r = rod();
@@ -37,12 +144,10 @@ TEST_F(FightScene, BiteRulesRejectInOrderWithTheirReasons) {
         {"hook too small", 2.5f, 30, 0, 2.f, "hook not accept"},
         {"tackle limit exactly", 9.8f, 30, 0, 12.f, nullptr},
         {"over the tackle limit", 9.81f, 30, 0, 12.f, "equipment not accept"},
-        {"hook before tackle", 9.81f, 30, 0, 2.f, "hook not accept"},
         {"1.00 kg in 0.3 m", 1.f, 5.8f, 0, 12.f, nullptr},
         {"1.01 kg in 0.3 m", 1.01f, 5.8f, 0, 12.f, "deep < 0.4 not accept"},
         {"2.5 kg in 0.6 m", 2.5f, 6.1f, 0, 12.f, "deep < 0.7 not accept"},
         {"4.5 kg in 1.2 m", 4.5f, 6.7f, 0, 12.f, "deep < 1.5 not accept"},
-        {"tackle before depth", 9.81f, 5.8f, 0, 12.f, "equipment not accept"},
         {"bait not taken", 1.f, 30, 7, 12.f, "bait not accept"},
         {"no bait", 1.f, 30, -1, 12.f, "bait not accept"},
     };
@@ -59,6 +164,9 @@ TEST_F(FightScene, BiteRulesRejectInOrderWithTheirReasons) {
                                    "deep < 0.7 not accept", "deep < 1.5 not accept", "bait not accept"})
             EXPECT_EQ(log.Contains(reason), c.reason && std::string(reason) == c.reason) << reason;
         EXPECT_EQ(log.Contains(" take: "), c.reason == nullptr);
+        // One line a check, the reason verbatim.
+        ASSERT_EQ(log.lines().size(), 1u);
+        if (c.reason) EXPECT_EQ(log.lines()[0], c.reason);
         EXPECT_EQ(r->isTake, c.reason == nullptr);
         if (!c.reason) EXPECT_FLOAT_EQ(r->fishTakeWeight, c.weight);
     }

@@ -37,7 +37,7 @@ TEST_F(FightScene, BiteStrikeAndReelBringTheFishIn) {
     float maxBend = 0, maxLoad = 0;
     ASSERT_TRUE(StepUntil([&] {
         maxBend = std::max(maxBend, r->bending->bend);
-        maxLoad = std::max(maxLoad, panel()->rod_strength);
+        maxLoad = std::max(maxLoad, panel()->shownLoads().rodLoad);
         return fromTip() < 5.f;
     }, 60.f)) << "from " << start << " m, still " << fromTip() << " m";
     EXPECT_GT(maxBend, 0.f);

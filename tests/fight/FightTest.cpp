@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "FightScene.h"
+#include "fishing/FightLoads.h"
 #include "fishing/Reel.h"
 #include "fishing/ReelCrank.h"
 #include "fishing/Rodbending.h"
@@ -20,7 +23,59 @@ const Vector3 kOut{0, -0.5f, 25};
 
 }  // namespace
 
-TEST_F(FightScene, LoadsAndBendOfTheWorkedExample) {
+TEST(FightLoadsRule, LoadsShownForATension) {
+    const FightRig rig{3.f, 10.f, 8.f, 0.8f};  // line, rod, reel, drag
+    const FightLoads before{0.7f, 0.6f, 0.5f, 4.f};
+    const FightFish fish{2.f, 1.f};
+    struct Case {
+        const char* name;
+        FightRig rig;
+        std::optional<FightFish> fish;
+        float tension;
+        FightLoads expected;
+    } cases[] = {
+        // rod load 0.15, reel load 0.3, both shown times the drag
+        {"worked example", rig, fish, 1.f, {0.5f, 0.12f, 0.24f, 2.75f}},
+        {"no fish: only the line follows", rig, std::nullopt, 1.f, {0.5f, 0.6f, 0.5f, 4.f}},
+        {"slack line", rig, fish, 0.f, {0.f, 0.f, 0.f, 0.f}},
+        {"locked drag shows the full load", {3.f, 10.f, 8.f, 1.f}, fish, 1.f, {0.5f, 0.15f, 0.375f, 2.75f}},
+        // rod load 0.75; the reel load 1.5 x drag clamps at 1
+        {"loads clamp at 1", rig, fish, 5.f, {2.5f, 0.6f, 0.8f, 13.75f}},
+        {"rod past its limit", rig, fish, 10.f, {5.f, 0.8f, 0.8f, 25.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FightLoads got = NextFightLoads(before, c.rig, c.fish, c.tension);
+        EXPECT_NEAR(got.lineTension, c.expected.lineTension, 1e-5f);
+        EXPECT_NEAR(got.rodLoad, c.expected.rodLoad, 1e-5f);
+        EXPECT_NEAR(got.reelLoad, c.expected.reelLoad, 1e-5f);
+        EXPECT_NEAR(got.rodBend, c.expected.rodBend, 1e-4f);
+    }
+}
+
+TEST(FightLoadsRule, PullOfTheTugOfWar) {
+    struct Case {
+        const char* name;
+        float drag, tension, weight, power;
+        float towardLine, lineOut;  // m/s
+    } cases[] = {
+        {"weak pull: P = -0.5", 1.f, 0.5f, 2.f, 1.f, 1.f, 0.f},
+        {"hard pull capped: P = 4", 1.f, 2.f, 2.f, 1.f, 8.f, 0.f},
+        {"strong fish held at P = -1", 1.f, 0.f, 5.f, 1.f, 0.f, 0.f},
+        {"a tired fish resists less", 1.f, 0.5f, 2.f, 0.5f, 3.f, 0.f},
+        {"drag 0.8 gives line", 0.8f, 0.5f, 2.f, 1.f, 1.f, 0.6f},
+        {"open drag", 0.f, 0.f, 2.f, 1.f, 0.f, 3.f},
+        {"open drag, a fish of weight x power 0.5", 0.f, 0.f, 0.5f, 1.f, 1.f, 3.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FightPull pull = PullOf(FightRig{3.f, 10.f, 8.f, c.drag}, FightFish{c.weight, c.power}, c.tension);
+        EXPECT_NEAR(pull.towardLine, c.towardLine, 1e-5f);
+        EXPECT_NEAR(pull.lineOut, c.lineOut, 1e-5f);
+    }
+}
+
+TEST_F(FightScene, TheRodKeepsTheLoadsAndThePanelShowsThem) {
     Build();
     CastOut();
     player->messageBoxLock = true;
@@ -35,10 +90,24 @@ TEST_F(FightScene, LoadsAndBendOfTheWorkedExample) {
     f->controlPoint->transform.SetPosition(kOut + Vector3(0, 0, 1.25f));  // T = 1.25 x 0.8
     EXPECT_NEAR(r->GetLinesTension(), 1.f, 1e-5f);
     r->RollLine();
-    EXPECT_NEAR(panel()->line_tenson, 0.5f, 1e-5f);
-    EXPECT_NEAR(panel()->rod_strength, 0.12f, 1e-5f);
-    EXPECT_NEAR(panel()->reel_strength, 0.24f, 1e-5f);
+    EXPECT_EQ(panel()->loadsShown(), r);
+    EXPECT_NEAR(r->fightLoads.lineTension, 0.5f, 1e-5f);
+    EXPECT_NEAR(r->fightLoads.rodLoad, 0.12f, 1e-5f);
+    EXPECT_NEAR(r->fightLoads.reelLoad, 0.24f, 1e-5f);
     EXPECT_NEAR(r->bending->bend, 2.75f, 1e-4f);
+    EXPECT_FLOAT_EQ(panel()->shownLoads().rodLoad, r->fightLoads.rodLoad);
+    panel()->PanelStep(0);
+    EXPECT_FLOAT_EQ(panel()->rodStrengthBar[0]->fillAmount, r->fightLoads.rodLoad);
+    // Hiding the panel forgets the rod: its bars start from zero when it shows again.
+    panel()->gameObject->SetActive(false);
+    EXPECT_FLOAT_EQ(panel()->shownLoads().rodLoad, 0.f);
+    panel()->gameObject->SetActive(true);
+    f->controlPoint->transform.SetPosition(kOut);
+    r->virtual_rope_point = kOut;
+    r->fish = nullptr;
+    r->RollLine();
+    EXPECT_EQ(panel()->loadsShown(), r);
+    EXPECT_FLOAT_EQ(r->fightLoads.rodLoad, 0.f);
 }
 
 TEST_F(FightScene, FishPullAndDragRates) {
@@ -111,7 +180,7 @@ TEST_F(FightScene, OpenDragOrZeroSpeedMovesNothing) {
         Step(2.f);
         EXPECT_EQ(r->rod_state, Rod::FISHING);
         EXPECT_LT(glm::distance(at, r->fishingFloat->transform.position()), 0.3f);
-        if (brake == 0) EXPECT_FLOAT_EQ(panel()->line_tenson, 0.f);
+        if (brake == 0) EXPECT_FLOAT_EQ(panel()->shownLoads().lineTension, 0.f);
         panel()->isRolling = false;
     }
 }
@@ -253,7 +322,8 @@ TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
     Step(0.05f);
     EXPECT_FALSE(p->isRolling);
     // The bars follow the loads.
-    p->line_tenson = 0.5f;
+    p->ShowLoadsOf(rod());
+    rod()->fightLoads.lineTension = 0.5f;
     p->PanelStep(0);
     EXPECT_FLOAT_EQ(p->lineTensonBar[0]->fillAmount, 0.5f);
     // The crank wheel replaces the button.

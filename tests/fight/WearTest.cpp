@@ -8,13 +8,20 @@ namespace lakeside::test {
 
 namespace {
 
+// The loads the panel shows: the rod in hand's.
+FightLoads& ShownLoads(ReelRollPanel* panel, Rod* rod) {
+    panel->ShowLoadsOf(rod);
+    return rod->fightLoads;
+}
+
 // Seconds of continuous overload until each of the first `n` wear points of `category`.
-std::vector<float> DamageTimes(FightScene* s, ReelRollPanel* panel, int category, int uid, float seconds,
-                               void (*load)(ReelRollPanel*), float dt, PlayerData::CItem* (FightScene::*owned)(int, int)) {
+std::vector<float> DamageTimes(FightScene* s, ReelRollPanel* panel, Rod* (FightScene::*rod)() const, int category,
+                               int uid, float seconds, void (*load)(FightLoads&), float dt,
+                               PlayerData::CItem* (FightScene::*owned)(int, int)) {
     std::vector<float> times;
     int last = (s->*owned)(category, uid)->wear;
     for (int i = 1; i * dt <= seconds + 1e-4f; ++i) {
-        load(panel);
+        load(ShownLoads(panel, (s->*rod)()));
         panel->OverloadWatch(dt);
         PlayerData::CItem* it = (s->*owned)(category, uid);
         if (it && it->wear != last) {
@@ -30,6 +37,7 @@ std::vector<float> DamageTimes(FightScene* s, ReelRollPanel* panel, int category
 class WearScene : public FightScene {
 public:
     using FightScene::Owned;
+    using FightScene::rod;
 };
 
 TEST_F(WearScene, OverloadDamagesAfterThreeSecondsThenEverySecondAndTheLineSnapsAfterFive) {
@@ -40,19 +48,20 @@ TEST_F(WearScene, OverloadDamagesAfterThreeSecondsThenEverySecondAndTheLineSnaps
     struct Case {
         const char* name;
         int category;
-        void (*load)(ReelRollPanel*);
+        void (*load)(FightLoads&);
         std::vector<float> expected;
     } cases[] = {
-        {"rod", 0, [](ReelRollPanel* p) { p->rod_strength = 0.81f; }, {3.f, 4.f, 5.f}},
-        {"reel", 1, [](ReelRollPanel* p) { p->reel_strength = 0.9f; }, {3.f, 4.f, 5.f}},
+        {"rod", 0, [](FightLoads& l) { l.rodLoad = 0.81f; }, {3.f, 4.f, 5.f}},
+        {"reel", 1, [](FightLoads& l) { l.reelLoad = 0.9f; }, {3.f, 4.f, 5.f}},
         // A shown tension of exactly 1.0 (line tension 2) is an overload.
-        {"line", 2, [](ReelRollPanel* p) { p->line_tenson = 1.f; }, {5.f}},
+        {"line", 2, [](FightLoads& l) { l.lineTension = 1.f; }, {5.f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        panel()->rod_strength = panel()->reel_strength = panel()->line_tenson = 0;
+        ShownLoads(panel(), rod()) = FightLoads{};
         panel()->OverloadWatch(dt);  // timers back to their start
-        auto times = DamageTimes(this, panel(), c.category, ActiveUid(c.category), 5.5f, c.load, dt, &WearScene::Owned);
+        auto times = DamageTimes(this, panel(), &WearScene::rod, c.category, ActiveUid(c.category), 5.5f, c.load, dt,
+                                 &WearScene::Owned);
         ASSERT_EQ(times.size(), c.expected.size());
         for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.expected[i], dt * 1.01f);
     }
@@ -65,7 +74,7 @@ TEST_F(WearScene, InterruptedOverloadStartsOverAndTheThresholdIsNotAnOverload) {
     int uid = ActiveUid(0);
     auto run = [&](float seconds, float load) {
         for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) {
-            panel()->rod_strength = load;
+            ShownLoads(panel(), rod()).rodLoad = load;
             panel()->OverloadWatch(dt);
         }
     };
