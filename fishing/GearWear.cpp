@@ -21,11 +21,11 @@ struct ActiveGear {
     int units = 0;
 };
 
-ActiveGear Active(int category) {
+ActiveGear Active(ItemCategory category) {
     ActiveGear g;
     GameManager* gm = GameManager::Instance();
     if (!gm) return g;
-    gm->_playerData.WithList(category, [&](const auto& list) {
+    gm->_playerData.WithList(ToInt(category), [&](const auto& list) {
         for (const auto& it : list)
             if (it.isActive) {
                 g = {true, it.uniqueId, it.ID, it.wear, it.Ilosc};
@@ -40,26 +40,31 @@ bool BulletProofIn(const C& catalog, int id) {
     return id >= 0 && static_cast<size_t>(id) < catalog.size() && catalog[static_cast<size_t>(id)].bulletProff;
 }
 
-bool BulletProof(int category, int id) {
+bool BulletProof(ItemCategory category, int id) {
     GameManager* gm = GameManager::Instance();
     if (!gm) return false;
     switch (category) {
-        case 0: return BulletProofIn(gm->gameRods, id);
-        case 1: return BulletProofIn(gm->gameReels, id);
-        case 2: return BulletProofIn(gm->gameLines, id);
-        case 3: return BulletProofIn(gm->gameHooks, id);
-        case 4: return BulletProofIn(gm->gameFloats, id);
+        case ItemCategory::Rods: return BulletProofIn(gm->gameRods, id);
+        case ItemCategory::Reels: return BulletProofIn(gm->gameReels, id);
+        case ItemCategory::Lines: return BulletProofIn(gm->gameLines, id);
+        case ItemCategory::Hooks: return BulletProofIn(gm->gameHooks, id);
+        case ItemCategory::Floats: return BulletProofIn(gm->gameFloats, id);
         default: return false;
     }
 }
 
+// The baits and lures keep their wear under the lures' category.
+int WearCategory(ItemCategory category) {
+    return ToInt(category == ItemCategory::Baits ? ItemCategory::Lures : category);
+}
+
 // Wear of the active piece; the baits and lures keep theirs under category 6.
-int Wear(int category, int uid, int value, const char* name) {
+int Wear(ItemCategory category, int uid, int value, const char* name) {
     GameManager* gm = GameManager::Instance();
-    gm->_playerData.AddSubWearItem(category == 5 ? 6 : category, uid, value);
+    gm->_playerData.AddSubWearItem(WearCategory(category), uid, value);
     if (value < 0) Log::Info("-1 sub weear {}", name);
     int wear = 0;
-    gm->_playerData.WithList(category, [&](const auto& list) {
+    gm->_playerData.WithList(ToInt(category), [&](const auto& list) {
         for (const auto& it : list)
             if (it.uniqueId == uid) wear = it.wear;
     });
@@ -68,10 +73,10 @@ int Wear(int category, int uid, int value, const char* name) {
 
 // The destroyed piece goes; the category's starter piece is put back on the rig. The starter
 // itself cannot be removed, so it comes back mended instead of staying broken on the rig.
-void Remove(int category, int uid) {
+void Remove(ItemCategory category, int uid) {
     GameManager* gm = GameManager::Instance();
-    if (!gm->_playerData.RemoveItem(category, uid)) gm->_playerData.AddSubWearItem(category == 5 ? 6 : category, uid, 100);
-    Inventory::SetEquipItemActive(gm->_playerData, static_cast<ItemCategory>(category), 0);
+    if (!gm->_playerData.RemoveItem(ToInt(category), uid)) gm->_playerData.AddSubWearItem(WearCategory(category), uid, 100);
+    Inventory::SetEquipItemActive(gm->_playerData, category, 0);
 }
 
 MainPlayer* Angler() {
@@ -92,12 +97,12 @@ void Rebuild() {
     if (MainPlayer* p = Angler()) p->ReLoadRod();
 }
 
-void Report(int category, const std::string& option = "") {
-    if (GameManager* gm = GameManager::Instance()) gm->BuildMessageDamageItem(category, option);
+void Report(ItemCategory category, const std::string& option = "") {
+    if (GameManager* gm = GameManager::Instance()) gm->BuildMessageDamageItem(ToInt(category), option);
 }
 
 // Rod and reel: one point per overload period; at 0 the piece is destroyed.
-void OverloadDamage(int category, const char* name) {
+void OverloadDamage(ItemCategory category, const char* name) {
     ActiveGear g = Active(category);
     if (!g.found || !GameManager::Instance()) return;
     if (Wear(category, g.uid, -1, name) > 0) return;
@@ -117,30 +122,30 @@ void OverloadDamage(int category, const char* name) {
 
 void ReelRollPanel::add_damegeRod() {
     rodWarningTimer = 1;
-    OverloadDamage(0, "Rod");
+    OverloadDamage(ItemCategory::Rods, "Rod");
 }
 
 void ReelRollPanel::add_damegeReel() {
     reelWarningTimer = 1;
-    OverloadDamage(1, "Reel");
+    OverloadDamage(ItemCategory::Reels, "Reel");
 }
 
 void ReelRollPanel::add_damegeLine() {
-    ActiveGear g = Active(2);
+    ActiveGear g = Active(ItemCategory::Lines);
     if (!g.found || !GameManager::Instance()) return;
     bool removed = false;
-    if (Wear(2, g.uid, -1, "Line") > 0) {
-        Report(2);
+    if (Wear(ItemCategory::Lines, g.uid, -1, "Line") > 0) {
+        Report(ItemCategory::Lines);
         if (Rod* rod = CurrentRod()) rod->CutTheFish();
     } else {
-        bool bullet = BulletProof(2, g.catalogId);
-        if (bullet) Wear(2, g.uid, 100, "Line");
+        bool bullet = BulletProof(ItemCategory::Lines, g.catalogId);
+        if (bullet) Wear(ItemCategory::Lines, g.uid, 100, "Line");
         else {
-            Remove(2, g.uid);
+            Remove(ItemCategory::Lines, g.uid);
             removed = true;
         }
         LanguageManager* lm = LanguageManager::Instance();
-        Report(2, lm ? lm->GetText("LINE_DESTROYED") : std::string("LINE_DESTROYED"));
+        Report(ItemCategory::Lines, lm ? lm->GetText("LINE_DESTROYED") : std::string("LINE_DESTROYED"));
         if (bullet)
             if (Rod* rod = CurrentRod()) rod->CutTheFish();
     }
@@ -149,49 +154,49 @@ void ReelRollPanel::add_damegeLine() {
 }
 
 void ReelRollPanel::add_damegeHook() {
-    ActiveGear g = Active(3);
+    ActiveGear g = Active(ItemCategory::Hooks);
     if (!g.found || !GameManager::Instance()) return;
-    if (Wear(3, g.uid, -1, "Hook") > 0) return;
+    if (Wear(ItemCategory::Hooks, g.uid, -1, "Hook") > 0) return;
     bool removed = false;
     if (g.units == 1) {
-        if (BulletProof(3, g.catalogId)) Wear(3, g.uid, 100, "Hook");
+        if (BulletProof(ItemCategory::Hooks, g.catalogId)) Wear(ItemCategory::Hooks, g.uid, 100, "Hook");
         else {
-            Remove(3, g.uid);
+            Remove(ItemCategory::Hooks, g.uid);
             removed = true;
         }
     } else {
         // A fresh hook from the pack.
-        GameManager::Instance()->_playerData.SubAmountItem(3, g.uid, 1);
-        Wear(3, g.uid, 100, "Hook");
+        GameManager::Instance()->_playerData.SubAmountItem(ToInt(ItemCategory::Hooks), g.uid, 1);
+        Wear(ItemCategory::Hooks, g.uid, 100, "Hook");
     }
     ResetFishView();
-    Report(3);
+    Report(ItemCategory::Hooks);
     if (removed) Rebuild();
 }
 
 void ReelRollPanel::add_damegeFloat() {
-    ActiveGear g = Active(4);
+    ActiveGear g = Active(ItemCategory::Floats);
     if (!g.found || !GameManager::Instance()) return;
-    if (Wear(4, g.uid, -1, "Float") > 0) return;
-    bool bullet = BulletProof(4, g.catalogId);
-    if (bullet) Wear(4, g.uid, 100, "Float");
-    else Remove(4, g.uid);
+    if (Wear(ItemCategory::Floats, g.uid, -1, "Float") > 0) return;
+    bool bullet = BulletProof(ItemCategory::Floats, g.catalogId);
+    if (bullet) Wear(ItemCategory::Floats, g.uid, 100, "Float");
+    else Remove(ItemCategory::Floats, g.uid);
     ResetFishView();
-    Report(4);
+    Report(ItemCategory::Floats);
     if (!bullet) Rebuild();
 }
 
 void ReelRollPanel::add_damegeLure() {
-    ActiveGear g = Active(5);
+    ActiveGear g = Active(ItemCategory::Baits);
     GameManager* gm = GameManager::Instance();
     if (!g.found || !gm) return;
-    int wear = Wear(5, g.uid, -1, "Lure");
+    int wear = Wear(ItemCategory::Baits, g.uid, -1, "Lure");
     bool natural = g.catalogId >= 0 && static_cast<size_t>(g.catalogId) < gm->gameBaits.size() &&
                    gm->gameBaits[static_cast<size_t>(g.catalogId)].isNaturalBait;
     if (wear > 0 || natural) return;
-    Remove(5, g.uid);
+    Remove(ItemCategory::Baits, g.uid);
     ResetFishView();
-    Report(6);
+    Report(ItemCategory::Lures);
     Rebuild();
 }
 
