@@ -23,7 +23,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 
 namespace lakeside {
 

@@ -16,9 +16,14 @@ class World;
 struct Mesh;
 struct Texture;
 struct IconRecipe;
+namespace gl_detail {
+struct Planes;
+}
 
 // Draws the world's render components with OpenGL 3.3 core: every enabled camera in depth
 // order, the sky, lit and unlit meshes, the terrain, water, lines and particles, with fog.
+// The sources are split by what they do: shaders (GlShaders), uploads (GlRendererResources)
+// and one file per group of passes (meshes, terrain and water, sky, lines and particles).
 class GlRenderer {
 public:
     struct Stats {
@@ -60,6 +65,8 @@ private:
     // A grid drawn chunk by chunk at a level of detail chosen by distance (terrain, water).
     struct GpuGrid;
     struct Frame;
+    struct Deferred;
+    using Planes = gl_detail::Planes;
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     GpuGrid* TerrainGrid(const class Terrain& t);
@@ -70,7 +77,19 @@ private:
     const Program* Use(const Frame& f, int shading, bool skinned, bool textured = true);
     void BindTexture(unsigned texture);
     void DrawCamera(World& world, const Camera& cam, int width, int height, float seconds);
+    // The passes of one camera, in the order DrawCamera runs them.
+    void CollectMeshes(World& world, const Camera& cam, const Frame& f, const Planes& planes, const class Terrain* terrain,
+                       std::vector<Deferred>& opaque, std::vector<Deferred>& transparent);
+    void DrawBedUnderWater(World& world, const Camera& cam, const Frame& f, const Planes& planes,
+                           const class Terrain& terrain, const std::vector<Deferred>& opaque,
+                           const std::vector<Deferred>& transparent);
+    void DrawOpaque(const Frame& f, std::vector<Deferred>& opaque);
+    void DrawWaterSheet(const Frame& f, const std::vector<Deferred>& transparent);
+    void DrawTerrains(World& world, const Camera& cam, const Frame& f);
     void DrawSky(const Frame& f);
+    void DrawTransparent(const Frame& f, std::vector<Deferred>& transparent);
+    void DrawLines(World& world, const Camera& cam, const Frame& f, int height, std::vector<float>& verts);
+    void DrawParticles(World& world, const Frame& f, std::vector<float>& verts);
     Color BedColor(const Frame& f, const class Terrain& t, float waterLevel);
     void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,

@@ -1,5 +1,6 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/Guarded.h"
 #include "platform/engine/World.h"
 
 namespace lakeside {
@@ -20,14 +21,14 @@ void Component::SetEnabled(bool value) {
     if (value && !enabledCalled_) {
         if (!awoken_) {
             awoken_ = true;
-            w.Safely("Awake", this, [this] { Awake(); });
+            Guarded("Awake", this, [this] { Awake(); });
         }
         enabledCalled_ = true;
-        w.Safely("OnEnable", this, [this] { OnEnable(); });
+        Guarded("OnEnable", this, [this] { OnEnable(); });
         w.QueueStart(this);
     } else if (!value && enabledCalled_) {
         enabledCalled_ = false;
-        w.Safely("OnDisable", this, [this] { OnDisable(); });
+        Guarded("OnDisable", this, [this] { OnDisable(); });
     }
 }
 

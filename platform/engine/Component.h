@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     bool isActiveAndEnabled() const;
     const std::string& tag() const;
     World& world() const;
+    // Rises with every component added to the world; look-ups list components in this order.
+    uint64_t creationOrder() const { return creationOrder_; }
 
     template <class T>
     T* GetComponent() const;
@@ -75,6 +78,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool pendingDestroy_ = false;
     size_t registryIndex_ = 0;
+    uint64_t creationOrder_ = 0;
 };
 
 // Scripts read better as behaviours; the two are one thing here.

@@ -1,5 +1,6 @@
 #include "platform/engine/GameObject.h"
 
+#include "platform/engine/Guarded.h"
 #include "platform/engine/World.h"
 
 namespace lakeside {
@@ -43,16 +44,16 @@ void GameObject::RefreshActive(bool parentActive) {
             if (now) {
                 if (!c->awoken_) {
                     c->awoken_ = true;
-                    world_->Safely("Awake", c, [c] { c->Awake(); });
+                    Guarded("Awake", c, [c] { c->Awake(); });
                 }
                 if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
                     c->enabledCalled_ = true;
-                    world_->Safely("OnEnable", c, [c] { c->OnEnable(); });
+                    Guarded("OnEnable", c, [c] { c->OnEnable(); });
                     world_->QueueStart(c);
                 }
             } else if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                world_->Safely("OnDisable", c, [c] { c->OnDisable(); });
+                Guarded("OnDisable", c, [c] { c->OnDisable(); });
             }
         }
     }
@@ -69,10 +70,10 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     world_->Register(c);
     if (activeInHierarchy_ && !pendingDestroy_) {
         c->awoken_ = true;
-        world_->Safely("Awake", c, [c] { c->Awake(); });
+        Guarded("Awake", c, [c] { c->Awake(); });
         if (c->enabled_ && !c->pendingDestroy_ && activeInHierarchy_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
-            world_->Safely("OnEnable", c, [c] { c->OnEnable(); });
+            Guarded("OnEnable", c, [c] { c->OnEnable(); });
             world_->QueueStart(c);
         }
     }

@@ -28,6 +28,8 @@ public:
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool isPersistent() const;
     bool isPendingDestroy() const { return pendingDestroy_; }
+    // Rises with every object the world creates; look-ups list objects in this order.
+    uint64_t creationOrder() const { return creationOrder_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -97,6 +99,7 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool pendingDestroy_ = false;
+    uint64_t creationOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
 
 namespace lakeside {
@@ -27,12 +28,13 @@ World::~World() {
         for (auto& c : o->components_) {
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                Safely("OnDisable", c.get(), [&] { c->OnDisable(); });
+                Guarded("OnDisable", c.get(), [&] { c->OnDisable(); });
             }
         }
     for (GameObject* o : all)
         for (auto& c : o->components_)
-            if (c->awoken_) Safely("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+            if (c->awoken_) Guarded("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+    registry_.Clear();
     objects_.clear();
     systems_.clear();
     if (g_current == this) g_current = previous_;
@@ -43,6 +45,7 @@ World* World::Current() { return g_current; }
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(this, std::move(name));
     GameObject* g = owned.get();
+    g->creationOrder_ = ++nextObjectOrder_;
     objects_.push_back(std::move(owned));
     if (parent) {
         g->transform.parent_ = &parent->gameObject->transform;
@@ -54,13 +57,16 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::Register(Component* c) {
     c->registryIndex_ = components_.size();
+    c->creationOrder_ = ++nextComponentOrder_;
     components_.push_back(c);
+    registry_.Added(c);
 }
 
 void World::Unregister(Component* c) {
     if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
         components_[c->registryIndex_] = nullptr;
         compactNeeded_ = true;
+        registry_.Removed(c);
     }
     pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), c), pendingStarts_.end());
 }
@@ -76,17 +82,8 @@ void World::RunStarts() {
         for (Component* c : batch) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            Safely("Start", c, [c] { c->Start(); });
+            Guarded("Start", c, [c] { c->Start(); });
         }
-    }
-}
-
-void World::Safely(const char* what, Component* c, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error("{} of '{}' failed: {}", what, c && c->gameObject ? c->gameObject->name : std::string("?"),
-                   e.what());
     }
 }
 
@@ -111,7 +108,7 @@ void World::Destroy(Object* obj) {
         if (c->pendingDestroy_) return;
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            Safely("OnDisable", c, [c] { c->OnDisable(); });
+            Guarded("OnDisable", c, [c] { c->OnDisable(); });
         }
         c->pendingDestroy_ = true;
         pendingDestroy_.push_back(c);
@@ -177,12 +174,12 @@ void World::DestroyNow(GameObject* root) {
         for (auto& c : g->components_)
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                Safely("OnDisable", c.get(), [&] { c->OnDisable(); });
+                Guarded("OnDisable", c.get(), [&] { c->OnDisable(); });
             }
     }
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
-            if (c->awoken_) Safely("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+            if (c->awoken_) Guarded("OnDestroy", c.get(), [&] { c->OnDestroy(); });
             Unregister(c.get());
         }
         for (auto& s : systems_) s->ObjectDestroyed(*this, g);
@@ -212,7 +209,7 @@ void World::FlushDestroys() {
                 DestroyNow(g);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
                 GameObject* g = c->gameObject;
-                if (c->awoken_) Safely("OnDestroy", c, [c] { c->OnDestroy(); });
+                if (c->awoken_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
                 Unregister(c);
                 auto& comps = g->components_;
                 comps.erase(std::remove_if(comps.begin(), comps.end(),
@@ -274,7 +271,7 @@ void World::Step(float frameSeconds) {
         clock.fixedTime += step;
         clock.inFixedStep = true;
         RunStarts();
-        ForEachRunning([this](Component* c) { Safely("FixedUpdate", c, [c] { c->FixedUpdate(); }); });
+        ForEachRunning([](Component* c) { Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); }); });
         for (auto& s : systems_) s->FixedStep(*this, clock.fixedDeltaTime);
         scheduler.RunFixedStep();
         clock.inFixedStep = false;
@@ -282,10 +279,10 @@ void World::Step(float frameSeconds) {
 
     RunStarts();
     for (auto& s : systems_) s->BeforeUpdate(*this);
-    ForEachRunning([this](Component* c) { Safely("Update", c, [c] { c->Update(); }); });
+    ForEachRunning([](Component* c) { Guarded("Update", c, [c] { c->Update(); }); });
     scheduler.RunDue();
     RunStarts();
-    ForEachRunning([this](Component* c) { Safely("LateUpdate", c, [c] { c->LateUpdate(); }); });
+    ForEachRunning([](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });
     for (auto& s : systems_) s->EndFrame(*this);
 
     FlushDestroys();

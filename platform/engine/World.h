@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/WorldSystem.h"
@@ -42,19 +43,18 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // Components of a type come from the world's per-type lists, not a walk over every object.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto& o : objects_)
-            if (!o->pendingDestroy_ && (includeInactive || o->activeInHierarchy()))
-                if (auto* c = o->GetComponent<T>()) return c;
+        for (Component* c : registry_.Of<T>(components_))
+            if (Listed(c, includeInactive)) return ComponentRegistry::As<T>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (!o->pendingDestroy_ && (includeInactive || o->activeInHierarchy()))
-                for (T* c : o->GetComponents<T>()) out.push_back(c);
+        for (Component* c : registry_.Of<T>(components_))
+            if (Listed(c, includeInactive)) out.push_back(ComponentRegistry::As<T>(c));
         return out;
     }
     std::vector<GameObject*> roots() const;
@@ -103,10 +103,16 @@ private:
     void DestroyNow(GameObject* obj);
     void MarkForDestroy(GameObject* obj);
     void DoLoadScene();
-    void Safely(const char* what, Component* c, const std::function<void()>& fn);
+    static bool Listed(const Component* c, bool includeInactive) {
+        const GameObject* g = c->gameObject;
+        return !c->pendingDestroy_ && !g->pendingDestroy_ && (includeInactive || g->activeInHierarchy());
+    }
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // slots nulled on destruction, compacted after
+    mutable ComponentRegistry registry_;     // the same components by type
+    uint64_t nextObjectOrder_ = 0;
+    uint64_t nextComponentOrder_ = 0;
     std::vector<Component*> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::map<std::string, SceneBuilder> scenes_;

@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/World.h"
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 
 namespace lakeside {
 

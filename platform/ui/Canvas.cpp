@@ -13,7 +13,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 

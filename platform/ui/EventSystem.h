@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ScreenSizeHolder.h"
 #include "platform/engine/WorldSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UiDrawItem.h"
@@ -19,7 +20,7 @@ namespace lakeside {
 // hits through, and delivers enter/exit, down, up, click, begin-drag (once the pointer has moved
 // dragThreshold pixels from the press), drag, drop and end-drag, and scroll. While the game
 // captures the pointer for looking around, no pointer events are sent.
-class EventSystem : public WorldSystem {
+class EventSystem : public WorldSystem, public ScreenSizeHolder {
 public:
     // The world's event system, added on first use (with the input system it reads).
     static EventSystem* Install(World& world);
@@ -29,8 +30,8 @@ public:
     float dragThreshold = 10;  // pixels
     float doubleClickTime = 0.3f;
 
-    Vector2 screenSize() const { return screenSize_; }
-    void SetScreenSize(int width, int height);
+    Vector2 screenSize() const override { return screenSize_; }
+    void SetScreenSize(int width, int height) override;
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* object);

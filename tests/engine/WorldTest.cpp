@@ -263,3 +263,74 @@ TEST(TimeView, FixedUpdateSeesTheFixedStep) {
     EXPECT_FLOAT_EQ(p->fixedDt, 0.02f);
     EXPECT_FLOAT_EQ(p->frameDt, 0.05f);
 }
+
+namespace {
+
+struct Tagged : Component {
+    std::string id;
+    explicit Tagged(std::string i) : id(std::move(i)) {}
+};
+struct TaggedChild : Tagged {
+    using Tagged::Tagged;
+};
+// Asks for a type nobody asked for before, while its own tree is being destroyed.
+struct LateAsker : Component {
+    static inline size_t seen = 99;
+    void OnDestroy() override;
+};
+struct AskedLate : Component {};
+void LateAsker::OnDestroy() { seen = world().FindObjectsOfType<AskedLate>(true).size(); }
+
+template <class T>
+std::vector<std::string> Ids(const World& w, bool includeInactive = false) {
+    std::vector<std::string> out;
+    for (T* t : w.FindObjectsOfType<T>(includeInactive)) out.push_back(t->id);
+    return out;
+}
+
+}  // namespace
+
+TEST(World, TypeLookupsKeepCreationOrderThroughChanges) {
+    using Ids_ = std::vector<std::string>;
+    World w;
+    auto* a = w.CreateObject("a");
+    auto* b = w.CreateObject("b");
+    auto* c = w.CreateObject("c");
+    EXPECT_TRUE(Ids<Tagged>(w).empty());  // the list exists from here on
+    b->AddComponent<Tagged>("b1");
+    a->AddComponent<TaggedChild>("a1");  // added later to an older object: listed before b1
+    c->AddComponent<Tagged>("c1");
+    auto* a2 = a->AddComponent<Tagged>("a2");
+    EXPECT_EQ(Ids<Tagged>(w), (Ids_{"a1", "a2", "b1", "c1"}));
+
+    a2->SetEnabled(false);  // disabled components are still found, as before
+    b->SetActive(false);
+    EXPECT_EQ(Ids<Tagged>(w), (Ids_{"a1", "a2", "c1"}));
+    EXPECT_EQ(Ids<Tagged>(w, true), (Ids_{"a1", "a2", "b1", "c1"}));
+
+    w.Destroy(a->GetComponent<TaggedChild>());
+    w.Destroy(c);
+    EXPECT_EQ(Ids<Tagged>(w, true), (Ids_{"a2", "b1"}));  // gone at once, though destroyed at the step's end
+    w.Step(0.f);
+    a->AddComponent<Tagged>("a3");
+    w.CreateObject("d")->AddComponent<TaggedChild>("d1");
+    EXPECT_EQ(Ids<Tagged>(w, true), (Ids_{"a2", "a3", "b1", "d1"}));
+    // A list made only now, after all that, agrees.
+    EXPECT_EQ(Ids<TaggedChild>(w, true), (Ids_{"d1"}));
+    EXPECT_EQ(w.FindObjectOfType<Tagged>()->id, "a2");
+    EXPECT_EQ(w.FindObjectOfType<Tagged>(true)->id, "a2");
+}
+
+TEST(World, ATypeFirstAskedForDuringADestructionMissesTheDestroyed) {
+    World w;
+    // The parent goes first; its child asks once the parent's components have left.
+    auto* root = w.CreateObject("root");
+    root->AddComponent<AskedLate>();
+    w.CreateObject("child", &root->transform)->AddComponent<LateAsker>();
+    w.Destroy(root);
+    w.Step(0.f);
+    EXPECT_EQ(LateAsker::seen, 0u);
+    EXPECT_TRUE(w.FindObjectsOfType<AskedLate>(true).empty());
+    w.CreateObject("later")->AddComponent<AskedLate>();
+    EXPECT_EQ(w.FindObjectsOfType<AskedLate>(true).size(), 1u);
+}

@@ -8,7 +8,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Terrain.h"
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 
 using namespace lakeside;
 

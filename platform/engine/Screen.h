@@ -6,7 +6,7 @@ namespace lakeside {
 class World;
 
 // The window's size in pixels, set by the backend (and by tests). Per world: it lives in the
-// world's event system; without one a process-wide value (default 1920×1080) is used.
+// world's screen size holder (the event system); without one a process-wide value (default 1920×1080) is used.
 class Screen {
 public:
     static int width();

@@ -1,7 +1,7 @@
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 
+#include "platform/engine/ScreenSizeHolder.h"
 #include "platform/engine/World.h"
-#include "platform/ui/EventSystem.h"
 
 namespace lakeside {
 
@@ -10,7 +10,7 @@ int g_width = 1920, g_height = 1080;
 }
 
 Vector2 Screen::size(const World& world) {
-    if (auto* es = world.GetSystem<EventSystem>()) return es->screenSize();
+    if (auto* holder = world.GetSystem<ScreenSizeHolder>()) return holder->screenSize();
     return {static_cast<float>(g_width), static_cast<float>(g_height)};
 }
 
@@ -29,8 +29,8 @@ void Screen::SetSize(int width, int height) {
     if (height < 1) height = 1;
     World* w = World::Current();
     if (w)
-        if (auto* es = w->GetSystem<EventSystem>()) {
-            es->SetScreenSize(width, height);
+        if (auto* holder = w->GetSystem<ScreenSizeHolder>()) {
+            holder->SetScreenSize(width, height);
             return;
         }
     g_width = width;

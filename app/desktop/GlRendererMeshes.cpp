@@ -1,0 +1,125 @@
+#include "app/desktop/GlRendererParts.h"
+
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Terrain.h"
+#include "platform/render/WaterSurface.h"
+
+namespace lakeside {
+
+using namespace gl_detail;
+
+void GlRenderer::SetMaterial(const Frame& f, const Program& p, const Material& m, const WaterSurface* ws) {
+    const int* u = p.loc;
+    gl::Uniform4f(u[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
+    gl::Uniform3f(u[uEmission], m.emission.r, m.emission.g, m.emission.b);
+    BindTexture(TextureFor(m.texture));
+    gl::Uniform2f(u[uTexScale], m.textureScale.x, m.textureScale.y);
+    gl::Uniform1f(u[uSmooth], m.smoothness);
+    if (m.water) {
+        WaterSurface defaults;
+        const WaterSurface& w = ws ? *ws : defaults;
+        gl::Uniform3f(u[uWave], w.waveHeight, w.waveScale, w.waveSpeed);
+        gl::Uniform1i(u[uWaterMode], int(w.renderMode));
+        gl::Uniform4f(u[uShallow], w.shallowColor.r, w.shallowColor.g, w.shallowColor.b, w.shallowColor.a);
+        gl::Uniform4f(u[uDeep], w.deepColor.r, w.deepColor.g, w.deepColor.b, w.deepColor.a);
+    }
+}
+
+void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const WaterSurface* ws,
+                          const std::vector<Matrix4>* bones) {
+    const bool skinned = bones && !bones->empty();
+    const Program* p = Use(f, m.water ? kWater : m.lit ? kLit : kUnlit, skinned, TextureFor(m.texture) != 0);
+    if (!p) return;
+    const int* u = p->loc;
+    SetMaterial(f, *p, m, ws);
+    gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(model));
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    if (skinned)
+        gl::UniformMatrix4fv(u[uBones], GLsizei(std::min<size_t>(bones->size(), kMaxBones)), GL_FALSE,
+                             glm::value_ptr((*bones)[0]));
+    if (m.doubleSided) gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(gm.vao);
+    gl::DrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (m.doubleSided) gl::Enable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.triangles += gm.indexCount / 3;
+}
+
+void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, const Planes& planes,
+                               const Terrain* terrain, std::vector<Deferred>& opaque,
+                               std::vector<Deferred>& transparent) {
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || !r->material) continue;
+        if (!InMask(cam.cullingMask, *r->gameObject)) continue;
+        auto mesh = r->mesh();
+        GpuMesh* gm = Upload(mesh);
+        if (!gm) continue;
+        Matrix4 model = Rigid(*r->transform);
+        Vector3 centre = Vector3(model * Vector4(gm->centre, 1));
+        Vector3 ls = r->transform->lossyScale();
+        const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+        float radius = gm->radius * scale;
+        const float dist = glm::length(centre - f.camPos);
+        if (terrain && r->detail != MeshRenderer::Detail::None) {
+            if (r->detail == MeshRenderer::Detail::Tree && dist > terrain->treeDistance) continue;
+            if (r->detail == MeshRenderer::Detail::Detail) {
+                if (dist > terrain->detailObjectDistance) continue;
+                // Thin details by a stable per-object hash so they do not flicker.
+                uint32_t h = uint32_t(mesh->id() * 2654435761u) ^ uint32_t(reinterpret_cast<uintptr_t>(r) >> 4);
+                h = (h ^ (h >> 15)) * 2246822519u;
+                if (float(h & 0xffff) / 65535.f > terrain->detailObjectDensity) continue;
+            }
+        }
+        if (!planes.Visible(centre, radius + (r->material->water ? 1.f : 0.f))) continue;
+        // The built-in water grid is drawn in chunks with less detail far away.
+        GpuGrid* grid = r->material->water && r->meshName == "water" ? WaterGrid(r->params) : nullptr;
+        Deferred d{dist, gm, grid, model, scale, r->material.get(), nullptr, r};
+        if (r->material->transparent || r->material->water) {
+            d.water = r->GetComponent<WaterSurface>();
+            transparent.push_back(d);
+        } else {
+            opaque.push_back(d);
+        }
+    }
+}
+
+// Opaque surfaces near to far, so hidden pixels fail the depth test before shading.
+void GlRenderer::DrawOpaque(const Frame& f, std::vector<Deferred>& opaque) {
+    std::vector<Matrix4> bones;
+    std::sort(opaque.begin(), opaque.end(), [](const Deferred& a, const Deferred& b) { return a.distance < b.distance; });
+    for (auto& d : opaque) {
+        const Mesh* mesh = d.renderer->mesh().get();
+        const std::vector<Matrix4>* bonePtr = nullptr;
+        if (mesh && mesh->skinned() && !d.renderer->bones.empty()) {
+            bones.clear();
+            Matrix4 toLocal = glm::inverse(d.model);
+            for (size_t i = 0; i < mesh->bindPoses.size() && i < size_t(kMaxBones); ++i) {
+                GameObject* b = i < d.renderer->bones.size() ? d.renderer->bones[i].get() : nullptr;
+                bones.push_back(b ? toLocal * b->transform.localToWorldMatrix() * mesh->bindPoses[i] : Matrix4(1.f));
+            }
+            bonePtr = &bones;
+        }
+        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
+        else DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
+    }
+}
+
+// Blended surfaces, far to near.
+void GlRenderer::DrawTransparent(const Frame& f, std::vector<Deferred>& transparent) {
+    std::sort(transparent.begin(), transparent.end(), [](const Deferred& a, const Deferred& b) { return a.distance > b.distance; });
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto& d : transparent) {
+        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
+        else DrawMesh(f, *d.mesh, d.model, *d.material, d.water, nullptr);
+    }
+}
+
+}  // namespace lakeside

@@ -1,0 +1,155 @@
+#pragma once
+// What the renderer's sources share: the vertex layout, small helpers and the records behind
+// GlRenderer's private types. Included only by the GlRenderer sources.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/desktop/GlFunctions.h"
+#include "app/desktop/GlRenderer.h"
+#include "app/desktop/GlShaders.h"
+#include "app/desktop/GridLod.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSettings.h"
+
+namespace lakeside {
+
+class MeshRenderer;
+class WaterSurface;
+
+namespace gl_detail {
+
+using namespace gl_shaders;
+
+constexpr int kFloatsPerVertex = 20;  // pos 3, normal 3, colour 4, uv 2, bone index 4, bone weight 4
+constexpr int kMaxBones = 32;
+constexpr int kIconSize = 128;
+
+// Plain meshes carry position, normal, colour and uv; skinned ones add four bone indices and weights.
+constexpr int kPlainFloats = 12;
+
+inline void SetupLayout(bool skinned) {
+    const int floats = skinned ? kFloatsPerVertex : kPlainFloats;
+    const int stride = floats * sizeof(float);
+    const int sizes[6] = {3, 3, 4, 2, 4, 4};
+    size_t offset = 0;
+    for (int i = 0; i < (skinned ? 6 : 4); ++i) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += sizes[i] * sizeof(float);
+    }
+}
+
+inline void PushVertex(std::vector<float>& v, const Vector3& p, const Vector3& n, const Color& c, const Vector2& uv) {
+    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+}
+
+inline void PushMeshVertex(std::vector<float>& v, const Mesh& mesh, size_t i, float drop = 0) {
+    Vector3 p = mesh.positions[i];
+    p.y -= drop;
+    Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+    Color c = i < mesh.colors.size() ? mesh.colors[i] : Color();
+    Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0);
+    PushVertex(v, p, n, c, uv);
+}
+
+inline Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+inline Matrix4 Rigid(const Transform& t) { return t.localToWorldMatrix(); }
+
+struct Planes {
+    Vector4 p[6];
+    explicit Planes(const Matrix4& m) {
+        glm::mat4 t = glm::transpose(m);
+        p[0] = t[3] + t[0];
+        p[1] = t[3] - t[0];
+        p[2] = t[3] + t[1];
+        p[3] = t[3] - t[1];
+        p[4] = t[3] + t[2];
+        p[5] = t[3] - t[2];
+        for (auto& q : p) q /= glm::length(Vector3(q));
+    }
+    bool Visible(const Vector3& c, float r) const {
+        for (auto& q : p)
+            if (glm::dot(Vector3(q), c) + q.w < -r) return false;
+        return true;
+    }
+};
+
+inline bool InMask(uint32_t mask, const GameObject& g) { return (mask >> (g.layer & 31)) & 1u; }
+
+}  // namespace gl_detail
+
+struct GlRenderer::GpuGrid {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    GridLod lod;
+    std::weak_ptr<const Mesh> owner;  // terrains: the full grid it was made from
+    float spacing = 1;                // metres between neighbouring vertices
+    bool water = false;
+
+    // The detail level of a chunk whose nearest point is d metres from the camera.
+    int LevelAt(float d, float scale, int minLevel) const {
+        int level;
+        if (water) {
+            // Full detail only where the waves still lift the surface (see the water shader).
+            level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
+        } else {
+            // About the same screen size for a cell at every level.
+            const float k = d / (spacing * scale * 11.f);
+            level = k < 1 ? 0 : k < 2.2f ? 1 : k < 4.5f ? 2 : 3;
+        }
+        return std::clamp(std::max(level, minLevel), 0, GridLod::kLevels - 1);
+    }
+    void Release() {
+        gl::DeleteVertexArrays(1, &vao);
+        gl::DeleteBuffers(1, &vbo);
+        gl::DeleteBuffers(1, &ibo);
+    }
+    void Create(const Mesh& mesh) {
+        std::vector<float> v;
+        v.reserve((mesh.vertexCount() + lod.skirtSources.size()) * gl_detail::kPlainFloats);
+        for (size_t i = 0; i < mesh.vertexCount(); ++i) gl_detail::PushMeshVertex(v, mesh, i);
+        for (uint32_t s : lod.skirtSources) gl_detail::PushMeshVertex(v, mesh, s, lod.skirtDrop);
+        gl::GenVertexArrays(1, &vao);
+        gl::GenBuffers(1, &vbo);
+        gl::GenBuffers(1, &ibo);
+        gl::BindVertexArray(vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
+        gl_detail::SetupLayout(false);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, lod.indices.size() * sizeof(uint32_t), lod.indices.data(), GL_STATIC_DRAW);
+        gl::BindVertexArray(0);
+    }
+};
+
+struct GlRenderer::Frame {
+    Matrix4 view, proj, viewProj;
+    Vector3 camPos;
+    Vector3 camRight, camUp, camForward;
+    Vector3 sunDir, sunColor, ambient;
+    Vector3 skyTop, skyHorizon;
+    RenderSettings settings;
+    float seconds = 0;
+    float farClip = 1000;
+    int fogMode = 0;
+    float glint = 1;
+    uint64_t stamp = 0;
+};
+
+// A mesh picked for this camera, drawn once the pass it belongs to comes.
+struct GlRenderer::Deferred {
+    float distance;
+    GpuMesh* mesh;
+    GpuGrid* grid;
+    Matrix4 model;
+    float scale;
+    const Material* material;
+    const WaterSurface* water;
+    const MeshRenderer* renderer;
+};
+
+}  // namespace lakeside

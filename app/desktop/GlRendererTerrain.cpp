@@ -1,0 +1,207 @@
+#include "app/desktop/GlRendererParts.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Terrain.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/render/WaterSurface.h"
+
+namespace lakeside {
+
+using namespace gl_detail;
+
+Color GlRenderer::BedColor(const Frame& f, const Terrain& t, float waterLevel) {
+    // The ground's own colour under the water: its mean vertex colour there (sand, mostly)...
+    std::shared_ptr<const Mesh> full = t.MeshForStep(1);
+    const float base = t.transform->position().y;
+    if (full && (bed_.mesh != full->id() || bed_.level != waterLevel)) {
+        Vector3 sum(0);
+        int n = 0;
+        for (size_t i = 0; i < full->positions.size() && i < full->colors.size(); ++i)
+            if (full->positions[i].y + base < waterLevel) {
+                sum += Rgb(full->colors[i]);
+                ++n;
+            }
+        bed_ = {full->id(), waterLevel, n ? sum / float(n) : Vector3(0.76f, 0.7f, 0.52f)};
+    }
+    // ...times its texture's mean and the material colour...
+    Vector3 tex(1);
+    if (const Material* m = t.material.get(); m && !m->texture.empty()) {
+        auto it = textureMeans_.find(m->texture);
+        if (it == textureMeans_.end()) {
+            Vector3 mean(1);
+            if (auto tx = TextureLibrary::Get(m->texture); tx && !tx->rgba.empty()) {
+                double c[3] = {0, 0, 0};
+                for (size_t i = 0; i + 3 < tx->rgba.size(); i += 4)
+                    for (int k = 0; k < 3; ++k) c[k] += tx->rgba[i + k];
+                const double px = double(tx->rgba.size() / 4) * 255.0;
+                mean = Vector3(float(c[0] / px), float(c[1] / px), float(c[2] / px));
+            }
+            it = textureMeans_.emplace(m->texture, mean).first;
+        }
+        tex = it->second * Rgb(m->color);
+    }
+    // ...lit as flat ground is by the terrain shader.
+    const float wrap = std::max((-f.sunDir.y + 0.35f) / 1.35f, 0.f);
+    const Vector3 light = f.ambient * 1.05f + f.sunColor * wrap * 0.85f;
+    const Vector3 c = bed_.colour * tex * light;
+    return Color(c.x, c.y, c.z, 1);
+}
+
+void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
+                          const WaterSurface* ws, int minLevel) {
+    const Planes planes(f.viewProj);
+    struct Pick {
+        float distance;
+        const GridLod::Range* range;
+    };
+    std::vector<Pick> picks;
+    picks.reserve(g.lod.chunks.size());
+    for (const GridLod::Chunk& c : g.lod.chunks) {
+        Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
+        float radius = glm::length(c.hi - c.lo) * 0.5f * scale + (g.water ? 1.f : 0.f);
+        if (!planes.Visible(centre, radius)) continue;
+        const float d = std::max(0.f, glm::length(centre - f.camPos) - radius);
+        const int level = g.LevelAt(d, scale, minLevel);
+        if (c.level[level].count) picks.push_back({d, &c.level[level]});
+    }
+    if (picks.empty()) return;
+    // Near chunks first, so the far ones lose more pixels to the depth test.
+    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.distance < b.distance; });
+    const Program* p = Use(f, shading, false, TextureFor(m.texture) != 0);
+    if (!p) return;
+    const int* u = p->loc;
+    SetMaterial(f, *p, m, ws);
+    gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(model));
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    if (m.doubleSided) gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(g.vao);
+    for (const Pick& pk : picks) {
+        gl::DrawElements(GL_TRIANGLES, GLsizei(pk.range->count), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(uintptr_t(pk.range->first) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += int(pk.range->count / 3);
+    }
+    if (m.doubleSided) gl::Enable(GL_CULL_FACE);
+}
+
+// The lake bed under the water: a plain colour, and the ground round whatever reaches into the
+// water in the depth buffer (see DrawCamera).
+void GlRenderer::DrawBedUnderWater(World& world, const Camera& cam, const Frame& f, const Planes& planes,
+                                   const Terrain& terrain, const std::vector<Deferred>& opaque,
+                                   const std::vector<Deferred>& transparent) {
+    float lowest = transparent.front().model[3].y;
+    for (auto& d : transparent) lowest = std::min(lowest, d.model[3].y);
+    const Color bed = BedColor(f, terrain, lowest);
+    gl::ClearColor(bed.r, bed.g, bed.b, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    // Things reaching into the water (posts, rocks) must still end at the lake bed: the
+    // ground round them goes into the depth buffer first, pushed a little back so its own
+    // shaded pass later still wins the depth test.
+    Vector3 waterLo(1e30f), waterHi(-1e30f);
+    for (auto& d : transparent)
+        for (const GridLod::Chunk& c : d.grid->lod.chunks) {
+            const Vector3 a = Vector3(d.model * Vector4(c.lo, 1)), b = Vector3(d.model * Vector4(c.hi, 1));
+            waterLo = glm::min(waterLo, glm::min(a, b));
+            waterHi = glm::max(waterHi, glm::max(a, b));
+        }
+    waterHi.y += 2.f;  // wave crests
+    std::vector<std::pair<Vector3, float>> wet;
+    for (auto& d : opaque) {
+        if (!d.mesh) continue;
+        const Vector3 c = Vector3(d.model * Vector4(d.mesh->centre, 1));
+        const float r = d.mesh->radius * d.scale;
+        if (glm::length(glm::clamp(c, waterLo, waterHi) - c) <= r) wet.emplace_back(c, r);
+    }
+    if (!wet.empty()) {
+        gl::UseProgram(depthProgram_);
+        current_ = nullptr;
+        gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl::Enable(GL_POLYGON_OFFSET_FILL);
+        gl::PolygonOffset(0.f, 2.f);
+        for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
+            if (!t->enabled() || !InMask(cam.cullingMask, *t->gameObject) || !t->material) continue;
+            GpuGrid* g = TerrainGrid(*t);
+            if (!g) continue;
+            const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
+            const Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
+            gl::UniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(model));
+            gl::UniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+            gl::BindVertexArray(g->vao);
+            for (const GridLod::Chunk& c : g->lod.chunks) {
+                const Vector3 lo = Vector3(model * Vector4(c.lo, 1)), hi = Vector3(model * Vector4(c.hi, 1));
+                bool touched = false;
+                for (auto& [wc, wr] : wet) {
+                    const Vector3 q = glm::clamp(wc, lo, hi);
+                    touched = touched || glm::length(q - wc) <= wr;
+                }
+                const Vector3 centre = (lo + hi) * 0.5f;
+                const float radius = glm::length(hi - lo) * 0.5f;
+                if (!touched || !planes.Visible(centre, radius)) continue;
+                const float d = std::max(0.f, glm::length(centre - f.camPos) - radius);
+                const GridLod::Range& r = c.level[g->LevelAt(d, 1.f, minLevel)];
+                gl::DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+                ++stats_.drawCalls;
+            }
+        }
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+}
+
+void GlRenderer::DrawWaterSheet(const Frame& f, const std::vector<Deferred>& transparent) {
+    // A flat sheet just below the lowest wave trough: the coarsest grid is enough, and
+    // ground between it and the waves is still drawn and blended over as before.
+    gl::UseProgram(depthProgram_);
+    current_ = nullptr;
+    gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (auto& d : transparent) {
+        const float trough = (d.water ? d.water->waveHeight : WaterSurface().waveHeight) * 1.75f + 0.05f;
+        const Matrix4 model = glm::translate(Matrix4(1.f), Vector3(0, -trough, 0)) * d.model;
+        gl::UniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(model));
+        gl::UniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        // The grid is flat at rest, so one quad over its extent is the whole sheet.
+        Vector3 lo(1e30f), hi(-1e30f);
+        for (const GridLod::Chunk& c : d.grid->lod.chunks) {
+            lo = glm::min(lo, c.lo);
+            hi = glm::max(hi, c.hi);
+        }
+        const Vector3 n(0, 1, 0);
+        const Color white;
+        std::vector<float> quad;
+        for (const Vector2& p : {Vector2(lo.x, lo.z), Vector2(lo.x, hi.z), Vector2(hi.x, hi.z), Vector2(lo.x, lo.z),
+                                 Vector2(hi.x, hi.z), Vector2(hi.x, lo.z)})
+            PushVertex(quad, Vector3(p.x, 0, p.y), n, white, Vector2(0));
+        gl::BindVertexArray(dynVao_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+        const size_t bytes = quad.size() * sizeof(float);
+        dynCapacity_ = std::max(bytes, dynCapacity_);
+        gl::BufferData(GL_ARRAY_BUFFER, dynCapacity_, nullptr, GL_STREAM_DRAW);
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, quad.data());
+        gl::Disable(GL_CULL_FACE);
+        gl::DrawArrays(GL_TRIANGLES, 0, 6);
+        gl::Enable(GL_CULL_FACE);
+        ++stats_.drawCalls;
+    }
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlRenderer::DrawTerrains(World& world, const Camera& cam, const Frame& f) {
+    for (Terrain* t : world.FindObjectsOfType<Terrain>()) {
+        if (!t->enabled() || !InMask(cam.cullingMask, *t->gameObject) || !t->material) continue;
+        Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
+        const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
+        if (GpuGrid* g = TerrainGrid(*t)) {
+            DrawGrid(f, *g, model, 1.f, *t->material, t->material->lit ? kLitVertex : kUnlit, nullptr, minLevel);
+        } else if (GpuMesh* gm = Upload(t->MeshForStep(t->LodStep()))) {
+            DrawMesh(f, *gm, model, *t->material, nullptr, nullptr);
+        }
+    }
+}
+
+}  // namespace lakeside
