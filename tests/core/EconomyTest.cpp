@@ -37,7 +37,7 @@ TEST_F(Economy, CoinsAreRefusedWhenNonPositiveOrShort) {
     EXPECT_EQ(pd().playerGoldCoins, 25);
     ASSERT_EQ(pd().PlayerQuickNotification.size(), 1u);
     EXPECT_EQ(pd().PlayerQuickNotification[0].Text, "ADD_GOLD_COINS +25");
-    EXPECT_EQ(pd().PlayerQuickNotification[0].Image, gm->spriteGoldCoins);
+    EXPECT_EQ(pd().PlayerQuickNotification[0].Image, gm->_playerData.icons.goldCoins);
     pd().playerSilverCoins = 2147483600;
     pd().AddCoins(0, 1000, false);
     EXPECT_EQ(pd().playerSilverCoins, 2147483647);  // saturates instead of wrapping negative
