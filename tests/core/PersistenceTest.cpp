@@ -2,6 +2,7 @@
 #include "platform/json/JsonCodec.h"
 #include "platform/input/InputSystem.h"
 #include "support/CoreFixture.h"
+#include "support/ProfileFixture.h"
 
 using namespace lakeside;
 
@@ -272,4 +273,25 @@ TEST(CloudCopy, TheWholeProfileHasItsExactText) {
     EXPECT_EQ(fresh.playerName, "Not logged");
     EXPECT_EQ(fresh.playerID, "123");
     EXPECT_EQ(fresh.playerSilverCoins, 7);
+}
+
+class StoredProfile : public test::ProfileFixture {};
+
+// The stored record carries a numeric id and a device id that are never read back: the id in
+// memory survives a load, and a save writes -1 and an empty device id whatever it holds.
+TEST_F(StoredProfile, TheIdsInTheRecordAreNeverReadBack) {
+    pd().playerID = "g-42";
+    pd().deviceIdentifier = "dev-9";
+    pd().playerGoldCoins = 4;
+    pd().SavePlayerData();
+    const std::string saved = Stored("PlayerData");
+    EXPECT_EQ(saved.rfind(R"({"Items":[{"playerName":"Player","playerID":-1,"deviceID":"","playerLevel":1,)", 0), 0u)
+        << saved;
+    store->SetString("PlayerData", R"({"Items":[{"playerID":77,"deviceID":"x","playerGoldCoins":9}]})");
+    pd().LoadPlayerData();
+    EXPECT_EQ(pd().playerID, "g-42");
+    EXPECT_EQ(pd().playerGoldCoins, 9);
+    EXPECT_EQ(pd().playerName, "");  // a record without a name reads as an empty one
+    pd().SavePlayerData();
+    EXPECT_NE(Stored("PlayerData").find(R"("playerID":-1,"deviceID":"")"), std::string::npos);
 }
