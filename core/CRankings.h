@@ -1,13 +1,14 @@
 #pragma once
 #include <string>
 
+#include "core/PlayerId.h"
 #include "platform/json/Record.h"
 
 namespace lakeside {
 
 // One row of the server's player ranking.
 struct CRankings {
-    std::string id;
+    PlayerId id;
     int position = 0;
     int level = 0;
     std::string name;

@@ -44,6 +44,7 @@ void GameManager::Start() {
     screen.targetFrameRate = 60;
     screen.runInBackground = true;
 
+    _playerData.UseCatalogs(*this);  // again: the profile may have been replaced since construction
     _playerData.StartPlayerData();
     InvokeRepeating(1.f, 1.f, [this] { addGameTimeSecond(); });
     InvokeRepeating(5.f, 5.f, [this] { SavePlayerPrefs(); });

@@ -18,16 +18,12 @@ public:
 
     static GameManager* Instance() { return instance; }
 
-    explicit GameManager(Catalogs catalogs = {}) : Catalogs(std::move(catalogs)) {}
+    explicit GameManager(Catalogs catalogs = {}) : Catalogs(std::move(catalogs)) { _playerData.UseCatalogs(*this); }
 
     Platform platform = Platform::Linux;
     PlayerData _playerData;
 
-    Sprite licenseSpriteItem{"icon/licence"};
-    Sprite spriteGoldCoins{"icon/coins_gold"};
-    Sprite spriteSilverCoins{"icon/coins_silver"};
-    Sprite boostXPSpriteItem{"icon/boost_xp"};
-    Sprite boostCOINSSpriteItem{"icon/boost_coins"};
+    // The profile's own notification icons are _playerData.icons.
     Sprite wrongMethodSprite{"icon/wrong_method"};
 
     Template messageBox;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/CRankings.h"
+#include "core/PlayerId.h"
 #include "online/protocol/ProtocolRecords.h"
 
 namespace lakeside {
@@ -37,7 +38,7 @@ class TournamentTracker {
 public:
     virtual ~TournamentTracker() = default;
     virtual void PutParticipantsToList(const std::string& text) = 0;
-    virtual void ShowPlayerCatchFishInfo(const std::string& playerID, const std::string& playerName, int fishID,
+    virtual void ShowPlayerCatchFishInfo(const PlayerId& playerID, const std::string& playerName, int fishID,
                                          float weight) = 0;
 };
 
@@ -45,7 +46,7 @@ class PrivateTournamentTracker {
 public:
     virtual ~PrivateTournamentTracker() = default;
     virtual void SetParticipants(const protocol::PrivateTournamentParticipantsData& data) = 0;
-    virtual void ShowPlayerCatchFishInfo(const std::string& playerID, const std::string& playerName, int fishID,
+    virtual void ShowPlayerCatchFishInfo(const PlayerId& playerID, const std::string& playerName, int fishID,
                                          float weight) = 0;
 };
 

@@ -4,9 +4,10 @@
 #include <chrono>
 #include <climits>
 
-#include "core/GameManager.h"
+#include "core/Catalogs.h"
 #include "core/Inventory.h"
 #include "core/IOnlineReporter.h"
+#include "localisation/LanguageManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/json/JsonHelper.h"
@@ -20,40 +21,30 @@ constexpr int kSecondsPerDay = 86400;
 constexpr int kMessageNoMoreCoinsAddCoins = 1;
 constexpr int kMessageLevelRequired = 2;
 
-GameManager* GM() { return GameManager::Instance(); }
-
 // Purses and counters saturate instead of wrapping round.
 int SatAdd(int a, int b) {
     long long r = static_cast<long long>(a) + b;
     return static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX));
 }
 
-void Notify(const Sprite& icon, const std::string& text) {
-    if (GM()) GM()->BuildQuickNotification(icon, text);
+// The localised text of a key, or the key itself while no language service exists.
+std::string T(const std::string& key) {
+    if (LanguageManager* lm = LanguageManager::Instance()) return lm->GetText(key);
+    return key;
 }
 
-std::string T(const std::string& key) { return GameManager::GetText(key); }
+void QueueMessage(PlayerData& pd, int type, const std::string& optionText) {
+    PlayerData::CMessage m;
+    m.messageTypeID = type;
+    m.optionText = optionText;
+    pd.PlayerMessges.push_back(m);
+}
 
-// Calls fn with the catalog entry of a gear category; false when there is none.
-template <class Fn>
-bool WithCatalogEntry(int category, int id, Fn&& fn) {
-    GameManager* gm = GM();
-    if (!gm || id < 0) return false;
-    auto pick = [&](auto& vec) {
-        if (static_cast<size_t>(id) >= vec.size()) return false;
-        fn(vec[static_cast<size_t>(id)]);
-        return true;
-    };
-    switch (category) {
-        case 0: return pick(gm->gameRods);
-        case 1: return pick(gm->gameReels);
-        case 2: return pick(gm->gameLines);
-        case 3: return pick(gm->gameHooks);
-        case 4: return pick(gm->gameFloats);
-        case 5:
-        case 6: return pick(gm->gameBaits);
-        default: return false;
-    }
+// The catalog entry of an id; null outside the list.
+template <class E>
+const E* At(const std::vector<E>& list, int id) {
+    if (id < 0 || static_cast<size_t>(id) >= list.size()) return nullptr;
+    return &list[static_cast<size_t>(id)];
 }
 
 std::string Timestamp() {
@@ -63,16 +54,46 @@ std::string Timestamp() {
 
 }  // namespace
 
+const Catalogs& PlayerData::catalogs() const {
+    static const Catalogs none;
+    return catalogs_ ? *catalogs_ : none;
+}
+
+void PlayerData::Notify(const Sprite& icon, const std::string& text) {
+    PlayerQuickNotification.push_back({text, icon});
+}
+
+// Calls fn with the catalog entry of a gear category; false when there is none.
+template <class Fn>
+bool PlayerData::WithCatalogEntry(int category, int id, Fn&& fn) const {
+    const Catalogs& c = catalogs();
+    auto pick = [&](const auto& list) {
+        const auto* entry = At(list, id);
+        if (entry) fn(*entry);
+        return entry != nullptr;
+    };
+    switch (category) {
+        case 0: return pick(c.gameRods);
+        case 1: return pick(c.gameReels);
+        case 2: return pick(c.gameLines);
+        case 3: return pick(c.gameHooks);
+        case 4: return pick(c.gameFloats);
+        case 5:
+        case 6: return pick(c.gameBaits);
+        default: return false;
+    }
+}
+
 // ---------------- economy ----------------
 
 bool PlayerData::AddCoins(int coinsType, int value, bool) {
     if (value <= 0) return false;
     if (coinsType == 1) {
         playerGoldCoins = SatAdd(playerGoldCoins, value);
-        Notify(GM() ? GM()->spriteGoldCoins : Sprite(), T("ADD_GOLD_COINS") + " +" + std::to_string(value));
+        Notify(icons.goldCoins, T("ADD_GOLD_COINS") + " +" + std::to_string(value));
     } else if (coinsType == 0) {
         playerSilverCoins = SatAdd(playerSilverCoins, value);
-        Notify(GM() ? GM()->spriteSilverCoins : Sprite(), T("ADD_SILVER_COINS") + " +" + std::to_string(value));
+        Notify(icons.silverCoins, T("ADD_SILVER_COINS") + " +" + std::to_string(value));
     }
     return true;
 }
@@ -87,14 +108,15 @@ bool PlayerData::SubCoins(int coinsType, int value) {
 }
 
 void PlayerData::AddExp(int value) {
-    GameManager* gm = GM();
-    if (!gm || gm->LevelsExp.size() < 2) return;
-    const int top = static_cast<int>(gm->LevelsExp.size()) - 1;
+    const std::vector<int>& levelsExp = catalogs().LevelsExp;
+    const std::vector<int>& levelPoints = catalogs().LevelsRankingPoints;
+    if (levelsExp.size() < 2) return;
+    const int top = static_cast<int>(levelsExp.size()) - 1;
     // A stored level outside the table (an older, longer table) counts as the top level.
     if (playerLevel < 1) playerLevel = 1;
     if (playerLevel > top) playerLevel = top;
     int total = SatAdd(playerExp, value);
-    int need = gm->LevelsExp[static_cast<size_t>(playerLevel)];
+    int need = levelsExp[static_cast<size_t>(playerLevel)];
     if (total < need) {
         playerExp = total;
         return;
@@ -103,8 +125,7 @@ void PlayerData::AddExp(int value) {
         playerExp = 0;
         return;
     }
-    if (static_cast<size_t>(playerLevel) < gm->LevelsRankingPoints.size())
-        playerPoints = SatAdd(playerPoints, gm->LevelsRankingPoints[static_cast<size_t>(playerLevel)]);
+    if (const int* points = At(levelPoints, playerLevel)) playerPoints = SatAdd(playerPoints, *points);
     if (IOnlineReporter* online = IOnlineReporter::Current()) online->SendRankingPoint(playerPoints, false);
     playerLevel += 1;
     playerExp = total - need;
@@ -123,14 +144,13 @@ bool PlayerData::CheckCoinsBoost() const {
 void PlayerData::addBoostXP(int days) {
     int add = static_cast<int>(std::clamp<long long>(static_cast<long long>(days) * kSecondsPerDay, INT_MIN, INT_MAX));
     boostXP = CheckXPBoost() ? SatAdd(boostXP, add) : SatAdd(currentTimeUnix, add);
-    Notify(GM() ? GM()->boostXPSpriteItem : Sprite(), T("ADD_BOOST") + " XP +" + std::to_string(days) + " " + T("DAYS"));
+    Notify(icons.xpBoost, T("ADD_BOOST") + " XP +" + std::to_string(days) + " " + T("DAYS"));
 }
 
 void PlayerData::addBoostCoins(int days) {
     int add = static_cast<int>(std::clamp<long long>(static_cast<long long>(days) * kSecondsPerDay, INT_MIN, INT_MAX));
     boostCoins = CheckCoinsBoost() ? SatAdd(boostCoins, add) : SatAdd(currentTimeUnix, add);
-    Notify(GM() ? GM()->boostCOINSSpriteItem : Sprite(),
-           T("ADD_BOOST") + " COINS +" + std::to_string(days) + " " + T("DAYS"));
+    Notify(icons.coinBoost, T("ADD_BOOST") + " COINS +" + std::to_string(days) + " " + T("DAYS"));
 }
 
 bool PlayerData::checkPlayerLicense(int mapId) const {
@@ -141,12 +161,12 @@ void PlayerData::AddLicense(int mapId, const std::string& name) {
     if (checkPlayerLicense(mapId)) return;
     PlayerLicense.push_back({mapId, name});
     SavePlayerLicense();
-    Notify(GM() ? GM()->licenseSpriteItem : Sprite(), T("ADD_LICENSE") + " " + name);
+    Notify(icons.licence, T("ADD_LICENSE") + " " + name);
 }
 
 void PlayerData::BuyBoatLicence() {
     boatLicence = 1;
-    Notify(GM() ? GM()->licenseSpriteItem : Sprite(), T("ADD_LICENSE") + " " + T("BOAT"));
+    Notify(icons.licence, T("ADD_LICENSE") + " " + T("BOAT"));
 }
 
 // ---------------- inventory ----------------
@@ -168,12 +188,12 @@ bool PlayerData::AddItem(int itemCategory, int itemID) {
         Log::Error("AddItem: no catalog item {} in category {}", itemID, itemCategory);
         return false;
     }
-    GameManager* gm = GM();
+    const Catalogs& c = catalogs();
     const size_t i = static_cast<size_t>(itemID);
     int amount = 1;  // rods, reels and floats
-    if (itemCategory == 2) amount = gm->gameLines[i].length;  // metres on a new spool
-    if (itemCategory == 3) amount = gm->gameHooks[i].amount;
-    if (itemCategory >= 5) amount = gm->gameBaits[i].amount;
+    if (itemCategory == 2) amount = c.gameLines[i].length;  // metres on a new spool
+    if (itemCategory == 3) amount = c.gameHooks[i].amount;
+    if (itemCategory >= 5) amount = c.gameBaits[i].amount;
     int uid = GenerateUniqueId(itemCategory);
     WithList(itemCategory, [&](auto& list) {
         typename std::decay_t<decltype(list)>::value_type rec;
@@ -212,12 +232,12 @@ bool PlayerData::BuyItem(int itemCategory, int itemID, int coinsType) {
         if (playerGoldCoins < price) return false;
     } else if (coinsType == 0) {
         if (playerLevel < level) {
-            if (GM()) GM()->BuildMessage(kMessageLevelRequired, std::to_string(level));
+            QueueMessage(*this, kMessageLevelRequired, std::to_string(level));
             return false;
         }
         price = priceNormal;
         if (playerSilverCoins < price) {
-            if (GM()) GM()->BuildMessage(kMessageNoMoreCoinsAddCoins, "");
+            QueueMessage(*this, kMessageNoMoreCoinsAddCoins, "");
             return false;
         }
     }
@@ -282,10 +302,8 @@ void PlayerData::SetActiveItem(const std::string& category, int uniqID) {
 int PlayerData::GetActiveBaitTypeMethod() const {
     for (const auto& b : PlayerBaits) {
         if (!b.isActive) continue;
-        GameManager* gm = GM();
-        bool lure = gm && b.ID >= 0 && static_cast<size_t>(b.ID) < gm->gameBaits.size() &&
-                    !gm->gameBaits[static_cast<size_t>(b.ID)].isNaturalBait;
-        return lure ? 1 : 0;
+        const GameBaits* bait = At(catalogs().gameBaits, b.ID);
+        return bait && !bait->isNaturalBait ? 1 : 0;
     }
     return 0;
 }
@@ -318,11 +336,8 @@ void PlayerData::checkPersonalrecords(int fish_id, float fish_weight) {
         if (rec.fishID != fish_id) continue;
         if (fish_weight > rec.weight) {
             rec = candidate;
-            GameManager* gm = GM();
-            if (gm && fish_id >= 0 && static_cast<size_t>(fish_id) < gm->gameFish.size()) {
-                const auto& fish = gm->gameFish[static_cast<size_t>(fish_id)];
-                Notify(fish.image, T("NEW_PERSONAL_RECORD") + " " + T(fish.name_language_key));
-            }
+            if (const GameFish* fish = At(catalogs().gameFish, fish_id))
+                Notify(fish->image, T("NEW_PERSONAL_RECORD") + " " + T(fish->name_language_key));
             SavePersonalRecords();
         }
         return;
@@ -350,9 +365,9 @@ bool PlayerData::checkIsQuestTaskReached(int questID, int taskID) const {
 }
 
 bool PlayerData::checkQuestReached(int questID) const {
-    GameManager* gm = GM();
-    if (!gm || questID < 0 || static_cast<size_t>(questID) >= gm->gameQuests.size()) return false;
-    for (const auto& task : gm->gameQuests[static_cast<size_t>(questID)].tasks)
+    const GameQuests* quest = At(catalogs().gameQuests, questID);
+    if (!quest) return false;
+    for (const auto& task : quest->tasks)
         if (!checkIsQuestTaskReached(questID, task.taskID)) return false;
     return true;
 }
@@ -429,70 +444,12 @@ void PlayerData::LoadPlayerData() {
         Log::Error("stored '{}' holds no profile record; keeping the profile in memory", kDataKey);
         return;
     }
-    const CSaveData& d = items.front();
-    playerName = d.playerName;
-    playerLevel = d.playerLevel;
-    playerExp = d.playerExp;
-    playerPoints = d.playerPoints;
-    playerGoldCoins = d.playerGoldCoins;
-    playerSilverCoins = d.playerSilverCoins;
-    playerTotalFish = d.playerTotalFish;
-    playerTotalFishWeight = d.playerTotalFishWeight;
-    playerTotalGoldAwards = d.playerTotalGoldAwards;
-    playerTotalSilverAwards = d.playerTotalSilverAwards;
-    playerTotalBronzeAwards = d.playerTotalBronzeAwards;
-    brakeReelValue = d.brakeReelValue;
-    speedReelValue = d.speedReelValue;
-    nameChangeCount = d.nameChangeCount;
-    boatLicence = d.boatLicence;
-    boostXP = d.boostXP;
-    boostCoins = d.boostCoins;
-    spinner = d.spinner;
-    noAds = d.noAds;
-    reelType = d.reelType;
-    weight_unit = d.weight_unit;
-    fish_length_unit = d.fish_length_unit;
-    graphicsLevel = d.graphicsLevel;
-    terrainLevel = d.terrainLevel;
-    waterLevel = d.waterLevel;
-    detailsLevel = d.detailsLevel;
-    fogLevel = d.fogLevel;
-    music = d.music;
-    sounds = d.sounds;
+    // playerID and deviceID are not read back (see CSaveData).
+    static_cast<ScalarProfile&>(*this) = items.front();
 }
 
 void PlayerData::SavePlayerData() {
-    CSaveData d;  // playerID stays -1 and deviceID empty
-    d.playerName = playerName;
-    d.playerLevel = playerLevel;
-    d.playerExp = playerExp;
-    d.playerPoints = playerPoints;
-    d.playerGoldCoins = playerGoldCoins;
-    d.playerSilverCoins = playerSilverCoins;
-    d.playerTotalFish = playerTotalFish;
-    d.playerTotalFishWeight = playerTotalFishWeight;
-    d.playerTotalGoldAwards = playerTotalGoldAwards;
-    d.playerTotalSilverAwards = playerTotalSilverAwards;
-    d.playerTotalBronzeAwards = playerTotalBronzeAwards;
-    d.brakeReelValue = brakeReelValue;
-    d.speedReelValue = speedReelValue;
-    d.nameChangeCount = nameChangeCount;
-    d.boatLicence = boatLicence;
-    d.boostXP = boostXP;
-    d.boostCoins = boostCoins;
-    d.spinner = spinner;
-    d.noAds = noAds;
-    d.reelType = reelType;
-    d.weight_unit = weight_unit;
-    d.fish_length_unit = fish_length_unit;
-    d.graphicsLevel = graphicsLevel;
-    d.terrainLevel = terrainLevel;
-    d.waterLevel = waterLevel;
-    d.detailsLevel = detailsLevel;
-    d.fogLevel = fogLevel;
-    d.music = music;
-    d.sounds = sounds;
-    PlayerPrefs::SetString(kDataKey, JsonHelper::ToJson(std::vector<CSaveData>{d}));
+    PlayerPrefs::SetString(kDataKey, JsonHelper::ToJson(std::vector<CSaveData>{CSaveData(*this)}));
 }
 
 void PlayerData::LoadPlayerItemsData(int category) {

@@ -3,14 +3,19 @@
 #include <utility>
 #include <vector>
 
+#include "core/PlayerId.h"
+#include "core/ProfileIcons.h"
+#include "core/ScalarProfile.h"
 #include "platform/engine/Sprite.h"
 #include "platform/json/Record.h"
 
 namespace lakeside {
 
+struct Catalogs;
+
 // The player's whole profile: identity, progress, purses, settings, owned gear, licences,
 // records, quest progress and the queues of things waiting to be shown.
-class PlayerData {
+class PlayerData : public ScalarProfile {
 public:
     // ---- records ----
 
@@ -72,7 +77,7 @@ public:
     };
 
     struct CDailyRecords {
-        std::string playerID;
+        PlayerId playerID;
         std::string playerName;
         std::string playerCountry;
         int fishID = 0;
@@ -80,18 +85,18 @@ public:
         int baitID = 0;
         int mapID = 0;
         CDailyRecords() = default;
-        CDailyRecords(std::string id, std::string name, std::string country, int fish, float w, int bait, int map)
+        CDailyRecords(PlayerId id, std::string name, std::string country, int fish, float w, int bait, int map)
             : playerID(std::move(id)), playerName(std::move(name)), playerCountry(std::move(country)), fishID(fish),
               weight(w), baitID(bait), mapID(map) {}
         LK_FIELDS(playerID, playerName, playerCountry, fishID, weight, baitID, mapID)
     };
 
     struct CDailyRecordsMessage {
-        std::string playerID;
+        PlayerId playerID;
         int fishID = 0;
         float weight = 0;
         CDailyRecordsMessage() = default;
-        CDailyRecordsMessage(std::string id, int fish, float w) : playerID(std::move(id)), fishID(fish), weight(w) {}
+        CDailyRecordsMessage(PlayerId id, int fish, float w) : playerID(std::move(id)), fishID(fish), weight(w) {}
         LK_FIELDS(playerID, fishID, weight)
     };
 
@@ -116,39 +121,19 @@ public:
                   timeStart, timeDuration, methodFishing)
     };
 
-    // The stored form of the scalar profile ("PlayerData").
-    struct CSaveData {
-        std::string playerName;
+    // The stored form of the scalar profile ("PlayerData"), in its stored member order.
+    struct CSaveData : ScalarProfile {
+        // Not the player's id: stored profiles have always carried the number -1 here and
+        // no version reads it back, since the id (a text) lives in memory only. Every save
+        // keeps writing -1 so a stored profile's text never changes.
         int playerID = -1;
+        // The device's identifier in a new profile's template; empty in every save.
         std::string deviceID;
-        int playerLevel = 1;
-        int playerExp = 0;
-        int playerPoints = 0;
-        int playerGoldCoins = 0;
-        int playerSilverCoins = 0;
-        int playerTotalFish = 0;
-        float playerTotalFishWeight = 0;
-        int playerTotalGoldAwards = 0;
-        int playerTotalSilverAwards = 0;
-        int playerTotalBronzeAwards = 0;
-        float brakeReelValue = 0.8f;
-        float speedReelValue = 0.5f;
-        int nameChangeCount = 0;
-        int boatLicence = 0;
-        int boostXP = 0;
-        int boostCoins = 0;
-        int spinner = 0;
-        bool noAds = false;
-        int reelType = 0;
-        int weight_unit = 0;
-        int fish_length_unit = 0;
-        int graphicsLevel = 1;
-        int terrainLevel = 1;
-        int waterLevel = 1;
-        int detailsLevel = 1;
-        int fogLevel = 1;
-        int music = 1;
-        int sounds = 1;
+
+        // A stored record without a name reads as an empty name.
+        CSaveData() { playerName.clear(); }
+        explicit CSaveData(const ScalarProfile& scalars) : ScalarProfile(scalars) {}
+
         LK_FIELDS(playerName, playerID, deviceID, playerLevel, playerExp, playerPoints, playerGoldCoins,
                   playerSilverCoins, playerTotalFish, playerTotalFishWeight, playerTotalGoldAwards,
                   playerTotalSilverAwards, playerTotalBronzeAwards, brakeReelValue, speedReelValue, nameChangeCount,
@@ -172,42 +157,13 @@ public:
     std::vector<CDailyRecordsMessage> DailyRecordsMessages;
     std::vector<CDailyRecords> DailyRecords;
 
-    // ---- scalars ----
+    // ---- in memory only (the stored scalars come from ScalarProfile) ----
     int timeRecordsReset = 0;
     int currentTimeUnix = 0;
-    std::string playerID = "123";
-    std::string playerName = "Not logged";
-    int playerLevel = 1;
-    int playerExp = 0;
-    int playerPoints = 0;
-    int playerGoldCoins = 0;
-    int playerSilverCoins = 0;
-    int playerTotalFish = 0;
-    float playerTotalFishWeight = 0;
-    int playerTotalGoldAwards = 0;
-    int playerTotalSilverAwards = 0;
-    int playerTotalBronzeAwards = 0;
-    float brakeReelValue = 0.8f;
-    float speedReelValue = 0.5f;
-    int nameChangeCount = 0;
-    int boatLicence = 0;
-    int boostXP = 0;
-    int boostCoins = 0;
-    int spinner = 0;
-    bool noAds = false;
-    int reelType = 0;
-    int weight_unit = 0;
-    int fish_length_unit = 0;
-    int vibration = 1;
-    int graphicsLevel = 1;
-    int terrainLevel = 1;
-    int waterLevel = 1;
-    int detailsLevel = 1;
-    int fogLevel = 1;
-    int music = 1;
-    int sounds = 1;
+    PlayerId playerID = "123";
+    int vibration = 1;  // kept by the settings under its own key
 
-    // The whole profile as one record: the cloud copy's member order.
+    // The whole profile as one record: the cloud copy's member order, stored scalars included.
     LK_FIELDS(PlayerRods, PlayerReels, PlayerLines, PlayerBaits, PlayerHooks, PlayerFloats, PlayerLicense,
               PlayerPersonalRecords, PlayerQuest, PlayerMessges, PlayerQuickNotification, CurrentLocationInfo,
               DailyRecordsMessages, DailyRecords, timeRecordsReset, currentTimeUnix, playerID, playerName,
@@ -297,11 +253,22 @@ public:
     // The device identifier written into a new profile's template.
     std::string deviceIdentifier;
 
+    // The game content the rules look items, fish, quests and levels up in. The game-state
+    // object hands in its own; without any, every look-up finds nothing.
+    void UseCatalogs(const Catalogs& catalogs) { catalogs_ = &catalogs; }
+    const Catalogs& catalogs() const;
+    ProfileIcons icons;
+
 private:
     template <class T>
     bool LoadList(const char* key, const std::string& fallback, std::vector<T>& list, bool append);
     template <class T>
     void StoreList(const char* key, const std::vector<T>& list);
+    template <class Fn>
+    bool WithCatalogEntry(int category, int id, Fn&& fn) const;
+    void Notify(const Sprite& icon, const std::string& text);
+
+    const Catalogs* catalogs_ = nullptr;
 };
 
 }  // namespace lakeside

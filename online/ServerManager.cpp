@@ -365,9 +365,9 @@ void ServerManager::SendRecord(const char* event, const T& record) {
     Send(event, json::ToText(record));
 }
 
-static std::string PlayerId() {
+static PlayerId OwnPlayerId() {
     PlayerData* p = Profile();
-    return p ? p->playerID : std::string();
+    return p ? p->playerID : PlayerId();
 }
 static std::string PlayerName() {
     PlayerData* p = Profile();
@@ -379,13 +379,13 @@ static int PlayerLevel() {
 }
 
 void ServerManager::GetCurrentUnixTime() { Send(ev::GET_UNIX_TIME); }
-void ServerManager::GetRecordsMessages() { Send(ev::GET_RECORDS_MESSAGE, PlayerId()); }
+void ServerManager::GetRecordsMessages() { Send(ev::GET_RECORDS_MESSAGE, OwnPlayerId()); }
 void ServerManager::GetRecords() { Send(ev::GET_RECORDS); }
 void ServerManager::GetRecordsTimes() { Send(ev::GET_RECORDS_TIMES); }
 void ServerManager::ClearRecordsMessages() { Send(ev::CLEAR_RECORDS_MESSAGE); }
 
 void ServerManager::sendFishForDailyRecord(int fishId, float fishWeight, int baitId, int mapId) {
-    SendRecord(ev::CHECK_FISH_FOR_RECORD, SendFishData{PlayerId(), fishId, fishWeight, baitId, mapId});
+    SendRecord(ev::CHECK_FISH_FOR_RECORD, SendFishData{OwnPlayerId(), fishId, fishWeight, baitId, mapId});
 }
 
 void ServerManager::SendAllPlayerSaveData() {
@@ -410,11 +410,11 @@ void ServerManager::SendAllPlayerSaveData() {
 void ServerManager::GetCurrentTournament() { Send(ev::GET_CURRENT_TOURNAMENT); }
 
 void ServerManager::GetCurrentTournamentData(int tournamentID) {
-    SendRecord(ev::GET_TOURNAMENT_DATA_BY_ID, GetTournamentData{tournamentID, PlayerId()});
+    SendRecord(ev::GET_TOURNAMENT_DATA_BY_ID, GetTournamentData{tournamentID, OwnPlayerId()});
 }
 
 void ServerManager::JoinToTournament(int tournamentID, int coinsType, int coinsValue) {
-    SendRecord(ev::JOIN_TOURNAMENT, JoinTournamentData{tournamentID, PlayerId(), PlayerName(), Country(), coinsType, coinsValue});
+    SendRecord(ev::JOIN_TOURNAMENT, JoinTournamentData{tournamentID, OwnPlayerId(), PlayerName(), Country(), coinsType, coinsValue});
 }
 
 void ServerManager::GetTournamentParticipants(int tournamentID) {
@@ -422,31 +422,31 @@ void ServerManager::GetTournamentParticipants(int tournamentID) {
 }
 
 void ServerManager::SendTournamentFish(int tournamentID, int typeID, int fishID, float weight) {
-    SendRecord(ev::SEND_TOURNAMENT_FISH, TournamentFishData{PlayerId(), PlayerName(), tournamentID, typeID, fishID, weight});
+    SendRecord(ev::SEND_TOURNAMENT_FISH, TournamentFishData{OwnPlayerId(), PlayerName(), tournamentID, typeID, fishID, weight});
 }
 
 void ServerManager::GetRanking(int offset, int maxItemsView) {
     SendRecord(ev::GET_RANKINGS, GetRankingData{offset, maxItemsView});
 }
 
-void ServerManager::GetMyRanking() { Send(ev::GET_MY_RANKING, PlayerId()); }
+void ServerManager::GetMyRanking() { Send(ev::GET_MY_RANKING, OwnPlayerId()); }
 
 void ServerManager::SendRankingFish(float fishWeight) {
-    SendRecord(ev::SET_FISH_RANKING, SendRankingFishData{PlayerId(), PlayerName(), fishWeight});
+    SendRecord(ev::SET_FISH_RANKING, SendRankingFishData{OwnPlayerId(), PlayerName(), fishWeight});
 }
 
 void ServerManager::SendRankingPoint(int points, bool isAwards) {
     if (points <= 0 && !isAwards) return;
-    SendRecord(ev::SET_POINTS_RANKING, SendRankingPointsData{PlayerId(), PlayerName(), points, isAwards});
+    SendRecord(ev::SET_POINTS_RANKING, SendRankingPointsData{OwnPlayerId(), PlayerName(), points, isAwards});
 }
 
-void ServerManager::GetPrivateTournaments() { Send(ev::GET_PRIVATE_TOURNAMENTS, PlayerId()); }
+void ServerManager::GetPrivateTournaments() { Send(ev::GET_PRIVATE_TOURNAMENTS, OwnPlayerId()); }
 
 void ServerManager::CreatePrivateTournaments(int mapID, int entryFee, int duration, int taskID, int methodID,
                                              int minLevel, int maxLevel, const std::string& oponentID, int weatherID,
                                              int dayID) {
     SendRecord(ev::CREATE_PRIVATE_TOURNAMENT,
-               CreatePrivateTournamentData{PlayerId(), PlayerName(), PlayerLevel(), mapID, entryFee, duration, taskID,
+               CreatePrivateTournamentData{OwnPlayerId(), PlayerName(), PlayerLevel(), mapID, entryFee, duration, taskID,
                                            methodID, minLevel, maxLevel, oponentID, weatherID, dayID});
 }
 
@@ -455,7 +455,7 @@ void ServerManager::CancelMyPrivateTournaments(int tournamentID) {
 }
 
 void ServerManager::JoinPrivateTournament(int tournamentID) {
-    SendRecord(ev::JOIN_PRIVATE_TOURNAMENT, JoinPrivateTournamentData{tournamentID, PlayerId(), PlayerName(), PlayerLevel()});
+    SendRecord(ev::JOIN_PRIVATE_TOURNAMENT, JoinPrivateTournamentData{tournamentID, OwnPlayerId(), PlayerName(), PlayerLevel()});
 }
 
 void ServerManager::GetPrivateTournamentParticipants(int tournamentID) {
@@ -464,11 +464,11 @@ void ServerManager::GetPrivateTournamentParticipants(int tournamentID) {
 
 void ServerManager::SendPrivateTournamentFish(int tournamentID, int typeID, int fishID, float weight, int playerType) {
     SendRecord(ev::SEND_PRIVATE_TOURNAMENT_FISH,
-               PrivateTournamentFishData{PlayerId(), PlayerName(), tournamentID, typeID, fishID, weight, playerType});
+               PrivateTournamentFishData{OwnPlayerId(), PlayerName(), tournamentID, typeID, fishID, weight, playerType});
 }
 
 void ServerManager::CheckPlayerName(const std::string& newName) {
-    SendRecord(ev::CHECK_PLAYER_NAME, CheckPlayerNameData{PlayerId(), newName});
+    SendRecord(ev::CHECK_PLAYER_NAME, CheckPlayerNameData{OwnPlayerId(), newName});
 }
 
 void ServerManager::CheckSpinner() {

@@ -83,7 +83,7 @@ void PlayerProfile::ShowLicences() {
         view->locationNameText = K::Label(&row->transform, "Name", Upper(licenceLocation[i].locationName), 26,
                                           {90, 0}, {200, 56}, TextAnchor::MiddleLeft, UiKit::Palette::TextMain,
                                           UiKit::Anchor::Left);
-        view->licenceIconImage = K::Icon(&row->transform, "LicenceIcon", gm->licenseSpriteItem, {14, 0}, {48, 48},
+        view->licenceIconImage = K::Icon(&row->transform, "LicenceIcon", gm->_playerData.icons.licence, {14, 0}, {48, 48},
                                          UiKit::Anchor::Right);
         view->licenceIconImage->color =
             gm->_playerData.checkPlayerLicense(static_cast<int>(i)) ? view->activeLicence : view->deactiveLicence;

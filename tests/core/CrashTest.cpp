@@ -8,8 +8,13 @@
 #include <random>
 #include <thread>
 
-#include "support/CoreFixture.h"
+#include <gtest/gtest.h>
+
+#include "core/PlayerData.h"
 #include "platform/json/JsonHelper.h"
+#include "platform/store/PlayerPrefs.h"
+#include "support/SmallCatalog.h"
+#include "support/TempDir.h"
 
 using namespace lakeside;
 
@@ -18,10 +23,10 @@ namespace {
 [[noreturn]] void SaveForever(const std::string& file) {
     auto store = PreferencesStore::Open(file);
     PlayerPrefs::Use(store.get());
-    World world;
-    auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>(test::SmallCatalog());
-    world.Step(0.02f);
-    PlayerData& pd = gm->_playerData;
+    Catalogs catalogs = test::SmallCatalog();
+    PlayerData pd;
+    pd.UseCatalogs(catalogs);
+    pd.StartPlayerData();
     for (long i = 0;; ++i) {
         pd.AddItem(static_cast<int>(i % 5), static_cast<int>(i % 3));
         pd.playerSilverCoins = static_cast<int>(i);

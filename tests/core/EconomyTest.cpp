@@ -1,19 +1,14 @@
-#include "online/ServerManager.h"
-#include "support/CoreFixture.h"
+#include <optional>
+
+#include "support/FakeOnlineReporter.h"
+#include "support/ProfileFixture.h"
 
 using namespace lakeside;
 
-class Economy : public test::CoreFixture {
+class Economy : public test::ProfileFixture {
 protected:
-    void SetUp() override {
-        CoreFixture::SetUp();
-        MakeGame();
-        Step(0.02f);
-    }
-    void GoOnline(bool logged) {
-        auto* sm = world->CreateObject("ServerManager")->AddComponent<ServerManager>();
-        sm->isLogged = logged;
-    }
+    void GoOnline(bool logged) { online.emplace(logged); }
+    std::optional<test::FakeOnlineReporter> online;
 };
 
 TEST_F(Economy, CoinsAreRefusedWhenNonPositiveOrShort) {
@@ -37,13 +32,14 @@ TEST_F(Economy, CoinsAreRefusedWhenNonPositiveOrShort) {
     EXPECT_EQ(pd().playerGoldCoins, 25);
     ASSERT_EQ(pd().PlayerQuickNotification.size(), 1u);
     EXPECT_EQ(pd().PlayerQuickNotification[0].Text, "ADD_GOLD_COINS +25");
-    EXPECT_EQ(pd().PlayerQuickNotification[0].Image, gm->spriteGoldCoins);
+    EXPECT_EQ(pd().PlayerQuickNotification[0].Image, Sprite("icon/coins_gold"));
     pd().playerSilverCoins = 2147483600;
     pd().AddCoins(0, 1000, false);
     EXPECT_EQ(pd().playerSilverCoins, 2147483647);  // saturates instead of wrapping negative
 }
 
 TEST_F(Economy, ExperienceFinishesAtMostOneLevelPerCall) {
+    GoOnline(true);
     pd().playerLevel = 3;
     pd().playerExp = 90;
     pd().playerPoints = 10;
@@ -51,6 +47,7 @@ TEST_F(Economy, ExperienceFinishesAtMostOneLevelPerCall) {
     EXPECT_EQ(pd().playerLevel, 4);
     EXPECT_EQ(pd().playerExp, 20);
     EXPECT_EQ(pd().playerPoints, 13);  // LevelsRankingPoints[3]
+    EXPECT_EQ(online->rankingPoints, std::vector<int>{13});  // the new total goes to the server
 
     pd().playerLevel = 3;
     pd().playerExp = 0;
@@ -68,6 +65,7 @@ TEST_F(Economy, ExperienceFinishesAtMostOneLevelPerCall) {
     EXPECT_EQ(pd().playerLevel, 5);
     EXPECT_EQ(pd().playerExp, 0);
     EXPECT_EQ(pd().playerPoints, points);
+    EXPECT_EQ(online->rankingPoints.size(), 3u);  // the top level reports nothing
 
     // A stored level beyond the table counts as the top level instead of reading past it.
     pd().playerLevel = 99;

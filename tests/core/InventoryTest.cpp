@@ -1,14 +1,12 @@
 #include "core/Inventory.h"
-#include "support/CoreFixture.h"
+#include "support/ProfileFixture.h"
 
 using namespace lakeside;
 
-class InventoryTest : public test::CoreFixture {
+class InventoryTest : public test::ProfileFixture {
 protected:
     void SetUp() override {
-        CoreFixture::SetUp();
-        MakeGame();
-        Step(0.02f);
+        ProfileFixture::SetUp();
         pd().playerSilverCoins = 1000;
         pd().playerGoldCoins = 10;
     }
@@ -135,4 +133,21 @@ TEST_F(InventoryTest, ActivationAndLookUps) {
     EXPECT_EQ(pd().GetActiveBaitTypeMethod(), 1);
     pd().SetActiveItem("Bait", -7);
     EXPECT_EQ(pd().GetActiveBaitTypeMethod(), 0);
+}
+
+TEST_F(InventoryTest, WithoutCatalogsNothingIsFoundAndNothingBreaks) {
+    PlayerData bare;
+    bare.PlayerBaits.push_back({});
+    bare.PlayerBaits[0].isActive = true;
+    bare.playerSilverCoins = 1000;
+    EXPECT_FALSE(bare.AddItem(0, 0));
+    EXPECT_FALSE(bare.BuyItem(3, 0, 0));
+    EXPECT_EQ(bare.playerSilverCoins, 1000);
+    bare.AddExp(500);
+    EXPECT_EQ(bare.playerLevel, 1);
+    EXPECT_EQ(bare.playerExp, 0);
+    EXPECT_FALSE(bare.checkQuestReached(0));
+    EXPECT_EQ(bare.GetActiveBaitTypeMethod(), 0);
+    bare.checkPersonalrecords(0, 1.f);
+    EXPECT_EQ(bare.PlayerPersonalRecords.size(), 1u);
 }

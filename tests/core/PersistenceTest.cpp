@@ -1,6 +1,8 @@
 #include "platform/engine/Log.h"
+#include "platform/json/JsonCodec.h"
 #include "platform/input/InputSystem.h"
 #include "support/CoreFixture.h"
+#include "support/ProfileFixture.h"
 
 using namespace lakeside;
 
@@ -229,4 +231,67 @@ TEST_F(Persistence, ReleasingF12ResetsTheProfile) {
     input->state.SetKey(KeyCode::F12, false);
     Step(0.05f);
     EXPECT_EQ(pd().playerSilverCoins, 0);
+}
+
+// The cloud copy is the whole profile as one record; its member order and texts are stored
+// data on the player's other devices.
+TEST(CloudCopy, TheWholeProfileHasItsExactText) {
+    PlayerData pd;
+    pd.PlayerRods.push_back({});
+    pd.PlayerRods[0].Ilosc = 1;
+    pd.PlayerRods[0].isActive = true;
+    pd.PlayerLicense.push_back({0, "Poland"});
+    pd.PlayerQuickNotification.push_back({"ADD_LICENSE Poland", Sprite("icon/licence")});
+    pd.DailyRecordsMessages.emplace_back("p7", 1, 2.5f);
+    pd.DailyRecords.emplace_back("p7", "Ann", "PL", 1, 2.5f, 0, 1);
+    pd.CurrentLocationInfo.mapID = 1;
+    pd.timeRecordsReset = 1700000000;
+    pd.playerID = "g-42";
+    pd.playerName = "Ola";
+    pd.playerSilverCoins = 120;
+    pd.vibration = 0;
+    const std::string text = json::ToText(pd);
+    EXPECT_EQ(text,
+        R"({"PlayerRods":[{"ID":0,"Ilosc":1,"uniqueId":0,"wear":100,"isActive":true}],"PlayerReels":[],)"
+        R"("PlayerLines":[],"PlayerBaits":[],"PlayerHooks":[],"PlayerFloats":[],"PlayerLicense":[{"mapID":0,)"
+        R"("name":"Poland"}],"PlayerPersonalRecords":[],"PlayerQuest":[],"PlayerMessges":[],)"
+        R"("PlayerQuickNotification":[{"Text":"ADD_LICENSE Poland","Image":"icon/licence"}],)"
+        R"("CurrentLocationInfo":{"mapID":1,"locationType":0,"weatherType":0,"dayType":1,"questID":0,)"
+        R"("taskID":0,"tournamentID":0,"typeID":0,"entryFee":0,"timeStart":0,"timeDuration":0,)"
+        R"("methodFishing":0},"DailyRecordsMessages":[{"playerID":"p7","fishID":1,"weight":2.5}],)"
+        R"("DailyRecords":[{"playerID":"p7","playerName":"Ann","playerCountry":"PL","fishID":1,"weight":2.5,)"
+        R"("baitID":0,"mapID":1}],"timeRecordsReset":1700000000,"currentTimeUnix":0,"playerID":"g-42",)"
+        R"("playerName":"Ola","playerLevel":1,"playerExp":0,"playerPoints":0,"playerGoldCoins":0,)"
+        R"("playerSilverCoins":120,"playerTotalFish":0,"playerTotalFishWeight":0,"playerTotalGoldAwards":0,)"
+        R"("playerTotalSilverAwards":0,"playerTotalBronzeAwards":0,"brakeReelValue":0.8,"speedReelValue":0.5,)"
+        R"("nameChangeCount":0,"boatLicence":0,"boostXP":0,"boostCoins":0,"spinner":0,"noAds":false,)"
+        R"("reelType":0,"weight_unit":0,"fish_length_unit":0,"vibration":0,"graphicsLevel":1,"terrainLevel":1,)"
+        R"("waterLevel":1,"detailsLevel":1,"fogLevel":1,"music":1,"sounds":1})");
+    // It reads back to the same text; the profile's defaults fill what a copy leaves out.
+    EXPECT_EQ(json::ToText(json::FromText<PlayerData>(text)), text);
+    auto fresh = json::FromText<PlayerData>(R"({"playerSilverCoins":7})");
+    EXPECT_EQ(fresh.playerName, "Not logged");
+    EXPECT_EQ(fresh.playerID, "123");
+    EXPECT_EQ(fresh.playerSilverCoins, 7);
+}
+
+class StoredProfile : public test::ProfileFixture {};
+
+// The stored record carries a numeric id and a device id that are never read back: the id in
+// memory survives a load, and a save writes -1 and an empty device id whatever it holds.
+TEST_F(StoredProfile, TheIdsInTheRecordAreNeverReadBack) {
+    pd().playerID = "g-42";
+    pd().deviceIdentifier = "dev-9";
+    pd().playerGoldCoins = 4;
+    pd().SavePlayerData();
+    const std::string saved = Stored("PlayerData");
+    EXPECT_EQ(saved.rfind(R"({"Items":[{"playerName":"Player","playerID":-1,"deviceID":"","playerLevel":1,)", 0), 0u)
+        << saved;
+    store->SetString("PlayerData", R"({"Items":[{"playerID":77,"deviceID":"x","playerGoldCoins":9}]})");
+    pd().LoadPlayerData();
+    EXPECT_EQ(pd().playerID, "g-42");
+    EXPECT_EQ(pd().playerGoldCoins, 9);
+    EXPECT_EQ(pd().playerName, "");  // a record without a name reads as an empty one
+    pd().SavePlayerData();
+    EXPECT_NE(Stored("PlayerData").find(R"("playerID":-1,"deviceID":"")"), std::string::npos);
 }

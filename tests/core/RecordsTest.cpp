@@ -1,13 +1,12 @@
-#include "support/CoreFixture.h"
+#include "support/FakeOnlineReporter.h"
+#include "support/ProfileFixture.h"
 
 using namespace lakeside;
 
-class Records : public test::CoreFixture {
+class Records : public test::ProfileFixture {
 protected:
     void SetUp() override {
-        CoreFixture::SetUp();
-        MakeGame();
-        Step(0.02f);
+        ProfileFixture::SetUp();
         pd().PlayerQuickNotification.clear();
         pd().CurrentLocationInfo.mapID = 1;
     }
@@ -67,4 +66,19 @@ TEST_F(Records, QuestProgress) {
     EXPECT_TRUE(pd().checkQuestReached(0));
     EXPECT_FALSE(pd().checkQuestReached(1));
     EXPECT_FALSE(pd().checkQuestReached(42));
+}
+
+TEST_F(Records, OnlyAFishHeavierThanTheDaysRecordGoesToTheServer) {
+    test::FakeOnlineReporter online(true);
+    pd().DailyRecords.emplace_back("p7", "Ann", "PL", 1, 2.f, 0, 1);
+    pd().checkDailyrecords(1, 2.f);  // equal: not sent
+    pd().checkDailyrecords(1, 1.5f);
+    EXPECT_TRUE(online.dailyFish.empty());
+    pd().checkDailyrecords(1, 2.5f);
+    pd().checkDailyrecords(0, 0.2f);  // no record for this fish yet
+    ASSERT_EQ(online.dailyFish.size(), 2u);
+    EXPECT_EQ(online.dailyFish[0].fishId, 1);
+    EXPECT_EQ(online.dailyFish[0].weight, 2.5f);
+    EXPECT_EQ(online.dailyFish[0].mapId, 1);
+    EXPECT_EQ(online.dailyFish[1].fishId, 0);
 }

@@ -150,13 +150,13 @@ TEST_F(DisplayPiecesTest, MessageBoxOpensToItsSizeAndShrinksAwayAfterClose) {
 
 TEST_F(DisplayPiecesTest, QuickNotificationsShowOneAtATimeInOrder) {
     Load(MainScene::kSceneName);
-    gm->BuildQuickNotification(gm->spriteGoldCoins, "first");
-    gm->BuildQuickNotification(gm->spriteSilverCoins, "second");
+    gm->BuildQuickNotification(gm->_playerData.icons.goldCoins, "first");
+    gm->BuildQuickNotification(gm->_playerData.icons.silverCoins, "second");
     Step();
     auto toasts = [&] { return world->FindObjectsOfType<QuickNotification>(); };
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(Read("Canvas/QuickNotification/Text"), "first");
-    EXPECT_EQ(toasts()[0]->iconView->sprite, gm->spriteGoldCoins);
+    EXPECT_EQ(toasts()[0]->iconView->sprite, gm->_playerData.icons.goldCoins);
     StepSeconds(2.0f);
     ASSERT_EQ(toasts().size(), 1u) << "the second waits for the first";
     StepSeconds(0.6f);

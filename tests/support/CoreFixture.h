@@ -6,12 +6,10 @@
 #include "core/GameManager.h"
 #include "platform/engine/World.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/SmallCatalog.h"
 #include "support/TempDir.h"
 
 namespace lakeside::test {
-
-// A small hand-made catalog whose numbers the tests can state exactly.
-Catalogs SmallCatalog();
 
 // A real world with a game-state object over a real store in a fresh folder.
 class CoreFixture : public ::testing::Test {

@@ -50,7 +50,7 @@ TEST_F(ScreenshotsTest, FirstScreens) {
         world->LoadScene(MainScene::kSceneName);
         Shoot(desk, "main-menu-" + size + ".png");
         MainScene::Instance()->ShowContentNotAnim(MainScene::Play);
-        gm->BuildQuickNotification(gm->spriteGoldCoins, "Gold coins +5");
+        gm->BuildQuickNotification(gm->_playerData.icons.goldCoins, "Gold coins +5");
         Shoot(desk, "header-" + size + ".png");
         PlayerHeader::Find()->ShowProfile();
         Shoot(desk, "profile-" + size + ".png");
