@@ -222,6 +222,10 @@ struct PhysicsWorld::Impl {
     static RaycastHit MakeHit(Collider* c, const Vector3& point, const Vector3& normal, float distance);
 
     struct RayCallback;
+    // One ray through the world; empty when the ray has no length or no reach. all keeps
+    // every hit, else only the nearest.
+    std::vector<RaycastHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                                    bool hitTriggers, bool all);
 
     struct SweepCallback;
 

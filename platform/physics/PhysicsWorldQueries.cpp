@@ -127,44 +127,39 @@ struct PhysicsWorld::Impl::OverlapCallback : btCollisionWorld::ContactResultCall
     }
 };
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                           QueryTriggerInteraction triggers, RaycastHit* hit) {
-    Impl& m = *impl_;
+std::vector<RaycastHit> PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& direction,
+                                                    float maxDistance, int layerMask, bool hitTriggers, bool all) {
+    Impl& m = *this;
     float len = glm::length(direction);
-    if (!(len > 0) || !std::isfinite(len) || !(maxDistance > 0)) return false;
+    if (!(len > 0) || !std::isfinite(len) || !(maxDistance > 0)) return {};
     m.Sync();
     float dist = std::min(maxDistance, kMaxRayLength);
-    Impl::RayCallback cb;
+    RayCallback cb;
     cb.impl = &m;
-    cb.filter = {layerMask, m.HitTriggers(triggers, queriesHitTriggers)};
-    cb.all = false;
+    cb.filter = {layerMask, hitTriggers};
+    cb.all = all;
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction / len * dist);
     cb.length = dist;
     m.dynamics.rayTest(cb.from, cb.to, cb);
-    if (cb.hits.empty()) return false;
-    if (hit) *hit = cb.hits[0];
+    return std::move(cb.hits);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers, RaycastHit* hit) {
+    auto hits = impl_->CastRay(origin, direction, maxDistance, layerMask,
+                        Impl::HitTriggers(triggers, queriesHitTriggers), false);
+    if (hits.empty()) return false;
+    if (hit) *hit = hits[0];
     return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
-    Impl& m = *impl_;
-    float len = glm::length(direction);
-    if (!(len > 0) || !std::isfinite(len) || !(maxDistance > 0)) return {};
-    m.Sync();
-    float dist = std::min(maxDistance, kMaxRayLength);
-    Impl::RayCallback cb;
-    cb.impl = &m;
-    cb.filter = {layerMask, m.HitTriggers(triggers, queriesHitTriggers)};
-    cb.all = true;
-    cb.from = ToBt(origin);
-    cb.to = ToBt(origin + direction / len * dist);
-    cb.length = dist;
-    m.dynamics.rayTest(cb.from, cb.to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return cb.hits;
+    auto hits = impl_->CastRay(origin, direction, maxDistance, layerMask,
+                        Impl::HitTriggers(triggers, queriesHitTriggers), true);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
