@@ -27,11 +27,22 @@ inline constexpr const char* JOIN_PRIVATE_TOURNAMENT = "JOIN_PRIVATE_TOURNAMENT"
 inline constexpr const char* GET_PRIVATE_TOURNAMENT_PARTICIPANTS = "GET_PRIVATE_TOURNAMENT_PARTICIPANTS";
 inline constexpr const char* SEND_PRIVATE_TOURNAMENT_FISH = "SEND_PRIVATE_TOURNAMENT_FISH";
 inline constexpr const char* CHECK_PLAYER_NAME = "CHECK_PLAYER_NAME";
+// The account's cloud slots (the saved game "PlayerData").
+inline constexpr const char* SAVE_CLOUD_GAME = "SAVE_CLOUD_GAME";
+inline constexpr const char* LOAD_CLOUD_GAME = "LOAD_CLOUD_GAME";
+inline constexpr const char* DELETE_CLOUD_GAME = "DELETE_CLOUD_GAME";
 
 // Sent by the server.
 inline constexpr const char* USER_LOGIN = "USER_LOGIN";
 inline constexpr const char* USER_BANED = "USER_BANED";
 inline constexpr const char* ON_LOGIN_DATA = "ON_LOGIN_DATA";
+// The secret a new account logs in with from now on; sent once, before USER_LOGIN.
+inline constexpr const char* USER_LOGIN_SECRET = "USER_LOGIN_SECRET";
+// A login the server did not accept (a known id without its secret).
+inline constexpr const char* USER_LOGIN_REFUSED = "USER_LOGIN_REFUSED";
+inline constexpr const char* USER_SAVE_CLOUD_GAME = "USER_SAVE_CLOUD_GAME";
+inline constexpr const char* USER_LOAD_CLOUD_GAME = "USER_LOAD_CLOUD_GAME";
+inline constexpr const char* USER_DELETE_CLOUD_GAME = "USER_DELETE_CLOUD_GAME";
 inline constexpr const char* USER_DOWNLOAD_RECORDS_MESSAGES = "USER_DOWNLOAD_RECORDS_MESSAGES";
 inline constexpr const char* USER_DOWNLOAD_RECORDS = "USER_DOWNLOAD_RECORDS";
 inline constexpr const char* USER_DOWNLOAD_RECORDS_TIMES = "USER_DOWNLOAD_RECORDS_TIMES";

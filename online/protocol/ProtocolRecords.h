@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/json/Record.h"
@@ -9,7 +10,22 @@ namespace lakeside::protocol {
 // Sent by the game.
 struct PlayerLoginData {
     std::string playerID, playerName, platform, playerCountry;
-    LK_FIELDS(playerID, playerName, platform, playerCountry)
+    // The account's secret from USER_LOGIN_SECRET; empty at an account's first login. Peers
+    // that do not know the member ignore it.
+    std::string secret;
+    LK_FIELDS(playerID, playerName, platform, playerCountry, secret)
+};
+
+// A cloud slot request. name is the saved game's name ("PlayerData").
+struct CloudGameRequest {
+    std::string name;
+    LK_FIELDS(name)
+};
+
+// Writes a cloud slot: data is the whole profile record as JSON text.
+struct CloudGameSave {
+    std::string name, description, data;
+    LK_FIELDS(name, description, data)
 };
 
 struct PlayerDataStorage {
@@ -101,6 +117,29 @@ struct CheckPlayerNameData {
 struct OnGetDataLogin {
     int RANKING_POINTS = 0, LEVEL = 0, SILVER_COINS = 0, GOLD_COINS = 0;
     LK_FIELDS(RANKING_POINTS, LEVEL, SILVER_COINS, GOLD_COINS)
+};
+
+struct LoginSecretData {
+    std::string playerID, secret;
+    LK_FIELDS(playerID, secret)
+};
+
+struct LoginRefusedData {
+    std::string playerID, reason;
+    LK_FIELDS(playerID, reason)
+};
+
+// The answer to every cloud slot request. result 0: done; 1: failed (reason says why).
+// A read of a slot never written answers result 0 with found false. version grows by one with
+// each write of the slot; time is the Unix time of that write.
+struct CloudGameResult {
+    int result = 0;
+    std::string name, reason;
+    bool found = false;
+    std::string description, data;
+    int64_t time = 0;
+    int version = 0;
+    LK_FIELDS(result, name, reason, found, description, data, time, version)
 };
 
 struct RecordsTime {
