@@ -193,7 +193,15 @@ void Session::Handle(std::string_view frame) {
         return Malformed(e.what());
     }
     switch (p.type) {
-        case EngineIoType::Pong: awaitingPong_ = false; return;
+        case EngineIoType::Pong:
+            // The next ping goes a whole interval after this answer, as the peer expects one
+            // within interval + timeout of the last; waiting out the timeout first made the
+            // gap exactly that long, and the game's watch dropped the connection.
+            if (awaitingPong_) {
+                awaitingPong_ = false;
+                PingPhase(false);
+            }
+            return;
         case EngineIoType::Ping: Queue(EngineIo::Encode(EngineIoType::Pong, p.data)); return;
         case EngineIoType::Close: return Close("closed by the peer");
         case EngineIoType::Message: return HandleMessage(p.data);

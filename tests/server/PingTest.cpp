@@ -1,0 +1,31 @@
+#include "ServerFixture.h"
+
+using namespace lakeside;
+using namespace lakeside::test;
+
+namespace {
+
+// Short pings, so many cycles pass in a few seconds.
+class ServerPings : public ServerFixture {
+protected:
+    ServerPings() {
+        options.pingIntervalMs = 200;
+        options.pingTimeoutMs = 150;
+    }
+};
+
+}  // namespace
+
+// The game's client expects a ping within interval + timeout of the last one: the server must
+// ping a whole interval after each answer, not after the timeout ran out as well.
+TEST_F(ServerPings, AnAnsweringClientStaysConnectedThroughManyPings) {
+    TestClient c(url());
+    ASSERT_TRUE(c.client->connected());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 * (200 + 150) + 500);
+    while (std::chrono::steady_clock::now() < end && c.client->connected())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(c.client->connected());
+    EXPECT_EQ(c.client->connectionCount(), 1u);
+    EXPECT_EQ(logged().find("ping timeout"), std::string::npos) << logged();
+    c.Sync();
+}
