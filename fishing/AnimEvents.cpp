@@ -25,12 +25,12 @@ void AnimEvents::OnAnimationEvent(const std::string& e) {
 }
 
 void AnimEvents::ThrowRod() {
-    Log::Info("Throw");
+    Log::Debug("Throw");
     if (MainPlayer* p = Angler(*this)) p->ThrowRod();
 }
 
 void AnimEvents::OpenCablong() {
-    Log::Info("Kablong");
+    Log::Debug("Kablong");
     if (MainPlayer* p = Angler(*this))
         if (p->leftHandAnimator) p->leftHandAnimator->Play("ReadyFishing");
 }

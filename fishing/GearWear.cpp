@@ -62,7 +62,7 @@ int WearCategory(ItemCategory category) {
 int Wear(ItemCategory category, int uid, int value, const char* name) {
     GameManager* gm = GameManager::Instance();
     gm->_playerData.AddSubWearItem(WearCategory(category), uid, value);
-    if (value < 0) Log::Info("-1 sub weear {}", name);
+    if (value < 0) Log::Debug("-1 sub weear {}", name);
     int wear = 0;
     gm->_playerData.WithList(ToInt(category), [&](const auto& list) {
         for (const auto& it : list)

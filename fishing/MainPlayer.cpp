@@ -391,7 +391,7 @@ void MainPlayer::FishingAnimations() {
         }
         float flick = getInputVelocity(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Vertical"));
         if ((flick > 5.f && rod && rod->isTake) || manualTake) {
-            Log::Info("velo input: {}", flick);
+            Log::Debug("velo input: {}", flick);
             if (rightHandAnimator) rightHandAnimator->SetTrigger("Take");
             if (headCamera) headCamera->transform->localRotation = Quaternion(1, 0, 0, 0);
         } else if (rightHandAnimator) {

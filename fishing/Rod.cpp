@@ -295,7 +295,7 @@ void Rod::SubAmountOfItem(ItemCategory category, int value) {
     if (!gm) return;
     Inventory::Use use = Inventory::UseActiveItem(gm->_playerData, category, value);
     if (!use.used || category < ItemCategory::Lines || category > ItemCategory::Lures) return;
-    if (category == ItemCategory::Hooks) Log::Info("Hooks ilosc: {}", use.amountLeft);
+    if (category == ItemCategory::Hooks) Log::Debug("Hooks ilosc: {}", use.amountLeft);
     if (!use.usedUp) return;
     if (ScriptsHandler* hub = ScriptsHandler::Instance())
         if (hub->mainPlayer) hub->mainPlayer->ReLoadRod();

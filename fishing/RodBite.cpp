@@ -118,16 +118,16 @@ void Rod::CalculateFishTake() {
     }
     if (verdict == BiteVerdict::NeedsRoll) {
         check.roll = Random::Range(0, 100);
-        Log::Info(" take: {} / {}", *check.roll, check.efficacy);
+        Log::Debug(" take: {} / {}", *check.roll, check.efficacy);
         verdict = JudgeBite(check);
     }
     switch (verdict) {
-        case BiteVerdict::HookNotAccepted: Log::Info("hook not accept"); break;
-        case BiteVerdict::EquipmentNotAccepted: Log::Info("equipment not accept"); break;
-        case BiteVerdict::TooShallowFor1Kg: Log::Info("deep < 0.4 not accept"); break;
-        case BiteVerdict::TooShallowFor2Kg: Log::Info("deep < 0.7 not accept"); break;
-        case BiteVerdict::TooShallowFor4Kg: Log::Info("deep < 1.5 not accept"); break;
-        case BiteVerdict::BaitNotAccepted: Log::Info("bait not accept"); break;
+        case BiteVerdict::HookNotAccepted: Log::Debug("hook not accept"); break;
+        case BiteVerdict::EquipmentNotAccepted: Log::Debug("equipment not accept"); break;
+        case BiteVerdict::TooShallowFor1Kg: Log::Debug("deep < 0.4 not accept"); break;
+        case BiteVerdict::TooShallowFor2Kg: Log::Debug("deep < 0.7 not accept"); break;
+        case BiteVerdict::TooShallowFor4Kg: Log::Debug("deep < 1.5 not accept"); break;
+        case BiteVerdict::BaitNotAccepted: Log::Debug("bait not accept"); break;
         case BiteVerdict::Take:
             fishTakeID = candidate.fishID;
             fishTakeWeight = weight;

@@ -63,7 +63,7 @@ void WeatherManager::setWeather() {
         }
     }
     currentWeatherType = weatherType;
-    Log::Info("change weather");
+    Log::Debug("change weather");
 }
 
 }  // namespace lakeside

@@ -25,6 +25,9 @@ void Log::ToFile(const std::string& path) {
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         Logger()->sinks().push_back(file);
+        // Written as it goes, so the file tells what happened even while the game runs or
+        // after it was killed.
+        Logger()->flush_on(spdlog::level::trace);
     } catch (const std::exception& e) {
         Logger()->warn("cannot write the log file {}: {}", path, e.what());
     }
