@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "localisation/LanguageManager.h"
+#include "core/IConfirmView.h"
 #include "core/IMessageBoxView.h"
 #include "core/IOnlineReporter.h"
 #include "core/IQuickNotificationView.h"
@@ -27,6 +28,7 @@ void GameManager::Awake() {
     instance = this;
     world().DontDestroyOnLoad(gameObject);
     if (!messageBox) messageBox = Template::Find("MessageBox");
+    if (!confirmBox) confirmBox = Template::Find("ConfirmBox");
     if (!quickNotification) quickNotification = Template::Find("QuickNotification");
     if (!spinnerWindow) spinnerWindow = Template::Find("SpinnerWindow");
     if (!banNotification) banNotification = Template::Find("BanNotification");
@@ -61,7 +63,9 @@ void GameManager::Update() {
         // Without a screen to show it on, nothing would ever clear the flag.
         if (!world().Find("Canvas")) isShowQuickNotification = false;
     }
-    if (Input::GetKeyUp(KeyCode::F12)) _playerData.ResetGameProfile();
+    // One key away from F11 and F2: the whole profile goes only after a yes.
+    if (Input::GetKeyUp(KeyCode::F12))
+        AskToConfirm("RESET_PROFILE_QUESTION", [this] { _playerData.ResetGameProfile(); });
 }
 
 void GameManager::FixedUpdate() { CheckIsBaned(false); }
@@ -190,6 +194,17 @@ void GameManager::BuildSpinner(bool updateTimeStart) {
     currentSpinner = nullptr;
     if (GameObject* canvas = world().Find("Canvas")) currentSpinner = spinnerWindow.Instantiate(&canvas->transform);
     if (updateTimeStart) _playerData.spinner = _playerData.currentTimeUnix;
+}
+
+void GameManager::AskToConfirm(const std::string& questionKey, std::function<void()> onYes) {
+    if (confirm_) return;
+    GameObject* canvas = world().Find("Canvas");
+    if (!canvas) return;
+    GameObject* box = confirmBox.Instantiate(&canvas->transform);
+    if (!box) return;
+    confirm_ = box;
+    for (auto* c : box->GetComponents<Component>())
+        if (auto* view = dynamic_cast<IConfirmView*>(c)) view->Ask(questionKey, onYes);
 }
 
 std::string GameManager::GetText(const std::string& key) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/Catalogs.h"
@@ -27,6 +28,7 @@ public:
     Sprite wrongMethodSprite{"icon/wrong_method"};
 
     Template messageBox;
+    Template confirmBox;
     Template quickNotification;
     Template spinnerWindow;
     Ref<GameObject> currentSpinner;
@@ -61,6 +63,8 @@ public:
     void ShowMessageBoxItemOfOut(int category, int oldItemID, int newItemID);
     void ShowQuickNotificationBox(const Sprite& sprite, const std::string& text);
     void BuildSpinner(bool updateTimeStart);
+    // Asks a yes-or-no question over everything; onYes runs only on a yes. One at a time.
+    void AskToConfirm(const std::string& questionKey, std::function<void()> onYes);
 
     // The localised text of a key, or the key itself while no language service exists.
     static std::string GetText(const std::string& key);
@@ -69,6 +73,7 @@ private:
     GameObject* OpenMessageBox(int type, const std::string& optionText, int category, int oldItemID, int newItemID);
     static inline GameManager* instance = nullptr;
     bool isDuplicate_ = false;
+    Ref<GameObject> confirm_;
 };
 
 }  // namespace lakeside

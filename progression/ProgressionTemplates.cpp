@@ -5,6 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Text.h"
 #include "progression/EnterNameUI.h"
+#include "gameui/ConfirmBox.h"
 #include "gameui/EscapeClose.h"
 #include "progression/LevelUp.h"
 #include "gameui/MessageBox.h"
@@ -49,6 +50,7 @@ GameObject* BuildSpinnerPlaceholder(World&, Transform* parent) {
 
 void RegisterProgressionTemplates() {
     Template::Register(Template("MessageBox", &MessageBox::Build));
+    Template::Register(Template("ConfirmBox", &ConfirmBox::Build));
     Template::Register(Template("QuickNotification", &QuickNotification::Build));
     Template::Register(Template("BanNotification", &BuildBanNotice));
     Template::Register(Template("SpinnerWindow", &BuildSpinnerPlaceholder));

@@ -221,16 +221,16 @@ TEST_F(Persistence, AnEmptyStoredTextLeavesTheProfileAlone) {
     EXPECT_TRUE(pd().PlayerRods.empty());
 }
 
-TEST_F(Persistence, ReleasingF12ResetsTheProfile) {
+// With no screen to ask on, F12 throws nothing away.
+TEST_F(Persistence, F12WithoutAScreenKeepsTheProfile) {
     auto* input = InputSystem::Install(*world);
     Start();
     pd().playerSilverCoins = 900;
     input->state.SetKey(KeyCode::F12, true);
     Step(0.05f);
-    EXPECT_EQ(pd().playerSilverCoins, 900);  // on release, not on press
     input->state.SetKey(KeyCode::F12, false);
     Step(0.05f);
-    EXPECT_EQ(pd().playerSilverCoins, 0);
+    EXPECT_EQ(pd().playerSilverCoins, 900);
 }
 
 // The cloud copy is the whole profile as one record; its member order and texts are stored
