@@ -88,7 +88,7 @@ GameObject* TransferPanel::Build(World&, Transform* parent) {
     using K = UiKit;
     using P = UiKit::Palette;
     using A = UiKit::Anchor;
-    constexpr float kWidth = 1400, kHeight = 820;
+    constexpr float kWidth = 1400, kHeight = 850;
     GameObject* root = K::Backdrop(parent, "TransferPanel");
     auto* p = root->AddComponent<TransferPanel>();
     root->AddComponent<EscapeClose>([p] { p->Close(); });
@@ -108,9 +108,9 @@ GameObject* TransferPanel::Build(World&, Transform* parent) {
     p->codeText->fontStyle = Text::FontStyle::Bold;
     p->pendingText = K::LocLabel(o, "Pending", "TRANSFER_CODE_PENDING", 26, {0, 193}, {1270, 90},
                                  TextAnchor::MiddleCenter, false, P::TextDim, A::Top);
-    p->copyButton = K::MakeButton(o, "CopyButton", "TRANSFER_COPY", {-130, 304}, {360, 72}, [p] { p->Copy(); },
+    p->copyButton = K::MakeButton(o, "CopyButton", "TRANSFER_COPY", {0, 304}, {360, 72}, [p] { p->Copy(); },
                                   UiKit::ButtonStyle::Secondary, A::Top);
-    p->copiedText = K::LocLabel(o, "Copied", "TRANSFER_COPIED", 28, {210, 304}, {280, 72}, TextAnchor::MiddleLeft,
+    p->copiedText = K::LocLabel(o, "Copied", "TRANSFER_COPIED", 28, {340, 304}, {280, 72}, TextAnchor::MiddleLeft,
                                 false, P::Good, A::Top);
     p->copiedText->gameObject->SetActive(false);
     K::LocLabel(o, "KeepPrivate", "TRANSFER_CODE_PRIVATE", 22, {0, 390}, {1280, 44}, TextAnchor::MiddleCenter, false,
@@ -118,9 +118,9 @@ GameObject* TransferPanel::Build(World&, Transform* parent) {
     K::Rect(o, "Divider", {0, 452}, {1300, 3}, P::BarBack, Sprite(), A::Top);
 
     // A code from another computer.
-    K::LocLabel(o, "EnterTitle", "TRANSFER_ENTER", 28, {0, 474}, {1280, 50}, TextAnchor::MiddleCenter, false,
+    K::LocLabel(o, "EnterTitle", "TRANSFER_ENTER", 26, {0, 468}, {1280, 80}, TextAnchor::MiddleCenter, false,
                 P::TextMain, A::Top);
-    GameObject* field = K::Box(o, "CodeInput", {0, 536}, {1300, 84}, A::Top);
+    GameObject* field = K::Box(o, "CodeInput", {0, 560}, {1300, 84}, A::Top);
     auto* fieldBack = field->AddComponent<Image>();
     fieldBack->sprite = Sprite("ui/panel");
     fieldBack->color = P::CardLight;
@@ -136,11 +136,11 @@ GameObject* TransferPanel::Build(World&, Transform* parent) {
         if (p->resultText) p->resultText->text.clear();
     });
     p->codeInput = input;
-    K::MakeButton(o, "PasteButton", "TRANSFER_PASTE", {-170, 636}, {300, 72}, [p] { p->Paste(); },
+    K::MakeButton(o, "PasteButton", "TRANSFER_PASTE", {-170, 662}, {300, 72}, [p] { p->Paste(); },
                   UiKit::ButtonStyle::Secondary, A::Top);
-    p->signInButton = K::MakeButton(o, "SignInButton", "TRANSFER_SIGN_IN", {170, 636}, {300, 72}, [p] { p->SignIn(); },
+    p->signInButton = K::MakeButton(o, "SignInButton", "TRANSFER_SIGN_IN", {170, 662}, {300, 72}, [p] { p->SignIn(); },
                                     UiKit::ButtonStyle::Primary, A::Top);
-    p->resultText = K::Label(o, "Result", "", 26, {0, 724}, {1280, 56}, TextAnchor::MiddleCenter, P::TextMain, A::Top);
+    p->resultText = K::Label(o, "Result", "", 26, {0, 750}, {1280, 56}, TextAnchor::MiddleCenter, P::TextMain, A::Top);
 
     GameObject* offline = K::Fill(&card->transform, "Offline");
     p->offlinePart = offline;
