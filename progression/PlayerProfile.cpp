@@ -145,7 +145,7 @@ GameObject* PlayerProfile::Build(World&, Transform* parent) {
     UiKit::Animate(card, 0.3f);
     K::CloseButton(&card->transform, [p] { p->CloseButton(); });
     Transform* c = &card->transform;
-    K::MakeButton(c, "TransferButton", "TRANSFER_TITLE", {24, 12}, {520, 60}, [p] { p->ShowTransfer(); },
+    K::MakeButton(c, "TransferButton", "TRANSFER_TITLE", {24, 12}, {600, 60}, [p] { p->ShowTransfer(); },
                   UiKit::ButtonStyle::Secondary, A::TopLeft);
 
     // Left column: who the player is.
