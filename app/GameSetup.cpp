@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/BotAngler.h"
+#include "app/CodeSignIn.h"
 #include "app/desktop/DemoScene.h"
 #include "fishing/FishingTemplates.h"
 #include "progression/HelpPanel.h"
@@ -97,6 +98,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     RegisterWorldContent(world, contentDir_);
     HelpPanel::Spawn(world);
     StartOnline(world, options);
+    if (!options.signInCode.empty()) CodeSignIn::Spawn(world, options.signInCode);
     if (options.bot) {
         BotAngler* bot = BotAngler::Spawn(world);
         bot->maxTrips = options.botTrips;

@@ -29,6 +29,8 @@ public:
         // many trips.
         bool bot = false;
         int botTrips = -1;
+        // A transfer code to sign in with once the account service is up (--sign-in).
+        std::string signInCode;
     };
 
     GameSetup();

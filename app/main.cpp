@@ -1,5 +1,4 @@
 // The game: a desktop window, or --headless for runs with no display.
-#include <CLI/CLI.hpp>
 #include <signal.h>
 
 #include <atomic>
@@ -7,6 +6,7 @@
 #include <iostream>
 
 #include "app/BotAngler.h"
+#include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessBackend.h"
 #include "app/desktop/DesktopBackend.h"
@@ -21,49 +21,12 @@ void OnSignal(int) { g_stop = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Lakeside - a lakeside fishing game"};
-    bool headless = false;
-    bool fast = false;
-    float seconds = -1;
-    std::string dataDir, contentDir, logLevel = "info", logFile;
-    int64_t seed = -1;
-    std::string serverUrl;
-    bool offline = false;
-    int width = 1280, height = 720;
-    bool fullscreen = false;
-    std::string screenshot;
-    float screenshotAfter = 3;
-    bool bot = false;
-    int botTrips = -1;
-    app.add_flag("--headless", headless, "Run with no window, no GPU and no sound");
-    app.add_option("--seconds", seconds, "Stop after this many seconds of game time");
-    app.add_flag("--fast", fast, "Headless: step as fast as possible instead of in real time");
-    app.add_option("--data-dir", dataDir, "Folder for the player's files (default: $XDG_DATA_HOME/lakeside)")
-        ->envname("LAKESIDE_DATA_DIR");
-    app.add_option("--content-dir", contentDir, "Folder of the game content")->envname("LAKESIDE_CONTENT_DIR");
-    app.add_option("--seed", seed, "Seed of the random generator, for a run that repeats exactly");
-    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
-        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
-    app.add_option("--log-file", logFile, "Also write the log to this file");
-    app.add_option("--server", serverUrl, "Game server address, e.g. http://host:3000 (default: a built-in one)")
-        ->envname("LAKESIDE_SERVER");
-    app.add_flag("--offline", offline, "Play with no game server at all");
-    app.add_option("--width", width, "Window width in pixels")->check(CLI::Range(320, 7680));
-    app.add_option("--height", height, "Window height in pixels")->check(CLI::Range(240, 4320));
-    app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
-    app.add_option("--screenshot", screenshot, "Save a PNG of the window after --screenshot-after seconds");
-    app.add_option("--screenshot-after", screenshotAfter, "Seconds before the screenshot (default 3)");
-    app.add_flag("--bot", bot, "A bot plays: to the water, cast, strike, fight, land, sell or release, and again");
-    app.add_option("--bot-trips", botTrips, "With --bot: stop after this many trips and print the bot's counts")
-        ->check(CLI::Range(1, 1000000));
-    CLI11_PARSE(app, argc, argv);
-    if (botTrips > 0 && !bot) {
-        std::fprintf(stderr, "lakeside: --bot-trips needs --bot\n");
-        return 2;
-    }
+    CommandLine cl;
+    int exitCode = 0;
+    if (!cl.Parse(argc, argv, exitCode)) return exitCode;
 
-    Log::SetLevel(logLevel);
-    if (!logFile.empty()) Log::ToFile(logFile);
+    Log::SetLevel(cl.logLevel);
+    if (!cl.logFile.empty()) Log::ToFile(cl.logFile);
 
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
@@ -74,13 +37,14 @@ int main(int argc, char** argv) {
     World world;
     GameSetup setup;
     GameSetup::Options options;
-    options.dataDir = dataDir;
-    options.contentDir = contentDir;
-    options.serverUrl = serverUrl;
-    options.offline = offline;
-    if (seed >= 0) options.seed = static_cast<uint64_t>(seed);
-    options.bot = bot;
-    options.botTrips = botTrips;
+    options.dataDir = cl.dataDir;
+    options.contentDir = cl.contentDir;
+    options.serverUrl = cl.serverUrl;
+    options.offline = cl.offline;
+    if (cl.seed >= 0) options.seed = static_cast<uint64_t>(cl.seed);
+    options.bot = cl.bot;
+    options.botTrips = cl.botTrips;
+    options.signInCode = cl.signInCode;
     std::string error;
     if (!setup.Start(world, options, error)) {
         std::fprintf(stderr, "lakeside: %s\n", error.c_str());
@@ -90,10 +54,10 @@ int main(int argc, char** argv) {
     setup.LoadFirstScene(world);
 
     int code = 0;
-    if (headless) {
+    if (cl.headless) {
         HeadlessBackend::Options run;
-        run.runSeconds = seconds;
-        run.paced = !fast;
+        run.runSeconds = cl.seconds;
+        run.paced = !cl.fast;
         HeadlessBackend backend(world, run);
         long frames = backend.Run(&g_stop);
         Log::Info("stopped after {} frames", frames);
@@ -105,15 +69,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         DesktopOptions desk;
-        desk.width = width;
-        desk.height = height;
-        desk.fullscreen = fullscreen;
-        desk.quitAfterSeconds = seconds;
+        desk.width = cl.width;
+        desk.height = cl.height;
+        desk.fullscreen = cl.fullscreen;
+        desk.quitAfterSeconds = cl.seconds;
         desk.dataDir = setup.dataDir();
         desk.contentDir = setup.contentDir();
-        if (!screenshot.empty()) {
-            desk.screenshotPath = screenshot;
-            desk.screenshotAfterSeconds = screenshotAfter;
+        if (!cl.screenshot.empty()) {
+            desk.screenshotPath = cl.screenshot;
+            desk.screenshotAfterSeconds = cl.screenshotAfter;
         }
         DesktopBackend backend(world, desk);
         if (!backend.Init(why)) {

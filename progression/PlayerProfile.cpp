@@ -13,6 +13,7 @@
 #include "progression/LicenceProfile.h"
 #include "progression/PersonalRecordProfile.h"
 #include "progression/PlayerHeader.h"
+#include "progression/TransferPanel.h"
 #include "gameui/UiKit.h"
 
 namespace lakeside {
@@ -124,6 +125,11 @@ void PlayerProfile::CloseButton() {
     world().Destroy(gameObject);
 }
 
+void PlayerProfile::ShowTransfer() {
+    // Over the card, on the same canvas, so Esc closes the transfer panel first.
+    TransferPanel::Open(transform->parent());
+}
+
 void PlayerProfile::showEditPlayerName() {
     if (PlayerHeader* header = PlayerHeader::Find()) header->OpenPlayerChangeNamePanel();
 }
@@ -139,6 +145,8 @@ GameObject* PlayerProfile::Build(World&, Transform* parent) {
     UiKit::Animate(card, 0.3f);
     K::CloseButton(&card->transform, [p] { p->CloseButton(); });
     Transform* c = &card->transform;
+    K::MakeButton(c, "TransferButton", "TRANSFER_TITLE", {24, 12}, {600, 60}, [p] { p->ShowTransfer(); },
+                  UiKit::ButtonStyle::Secondary, A::TopLeft);
 
     // Left column: who the player is.
     GameObject* left = K::Box(c, "Summary", {40, -20}, {560, 740}, A::Left);

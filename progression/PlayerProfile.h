@@ -43,6 +43,8 @@ public:
     void ShowRecords();
     void CloseButton();
     void showEditPlayerName();
+    // Opens the panel that moves the account to another computer.
+    void ShowTransfer();
 
     // Builds the card (the "ProfilePanel" template).
     static GameObject* Build(World& world, Transform* parent);

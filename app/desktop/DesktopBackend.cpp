@@ -21,6 +21,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/Clipboard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/engine/Screen.h"
@@ -268,7 +269,10 @@ DesktopBackend::~DesktopBackend() {
         SDL_GL_DeleteContext(impl_->context);
     }
     if (impl_->window) SDL_DestroyWindow(impl_->window);
-    if (impl_->sdlStarted) SDL_Quit();
+    if (impl_->sdlStarted) {
+        Clipboard::SetBackend({});
+        SDL_Quit();
+    }
 }
 
 bool DesktopBackend::Available(std::string& why) {
@@ -296,6 +300,16 @@ bool DesktopBackend::Init(std::string& error) {
         return false;
     }
     m.sdlStarted = true;
+    Clipboard::SetBackend({[](const std::string& text) {
+                               if (SDL_SetClipboardText(text.c_str()) != 0)
+                                   Log::Warn("clipboard: cannot set the text ({})", SDL_GetError());
+                           },
+                           [] {
+                               char* text = SDL_GetClipboardText();
+                               std::string out = text ? text : "";
+                               SDL_free(text);
+                               return out;
+                           }});
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -6,7 +6,11 @@
 #include <filesystem>
 
 #include "app/desktop/DesktopBackend.h"
+#include "online/protocol/TransferCode.h"
+#include "platform/ui/InputField.h"
 #include "progression/PlayerHeader.h"
+#include "progression/TransferPanel.h"
+#include "support/FakeAccountService.h"
 #include "ScreensHarness.h"
 
 namespace lakeside::test {
@@ -54,6 +58,21 @@ TEST_F(ScreenshotsTest, FirstScreens) {
         Shoot(desk, "header-" + size + ".png");
         PlayerHeader::Find()->ShowProfile();
         Shoot(desk, "profile-" + size + ".png");
+        {
+            FakeAccountService accounts;
+            accounts.code = *protocol::TransferCode::Encode("5f0c2a9e71d84b36a0e4c9d1", "9b1e44c07a3f4d2e8c6a0f5b7d2e1c93");
+            TransferPanel* transfer = TransferPanel::Open(&Find("Canvas")->transform);
+            transfer->codeInput->SetText("7K2M-AB3D-Q9ZZ");
+            transfer->SignIn();
+            transfer->Copy();
+            Shoot(desk, "transfer-" + size + ".png");
+            world->Destroy(Find("Canvas/TransferPanel"));
+        }
+        {
+            TransferPanel::Open(&Find("Canvas")->transform);
+            Shoot(desk, "transfer-offline-" + size + ".png");
+            world->Destroy(Find("Canvas/TransferPanel"));
+        }
         world->Destroy(Find("Canvas/ProfilePanel"));
         gm->BuildMessageBoxItemOfOut(3, 1, 0);
         Shoot(desk, "message-" + size + ".png");

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace lakeside {
+
+// The program's options, read from its command line.
+class CommandLine {
+public:
+    bool headless = false;
+    bool fast = false;
+    float seconds = -1;
+    std::string dataDir, contentDir, logLevel = "info", logFile;
+    int64_t seed = -1;
+    std::string serverUrl;
+    bool offline = false;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string screenshot;
+    float screenshotAfter = 3;
+    bool bot = false;
+    int botTrips = -1;
+    // A transfer code from another computer: once the game runs, it signs in to that account.
+    std::string signInCode;
+
+    // False when the program should stop at once with exitCode: the help was asked for (0) or
+    // the command line is wrong (the message is already printed).
+    bool Parse(int argc, const char* const* argv, int& exitCode);
+};
+
+}  // namespace lakeside
