@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <iostream>
 
 namespace lakeside {
 
@@ -31,7 +32,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         ->check(CLI::Range(1, 1000000));
     CLI::Option* signIn = app.add_option(
         "--sign-in", signInCode,
-        "Play with the account of a transfer code from another computer (the profile card shows it)");
+        "Play with the account of a transfer code from another computer (the profile card shows it); "
+        "- reads it from standard input, which keeps it out of the process list and the shell history");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -43,6 +45,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         exitCode = 2;
         return false;
     }
+    if (signIn->count() > 0 && signInCode == "-" && !std::getline(std::cin, signInCode)) signInCode.clear();
     if (signIn->count() > 0 && signInCode.find_first_not_of(" \t-") == std::string::npos) {
         std::fprintf(stderr, "lakeside: --sign-in needs the code from the other computer\n");
         exitCode = 2;

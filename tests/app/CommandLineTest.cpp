@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,22 @@ TEST(CommandLine, SignInTakesTheCode) {
         if (c.ok) EXPECT_EQ(p.cl.signInCode, c.code);
         else EXPECT_NE(p.exitCode, 0);
     }
+}
+
+// The safer ways: a code on the command line shows in the process list and the shell history.
+TEST(CommandLine, SignInReadsTheCodeFromStandardInput) {
+    std::istringstream typed("7K2M-AB3D-Q9ZZ\n");
+    std::streambuf* old = std::cin.rdbuf(typed.rdbuf());
+    Parsed fromInput = Parse({"--sign-in", "-"});
+    std::cin.rdbuf(old);
+    EXPECT_TRUE(fromInput.ok);
+    EXPECT_EQ(fromInput.cl.signInCode, "7K2M-AB3D-Q9ZZ");
+
+    std::istringstream nothing("");
+    old = std::cin.rdbuf(nothing.rdbuf());
+    Parsed empty = Parse({"--sign-in", "-"});
+    std::cin.rdbuf(old);
+    EXPECT_FALSE(empty.ok);
 }
 
 TEST(CommandLine, KeepsTheOtherOptions) {
