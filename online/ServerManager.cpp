@@ -2,15 +2,21 @@
 
 #include <charconv>
 
+#include "core/CloudSaveManager.h"
 #include "core/GameManager.h"
 #include "core/OnlineScreens.h"
+#include "online/ServerGamesService.h"
 #include "online/protocol/ProtocolEvents.h"
 #include "online/protocol/ProtocolRecords.h"
+#include "online/protocol/TransferCode.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/json/JsonCodec.h"
 #include "platform/json/JsonHelper.h"
+#include "platform/services/SecureRandom.h"
 #include "platform/services/SystemLanguage.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace lakeside {
 
@@ -68,14 +74,36 @@ const char* ServerManager::PlatformName(int platform) {
     }
 }
 
+ServerManager::ServerManager() = default;
+ServerManager::~ServerManager() = default;
+
 void ServerManager::Awake() {
     if (instance && instance != this) {
         world().Destroy(gameObject);
         return;
     }
     instance = this;
-    Register(this);
+    IOnlineReporter::Register(this);
+    IAccountService::Register(this);
+    games_ = std::make_unique<ServerGamesService>(*this);
     world().DontDestroyOnLoad(gameObject);
+    UseStoredAccount();
+}
+
+// The installation's account: the one in the store, or a new one made now. Ids come from the
+// system's secure generator, so no two installations share one and nobody can guess one.
+void ServerManager::UseStoredAccount() {
+    accountId_ = PlayerPrefs::GetString(kAccountIdKey);
+    if (accountId_.empty()) {
+        accountId_ = SecureRandom::Hex(protocol::TransferCode::kIdHexDigits);
+        if (accountId_.empty()) {
+            Log::Error("cannot make an account id: the system gives no random bits; staying offline");
+            return;
+        }
+        PlayerPrefs::SetString(kAccountIdKey, accountId_);
+        Log::Info("new account {}", accountId_);
+    }
+    if (PlayerData* p = Profile()) p->playerID = accountId_;
 }
 
 void ServerManager::Start() {
@@ -95,7 +123,10 @@ void ServerManager::Start() {
 void ServerManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    Unregister(this);
+    IOnlineReporter::Unregister(this);
+    IAccountService::Unregister(this);
+    if (games_) games_->SignInLost();
+    games_.reset();
     Log::Info("Destroy!!!");
     if (socket) socket->Close();
 }
@@ -108,10 +139,63 @@ void ServerManager::Update() {
     bool up = socket && socket->connected();
     uint64_t connection = socket ? socket->connectionCount() : 0;
     // A loss between two frames still shows as a new connection.
-    if (isLogged && (!up || connection != loggedConnection_)) isLogged = false;
+    if (isLogged && (!up || connection != loggedConnection_)) {
+        isLogged = false;
+        games_->SignInLost();
+    }
     // A login that went out on a connection since lost can never be confirmed.
     if (isLogging && loginSent_ && connection != loginConnection_) isLogging = false;
-    if (up && !isLogged && !isLogging) LoginPlayer();
+    // No login before the account is known, and after a refusal none until a new connection.
+    if (up && !isLogged && !isLogging && !accountId_.empty() && connection != refusedConnection_) LoginPlayer();
+    SendSnapshotWhenChanged();
+    games_->ExpireRequests(Time::unscaledTime());
+}
+
+std::optional<ServerManager::Snapshot> ServerManager::ProfileSnapshot() {
+    PlayerData* p = Profile();
+    if (!p) return std::nullopt;
+    return Snapshot{p->playerGoldCoins, p->playerSilverCoins, p->playerLevel, p->playerPoints};
+}
+
+// The server hands its snapshot back at every login, so it must hear of every change of
+// purse, level or points, or the next login would undo them; at most once a second.
+void ServerManager::SendSnapshotWhenChanged() {
+    if (!isLogged) return;
+    auto now = ProfileSnapshot();
+    if (!now || now == lastSnapshot_) return;
+    if (Time::unscaledTime() - lastSnapshotAt_ < 1.f) return;
+    SendAllPlayerSaveData();
+}
+
+std::string ServerManager::TransferCodeText() const {
+    std::string secret = PlayerPrefs::GetString(kAccountSecretKey);
+    return protocol::TransferCode::Encode(accountId_, secret).value_or("");
+}
+
+bool ServerManager::SignInWithCode(const std::string& code, std::string* error) {
+    auto account = protocol::TransferCode::Decode(code);
+    if (!account) {
+        if (error) *error = "TRANSFER_CODE_WRONG";
+        return false;
+    }
+    PlayerPrefs::SetString(kAccountIdKey, account->playerId);
+    PlayerPrefs::SetString(kAccountSecretKey, account->secret);
+    // That account's cloud copy replaces this profile once the server accepts the login;
+    // until then nothing of this profile may be written to its slot.
+    PlayerPrefs::SetInt(CloudSaveManager::kForceLoadKey, 0);
+    accountId_ = account->playerId;
+    if (PlayerData* p = Profile()) p->playerID = accountId_;
+    Log::Info("switching to account {}", accountId_);
+    isLogged = false;
+    // A routine still waiting for the connection sends the new account; one already sent
+    // belonged to the old one.
+    if (loginSent_) isLogging = false;
+    refusedConnection_ = 0;
+    lastSnapshot_.reset();
+    games_->SignInLost();
+    // The server keeps a connection with the account it first logged in; a new one is needed.
+    if (socket && socket->connected()) socket->DropConnection();
+    return true;
 }
 
 void ServerManager::LoginPlayer() { StartRoutine(LoginRoutine()); }
@@ -128,10 +212,12 @@ Routine ServerManager::LoginRoutine() {
         co_await NextFrame{};
     }
     PlayerLoginData d;
+    d.playerID = accountId_;
     if (PlayerData* p = Profile()) {
-        d.playerID = p->playerID;
+        p->playerID = accountId_;
         d.playerName = p->playerName;
     }
+    d.secret = PlayerPrefs::GetString(kAccountSecretKey);
     GameManager* gm = GameManager::Instance();
     d.platform = PlatformName(gm ? static_cast<int>(gm->platform) : 4);
     d.playerCountry = Country();
@@ -164,17 +250,41 @@ void ServerManager::RegisterHandlers() {
         isLogged = true;
         isLogging = false;
         loggedConnection_ = loginConnection_;
+        // The login data that follows is the server's snapshot; only later changes are news.
+        lastSnapshot_ = ProfileSnapshot();
+        lastSnapshotAt_ = Time::unscaledTime();
         GetCurrentUnixTime();
         GetRecordsMessages();
+        games_->SignInSettled(IGamesService::SignInStatus::Success);
     });
 
     on(ev::USER_BANED, [this](const std::string&) {
         PlayerData* p = Profile();
         Log::Info("Player Banned... id:" + (p ? p->playerID : std::string()));
         isBaned = true;
+        games_->SignInSettled(IGamesService::SignInStatus::Failed);
     });
 
-    on(ev::ON_LOGIN_DATA, [](const std::string& text) {
+    on(ev::USER_LOGIN_SECRET, [](const std::string& text) {
+        auto d = json::FromText<LoginSecretData>(text);
+        if (d.playerID != PlayerPrefs::GetString(kAccountIdKey) ||
+            !TransferCode::IsHex(d.secret, TransferCode::kSecretHexDigits)) {
+            Log::Warn("login secret ignored: not for this account or not of the issued form");
+            return;
+        }
+        PlayerPrefs::SetString(kAccountSecretKey, d.secret);
+        Log::Info("account {}: the server issued its login secret", d.playerID);
+    });
+
+    on(ev::USER_LOGIN_REFUSED, [this](const std::string& text) {
+        auto d = json::FromText<LoginRefusedData>(text);
+        Log::Warn("the server refused the login of account {} ({}); playing offline", d.playerID, d.reason);
+        isLogging = false;
+        refusedConnection_ = loginConnection_;
+        games_->SignInSettled(IGamesService::SignInStatus::Failed);
+    });
+
+    on(ev::ON_LOGIN_DATA, [this](const std::string& text) {
         auto d = json::FromText<OnGetDataLogin>(text);
         PlayerData* p = Profile();
         if (!p) return;
@@ -183,7 +293,12 @@ void ServerManager::RegisterHandlers() {
         p->playerGoldCoins = d.GOLD_COINS;
         p->playerSilverCoins = d.SILVER_COINS;
         p->SavePlayerData();
+        lastSnapshot_ = ProfileSnapshot();
     });
+
+    on(ev::USER_SAVE_CLOUD_GAME, [this](const std::string& text) { games_->SaveAnswered(text); });
+    on(ev::USER_LOAD_CLOUD_GAME, [this](const std::string& text) { games_->LoadAnswered(text); });
+    on(ev::USER_DELETE_CLOUD_GAME, [this](const std::string& text) { games_->DeleteAnswered(text); });
 
     on(ev::USER_DOWNLOAD_RECORDS_MESSAGES, [](const std::string& text) {
         auto list = ReadArray<RecordsMessageEntry>(text);
@@ -405,6 +520,8 @@ void ServerManager::SendAllPlayerSaveData() {
     s.boostCoins = p->boostCoins;
     s.spinner = p->spinner;
     SendRecord(ev::UPDATE_PLAYER_DATA, s);
+    lastSnapshot_ = ProfileSnapshot();
+    lastSnapshotAt_ = Time::unscaledTime();
 }
 
 void ServerManager::GetCurrentTournament() { Send(ev::GET_CURRENT_TOURNAMENT); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/IAccountService.h"
 #include "core/IOnlineReporter.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
@@ -14,14 +15,25 @@
 
 namespace lakeside {
 
+class ServerGamesService;
+
 // The connection to the game server: logs the player in whenever the connection is up,
 // keeps the game clock in step with the server and turns server events into profile
 // changes and screen calls. Received events are handled in this component's Update, on
 // the main thread between frames. Game rules reach it through Instance() and do nothing
-// when there is none.
-class ServerManager : public Component, public IOnlineReporter {
+// when there is none. It also keeps the installation's account (its id, made here once, and
+// the secret the server issues) and is the games service of the cloud save.
+class ServerManager : public Component, public IOnlineReporter, public IAccountService {
 public:
     static ServerManager* Instance() { return instance; }
+
+    // The account in the preferences store. The secret is never logged or shown, except
+    // inside the transfer code the player asks for.
+    static constexpr const char* kAccountIdKey = "AccountId";
+    static constexpr const char* kAccountSecretKey = "AccountSecret";
+
+    ServerManager();
+    ~ServerManager() override;
 
     // The address every new connection object uses unless serverUrl is set; empty means
     // no server at all (offline).
@@ -38,6 +50,11 @@ public:
 
     bool IsLogged() const override { return isLogged; }
     bool IsBanned() const override { return isBaned; }
+
+    PlayerId AccountId() const override { return accountId_; }
+    bool IsSignedIn() const override { return isLogged; }
+    std::string TransferCodeText() const override;
+    bool SignInWithCode(const std::string& code, std::string* error) override;
 
     void Awake() override;
     void Start() override;
@@ -79,7 +96,18 @@ public:
     static const char* PlatformName(int platform);
 
 private:
+    friend class ServerGamesService;
+
+    // The purse, level and points the server last heard of.
+    struct Snapshot {
+        int goldCoins = 0, silverCoins = 0, level = 0, points = 0;
+        bool operator==(const Snapshot&) const = default;
+    };
+
     Routine LoginRoutine();
+    void UseStoredAccount();
+    void SendSnapshotWhenChanged();
+    static std::optional<Snapshot> ProfileSnapshot();
     void RegisterHandlers();
     void Send(const char* event, std::optional<std::string> payload = std::nullopt);
     template <class T>
@@ -90,6 +118,11 @@ private:
     uint64_t loginConnection_ = 0;   // the connection the last login went out on
     uint64_t loggedConnection_ = 0;  // the connection the server confirmed
     bool loginSent_ = false;
+    uint64_t refusedConnection_ = 0;  // the connection the server refused the login on
+    PlayerId accountId_;
+    std::unique_ptr<ServerGamesService> games_;
+    std::optional<Snapshot> lastSnapshot_;
+    float lastSnapshotAt_ = -1e9f;
 };
 
 }  // namespace lakeside

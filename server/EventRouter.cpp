@@ -34,9 +34,10 @@ bool PlausibleWeight(double w) { return std::isfinite(w) && w > 0 && w < 10000; 
 constexpr int kMaxRankingPage = 100;
 }  // namespace
 
-EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log)
-    : state_(state), delivery_(delivery), log_(std::move(log)) {
+EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, CloudLimits cloud)
+    : state_(state), delivery_(delivery), log_(std::move(log)), cloud_(cloud) {
     RegisterAccountHandlers();
+    RegisterCloudHandlers();
     RegisterRecordHandlers();
     RegisterRankingHandlers();
     RegisterTournamentHandlers();
@@ -94,10 +95,17 @@ void EventRouter::RegisterAccountHandlers() {
                 log_->info("{}: banned player '{}' tried to log in", peer.address(), login.playerID);
                 peer.Send(Frame(ev::USER_BANED));
                 return;
+            case GameState::LoginOutcome::Refused:
+                log_->warn("{}: refused the login of player '{}': {}", peer.address(), login.playerID, r.refusal);
+                peer.Send(Frame(ev::USER_LOGIN_REFUSED, LoginRefusedData{login.playerID, r.refusal}));
+                return;
             case GameState::LoginOutcome::Ok: break;
         }
         peer.BindPlayer(login.playerID);
         log_->debug("{}: player '{}' logged in", peer.address(), login.playerID);
+        if (r.knownAccountHadNoSecret)
+            log_->info("{}: player '{}' had no login secret yet; issued one", peer.address(), login.playerID);
+        if (!r.newSecret.empty()) peer.Send(Frame(ev::USER_LOGIN_SECRET, LoginSecretData{login.playerID, r.newSecret}));
         peer.Send(Frame(ev::USER_LOGIN));
         if (r.data) peer.Send(Frame(ev::ON_LOGIN_DATA, *r.data));
     });
@@ -120,6 +128,72 @@ void EventRouter::RegisterAccountHandlers() {
         bool taken = blank || !state_.ClaimName(*id, name);
         peer.Send(Frame(ev::USER_CHECK_PLAYER_NAME, CheckNameResultData{taken ? 1 : 0, name}));
     });
+}
+
+void EventRouter::RegisterCloudHandlers() {
+    // Every request is answered, a refusal with result 1 and the reason.
+    auto refuse = [](std::string name, std::string reason) {
+        CloudGameResult r;
+        r.result = 1;
+        r.name = std::move(name);
+        r.reason = std::move(reason);
+        return r;
+    };
+    // The connection's account when it may use its slots, else the reason it may not.
+    auto owner = [this](Peer& peer, std::string_view event, std::string& reason) -> const std::string* {
+        const std::string& self = peer.playerId();
+        if (self.empty()) reason = "not logged in";
+        else if (state_.IsBanned(self)) reason = "banned";
+        else return &self;
+        log_->warn("{}: refused {}: {}", peer.address(), event, reason);
+        return nullptr;
+    };
+
+    On(ev::SAVE_CLOUD_GAME, [this, refuse, owner](Peer& peer, const RoutedEvent& e) {
+        auto save = ReadPayload<CloudGameSave>(e);
+        std::string reason;
+        const std::string* id = owner(peer, e.name, reason);
+        if (id) {
+            if (auto refusal = CloudSlotRules::RefuseSave(save, cloud_)) {
+                reason = *refusal;
+                log_->warn("{}: refused {} of '{}' for '{}': {} ({} bytes)", peer.address(), e.name, save.name.substr(0, 64),
+                           *id, reason, save.data.size());
+                id = nullptr;
+            }
+        }
+        if (!id) return peer.Send(Frame(ev::USER_SAVE_CLOUD_GAME, refuse(save.name, reason)));
+        CloudGameResult r;
+        try {
+            r = state_.SaveCloudSlot(*id, save);
+        } catch (const std::exception& ex) {
+            log_->error("{}: {} of '{}' for '{}' failed: {}", peer.address(), e.name, save.name, *id, ex.what());
+            return peer.Send(Frame(ev::USER_SAVE_CLOUD_GAME, refuse(save.name, "not stored")));
+        }
+        peer.Send(Frame(ev::USER_SAVE_CLOUD_GAME, r));
+    });
+
+    auto readOrDelete = [this, refuse, owner](const char* answer, bool erase) {
+        return [this, refuse, owner, answer, erase](Peer& peer, const RoutedEvent& e) {
+            auto q = ReadPayload<CloudGameRequest>(e);
+            std::string reason;
+            const std::string* id = owner(peer, e.name, reason);
+            if (id && !CloudSlotRules::ValidName(q.name)) {
+                reason = "bad slot name";
+                id = nullptr;
+            }
+            if (!id) return peer.Send(Frame(answer, refuse(q.name, reason)));
+            CloudGameResult r;
+            try {
+                r = erase ? state_.DeleteCloudSlot(*id, q.name) : state_.LoadCloudSlot(*id, q.name);
+            } catch (const std::exception& ex) {
+                log_->error("{}: {} of '{}' for '{}' failed: {}", peer.address(), e.name, q.name, *id, ex.what());
+                return peer.Send(Frame(answer, refuse(q.name, "not stored")));
+            }
+            peer.Send(Frame(answer, r));
+        };
+    };
+    On(ev::LOAD_CLOUD_GAME, readOrDelete(ev::USER_LOAD_CLOUD_GAME, false));
+    On(ev::DELETE_CLOUD_GAME, readOrDelete(ev::USER_DELETE_CLOUD_GAME, true));
 }
 
 void EventRouter::RegisterRecordHandlers() {

@@ -8,6 +8,7 @@
 #include <spdlog/logger.h>
 
 #include "platform/net/SocketIo.h"
+#include "server/CloudSlotRules.h"
 #include "server/GameState.h"
 #include "server/Peer.h"
 
@@ -28,7 +29,7 @@ class EventRouter {
 public:
     using Handler = std::function<void(Peer&, const RoutedEvent&)>;
 
-    EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log);
+    EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, CloudLimits cloud = {});
 
     void On(const std::string& event, Handler handler) { handlers_[event] = std::move(handler); }
     // Never throw: a bad payload is logged and dropped.
@@ -47,11 +48,13 @@ private:
     void RegisterAccountHandlers();
     void RegisterRecordHandlers();
     void RegisterRankingHandlers();
+    void RegisterCloudHandlers();
     void RegisterTournamentHandlers();
 
     GameState& state_;
     Delivery& delivery_;
     std::shared_ptr<spdlog::logger> log_;
+    CloudLimits cloud_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

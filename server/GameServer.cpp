@@ -13,7 +13,7 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log)
-    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_) {}
+    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {}
 
 GameServer::~GameServer() { Stop(); }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/json/JsonCodec.h"
+#include "server/AccountSecret.h"
 
 namespace lakeside::server {
 
@@ -91,11 +92,34 @@ void GameState::Rerank(const PlayerAccount& p) {
 GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) {
     LoginResult r;
     if (login.playerID.empty() || login.playerID.size() > kMaxIdBytes) return r;
+    std::lock_guard logins(loginMutex_);
     // Held to the end, so a ban cannot slip in between the check and the account.
     std::shared_lock bans(bansMutex_);
     if (banned_.count(login.playerID)) {
         r.outcome = LoginOutcome::Banned;
         return r;
+    }
+    // Read from the file each time, so a secret reset by the admin tool counts at once.
+    std::optional<std::string> hash;
+    {
+        std::lock_guard s(storageMutex_);
+        hash = storage_.SecretHash(login.playerID);
+    }
+    if (hash) {
+        if (login.secret.empty() || !AccountSecret::Matches(login.secret, *hash)) {
+            r.outcome = LoginOutcome::Refused;
+            r.refusal = login.secret.empty() ? "secret required" : "wrong secret";
+            return r;
+        }
+    } else {
+        {
+            Shard& shard = ShardOf(login.playerID);
+            std::lock_guard lock(shard.mutex);
+            r.knownAccountHadNoSecret = shard.players.count(login.playerID) > 0;
+        }
+        r.newSecret = AccountSecret::Generate();
+        std::lock_guard s(storageMutex_);
+        storage_.SetSecretHash(login.playerID, AccountSecret::Hash(r.newSecret));
     }
     int64_t now = now_();
     Shard& shard = ShardOf(login.playerID);
@@ -319,6 +343,42 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
         out.toBeaten = {fish.fishID, fish.weight, name};
     }
     return out;
+}
+
+protocol::CloudGameResult GameState::SaveCloudSlot(const std::string& id, const protocol::CloudGameSave& save) {
+    protocol::CloudGameResult r;
+    r.name = save.name;
+    r.found = true;
+    r.description = save.description;
+    r.time = now_();
+    std::lock_guard s(storageMutex_);
+    r.version = storage_.SaveCloudSlot(id, save.name, save.description, save.data, r.time);
+    return r;
+}
+
+protocol::CloudGameResult GameState::LoadCloudSlot(const std::string& id, const std::string& name) {
+    protocol::CloudGameResult r;
+    r.name = name;
+    std::optional<CloudSlot> slot;
+    {
+        std::lock_guard s(storageMutex_);
+        slot = storage_.LoadCloudSlot(id, name);
+    }
+    if (!slot) return r;
+    r.found = true;
+    r.description = std::move(slot->description);
+    r.data = std::move(slot->data);
+    r.time = slot->time;
+    r.version = slot->version;
+    return r;
+}
+
+protocol::CloudGameResult GameState::DeleteCloudSlot(const std::string& id, const std::string& name) {
+    protocol::CloudGameResult r;
+    r.name = name;
+    std::lock_guard s(storageMutex_);
+    r.found = storage_.DeleteCloudSlot(id, name);
+    return r;
 }
 
 bool GameState::IsBanned(const std::string& id) {

@@ -24,7 +24,7 @@ namespace lakeside::server {
 // accounts live in shards by id, each with its own lock; the ranking, the name index, the ban
 // list and the daily records each have their own, and the busy ones spin briefly before they
 // sleep. Locks are only ever taken in this order:
-// bans, then one account shard, then names, then the ranking; flush, records, storage.
+// logins, bans, then one account shard, then names, then the ranking; flush, records, storage.
 class GameState {
 public:
     using NowFn = std::function<int64_t()>;
@@ -36,11 +36,17 @@ public:
     explicit GameState(Storage& storage, NowFn now = SystemNow);
     int64_t Now() const { return now_(); }
 
-    enum class LoginOutcome { Ok, Banned, Invalid };
+    enum class LoginOutcome { Ok, Banned, Invalid, Refused };
     struct LoginResult {
         LoginOutcome outcome = LoginOutcome::Invalid;
         std::optional<protocol::OnGetDataLogin> data;  // only once the game has sent a snapshot
+        // Ok: a secret made at this login, already stored; the game must be told it.
+        std::string newSecret;
+        bool knownAccountHadNoSecret = false;  // an account from before secrets existed
+        std::string refusal;                   // Refused: why
     };
+    // A known account needs its secret; an account's first login (or the first since secrets
+    // came in) gets one. A refused login changes nothing.
     LoginResult Login(const protocol::PlayerLoginData& login);
     void UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s);
     void AddPoints(const std::string& id, int points, bool award);
@@ -66,6 +72,12 @@ public:
         protocol::NewRecordData toBeaten;
     };
     RecordOutcome CheckRecord(const std::string& id, const protocol::SendFishData& fish);
+
+    // The account's cloud slots. The caller has checked the name and the limits. A save is on
+    // disk when it returns.
+    protocol::CloudGameResult SaveCloudSlot(const std::string& id, const protocol::CloudGameSave& save);
+    protocol::CloudGameResult LoadCloudSlot(const std::string& id, const std::string& name);
+    protocol::CloudGameResult DeleteCloudSlot(const std::string& id, const std::string& name);
 
     bool IsBanned(const std::string& id);
     void SetBanned(const std::string& id, bool banned);
@@ -96,6 +108,9 @@ private:
 
     Storage& storage_;
     NowFn now_;
+
+    // One login at a time, so two first logins of the same id cannot both be given a secret.
+    std::mutex loginMutex_;
 
     std::shared_mutex bansMutex_;
     std::unordered_set<std::string> banned_;

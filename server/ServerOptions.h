@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/net/WireLimits.h"
+#include "server/CloudSlotRules.h"
 
 namespace lakeside::server {
 
@@ -13,6 +14,7 @@ struct ServerOptions {
     std::string logLevel = "info";
     int threads = 0;  // 0: one per core
     WireLimits limits;
+    CloudLimits cloud;
     double eventsPerSecond = 20;  // per connection, with a burst of twice that
     int maxConnectionsPerAddress = 32;  // 0: no limit
     int pingIntervalMs = 25000;

@@ -23,6 +23,10 @@ CREATE TABLE IF NOT EXISTS daily_records (
 CREATE TABLE IF NOT EXISTS record_messages (
   id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL, fish_id INTEGER NOT NULL, weight REAL NOT NULL);
 CREATE INDEX IF NOT EXISTS record_messages_player ON record_messages (player_id);
+CREATE TABLE IF NOT EXISTS account_secrets (player_id TEXT PRIMARY KEY, hash BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS cloud_slots (
+  player_id TEXT NOT NULL, name TEXT NOT NULL, description TEXT NOT NULL, data TEXT NOT NULL,
+  time INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY (player_id, name));
 )";
 
 }  // namespace
@@ -37,6 +41,10 @@ public:
     ~Statement() { sqlite3_finalize(st_); }
     Statement& Bind(int i, const std::string& v) {
         sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& BindBlob(int i, const std::string& v) {
+        sqlite3_bind_blob(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& Bind(int i, int64_t v) {
@@ -62,6 +70,10 @@ public:
     std::string Text(int c) const {
         auto* p = sqlite3_column_text(st_, c);
         return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, c))) : std::string();
+    }
+    std::string Blob(int c) const {
+        auto* p = static_cast<const char*>(sqlite3_column_blob(st_, c));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, c))) : std::string();
     }
     int64_t Int(int c) const { return sqlite3_column_int64(st_, c); }
     double Real(int c) const { return sqlite3_column_double(st_, c); }
@@ -186,6 +198,53 @@ std::optional<PlayerAccount> SqliteStorage::FindPlayer(const std::string& id) {
     s.Bind(1, id);
     if (!s.Step()) return std::nullopt;
     return ReadPlayer(s);
+}
+
+std::optional<std::string> SqliteStorage::SecretHash(const std::string& playerId) {
+    Statement s(db_, "SELECT hash FROM account_secrets WHERE player_id = ?");
+    s.Bind(1, playerId);
+    if (!s.Step()) return std::nullopt;
+    return s.Blob(0);
+}
+
+void SqliteStorage::SetSecretHash(const std::string& playerId, const std::string& hash) {
+    Statement s(db_, "INSERT OR REPLACE INTO account_secrets (player_id, hash) VALUES (?, ?)");
+    s.Bind(1, playerId).BindBlob(2, hash);
+    s.Run();
+}
+
+std::optional<CloudSlot> SqliteStorage::LoadCloudSlot(const std::string& playerId, const std::string& name) {
+    Statement s(db_, "SELECT description, data, time, version FROM cloud_slots WHERE player_id = ? AND name = ?");
+    s.Bind(1, playerId).Bind(2, name);
+    if (!s.Step()) return std::nullopt;
+    return CloudSlot{s.Text(0), s.Text(1), s.Int(2), static_cast<int>(s.Int(3))};
+}
+
+int SqliteStorage::SaveCloudSlot(const std::string& playerId, const std::string& name, const std::string& description,
+                                 const std::string& data, int64_t time) {
+    Transaction tx(db_);
+    int version = 1;
+    {
+        Statement last(db_, "SELECT version FROM cloud_slots WHERE player_id = ? AND name = ?");
+        last.Bind(1, playerId).Bind(2, name);
+        if (last.Step()) version = static_cast<int>(last.Int(0)) + 1;
+    }
+    {
+        Statement s(db_,
+                    "INSERT OR REPLACE INTO cloud_slots (player_id, name, description, data, time, version) "
+                    "VALUES (?,?,?,?,?,?)");
+        s.Bind(1, playerId).Bind(2, name).Bind(3, description).Bind(4, data).Bind(5, time).Bind(6, version);
+        s.Run();
+    }
+    tx.Commit();
+    return version;
+}
+
+bool SqliteStorage::DeleteCloudSlot(const std::string& playerId, const std::string& name) {
+    Statement s(db_, "DELETE FROM cloud_slots WHERE player_id = ? AND name = ?");
+    s.Bind(1, playerId).Bind(2, name);
+    s.Run();
+    return sqlite3_changes(db_) > 0;
 }
 
 void SqliteStorage::SetBanned(const std::string& id, bool banned) {

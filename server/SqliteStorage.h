@@ -24,6 +24,12 @@ public:
     std::vector<PlayerAccount> LoadPlayers() override;
     void SavePlayers(const std::vector<PlayerAccount>& players) override;
     std::optional<PlayerAccount> FindPlayer(const std::string& id) override;
+    std::optional<std::string> SecretHash(const std::string& playerId) override;
+    void SetSecretHash(const std::string& playerId, const std::string& hash) override;
+    std::optional<CloudSlot> LoadCloudSlot(const std::string& playerId, const std::string& name) override;
+    int SaveCloudSlot(const std::string& playerId, const std::string& name, const std::string& description,
+                      const std::string& data, int64_t time) override;
+    bool DeleteCloudSlot(const std::string& playerId, const std::string& name) override;
     void SetBanned(const std::string& id, bool banned) override;
     std::vector<std::string> BannedIds() override;
     int64_t RecordsRoundEnd() override;

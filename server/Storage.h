@@ -34,6 +34,13 @@ struct RecordMessage {
     double weight = 0;
 };
 
+// One cloud slot of an account.
+struct CloudSlot {
+    std::string description, data;
+    int64_t time = 0;  // Unix time of the last write
+    int version = 0;   // 1 after the first write, one more with each
+};
+
 // Where the server keeps what must survive a restart. Calls come from several threads
 // one at a time (the caller serialises them); every write is one transaction.
 // Tournament tables join this interface when the tournament handlers arrive.
@@ -45,6 +52,18 @@ public:
     virtual std::vector<PlayerAccount> LoadPlayers() = 0;
     virtual void SavePlayers(const std::vector<PlayerAccount>& players) = 0;
     virtual std::optional<PlayerAccount> FindPlayer(const std::string& id) = 0;
+
+    // Login secrets, as hashes, kept apart from the accounts (which are saved in batches) so a
+    // secret is on disk before the player is told it, and the admin tool can reset one.
+    virtual std::optional<std::string> SecretHash(const std::string& playerId) = 0;
+    virtual void SetSecretHash(const std::string& playerId, const std::string& hash) = 0;
+
+    // Cloud slots, keyed by account and slot name. A save is committed before it returns and
+    // gives the slot's new version; a delete says whether there was a slot.
+    virtual std::optional<CloudSlot> LoadCloudSlot(const std::string& playerId, const std::string& name) = 0;
+    virtual int SaveCloudSlot(const std::string& playerId, const std::string& name, const std::string& description,
+                              const std::string& data, int64_t time) = 0;
+    virtual bool DeleteCloudSlot(const std::string& playerId, const std::string& name) = 0;
 
     // Bans are kept apart from accounts so an admin tool can write them while the server runs.
     virtual void SetBanned(const std::string& id, bool banned) = 0;

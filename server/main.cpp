@@ -6,6 +6,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "online/protocol/TransferCode.h"
+#include "server/AccountSecret.h"
 #include "server/GameServer.h"
 #include "server/GameState.h"
 #include "server/SqliteStorage.h"
@@ -25,6 +27,22 @@ int ListPlayers(SqliteStorage& db) {
                     b ? "banned" : "");
     }
     std::printf("%zu players, %zu banned\n", players.size(), banned.size());
+    return 0;
+}
+
+// A new secret for an existing account; the old one stops working at the next login.
+int ResetSecret(SqliteStorage& db, const std::string& id) {
+    if (!db.FindPlayer(id) && !db.SecretHash(id)) {
+        std::fprintf(stderr, "no player with the id %s\n", id.c_str());
+        return 1;
+    }
+    std::string secret = AccountSecret::Generate();
+    db.SetSecretHash(id, AccountSecret::Hash(secret));
+    // The player types the transfer code into the game; an id the game did not make has none.
+    if (auto code = lakeside::protocol::TransferCode::Encode(id, secret))
+        std::printf("new secret for %s; transfer code: %s\n", id.c_str(), code->c_str());
+    else
+        std::printf("new secret for %s: %s\n", id.c_str(), secret.c_str());
     return 0;
 }
 
@@ -53,12 +71,22 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_MAX_CONNECTIONS_PER_ADDRESS")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--max-cloud-data-bytes", o.cloud.maxDataBytes, "Largest saved game in a cloud slot")
+        ->envname("LAKESIDE_SERVER_MAX_CLOUD_DATA_BYTES")
+        ->check(CLI::Range(size_t{0}, size_t{64} << 20))
+        ->capture_default_str();
+    app.add_option("--max-cloud-description-bytes", o.cloud.maxDescriptionBytes, "Longest cloud slot description")
+        ->envname("LAKESIDE_SERVER_MAX_CLOUD_DESCRIPTION_BYTES")
+        ->check(CLI::Range(size_t{0}, size_t{1} << 20))
+        ->capture_default_str();
 
     std::string playerId;
     auto* ban = app.add_subcommand("ban", "Ban a player (takes effect on a running server within seconds)");
     ban->add_option("player-id", playerId, "Player id")->required();
     auto* unban = app.add_subcommand("unban", "Lift a ban");
     unban->add_option("player-id", playerId, "Player id")->required();
+    auto* reset = app.add_subcommand("reset-secret", "Give a player a new login secret and print its transfer code");
+    reset->add_option("player-id", playerId, "Player id")->required();
     auto* list = app.add_subcommand("list-players", "List the accounts");
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
@@ -75,6 +103,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (list->parsed()) return ListPlayers(db);
+        if (reset->parsed()) return ResetSecret(db, playerId);
 
         // Signals are taken by one waiting thread; every other thread keeps them blocked.
         sigset_t set;

@@ -1,5 +1,6 @@
 #include "world/MainScene.h"
 
+#include "core/CloudSaveManager.h"
 #include "core/GameManager.h"
 #include "online/ServerManager.h"
 #include "platform/engine/World.h"
@@ -263,6 +264,13 @@ void MainScene::Build(World& world) {
         ms->Contents.push_back(panel);
     }
     if (Template header = Template::Find("PlayerHeader")) ms->playerHeader = header.Instantiate(canvas);
+
+    // The cloud save, with the cover it shows over the menu while a saved profile is read.
+    GameObject* cover = K::Backdrop(canvas, "LoadingSavedDataMask");
+    K::LocLabel(&cover->transform, "Text", "LOADING", 36, {0, 0}, {600, 80});
+    cover->SetActive(false);
+    auto* cloud = world.CreateObject("CloudSaveManager")->AddComponent<CloudSaveManager>();
+    cloud->LoadingSavedDataMaskPanel = cover;
 }
 
 }  // namespace lakeside

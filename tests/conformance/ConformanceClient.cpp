@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
         pd.playerName = argv[5];
         seconds = std::stod(argv[8]);
     }
+    // The account the peers expect, in place of one made for this folder.
+    PlayerPrefs::SetString(ServerManager::kAccountIdKey, pd.playerID);
     ServerManager::defaultServerUrl = url;
     auto* sm = world.CreateObject("ServerManager")->AddComponent<ServerManager>();
     auto* notices = world.CreateObject("Notices")->AddComponent<NoticeWatch>();

@@ -93,6 +93,7 @@ async function main() {
     assert.strictEqual(events("GET_UNIX_TIME")[0].args.length, 0);
     const login = events("USER_LOGING")[0].args[0];
     assert.deepStrictEqual(Object.keys(login), ["playerID", "playerName", "platform", "playerCountry", "secret"]);
+    assert.strictEqual(typeof login.secret, "string");
     assert.strictEqual(login.platform, "Linux");
     const fish = events("CHECK_FISH_FOR_RECORD")[0].args[0];
     assert.deepStrictEqual(fish, { playerID: "conf-1", fishID: 1, weight: 2.5, baitID: 0, mapID: 1 });

@@ -18,9 +18,20 @@ function connect(url) {
   return next(s, "connect").then(() => s);
 }
 
+// The secret the server gave each account at its first login; later logins carry it.
+const secrets = {};
+
 async function login(s, id, name) {
-  s.emit("USER_LOGING", { playerID: id, playerName: name, platform: "Linux", playerCountry: "English" });
+  const issued = secrets[id] ? null : next(s, "USER_LOGIN_SECRET");
+  s.emit("USER_LOGING", { playerID: id, playerName: name, platform: "Linux", playerCountry: "English",
+    secret: secrets[id] || "" });
   await next(s, "USER_LOGIN");
+  if (issued) {
+    const [d] = await issued;  // sent before USER_LOGIN, so already here
+    assert.strictEqual(d.playerID, id);
+    assert.match(d.secret, /^[0-9a-f]{32}$/);
+    secrets[id] = d.secret;
+  }
 }
 
 async function main() {
@@ -46,8 +57,13 @@ async function main() {
       silverCoins: 500, goldCoins: 2, totalFish: 1, totalFishWeight: 1.5, boostXp: 0, boostCoins: 0, spinner: 0 });
     const a2 = await connect(url);
     sockets.push(a2);
+    // Without the secret the account stays out of reach.
     a2.emit("USER_LOGING", { playerID: "a1", playerName: "Ann", platform: "Linux", playerCountry: "English" });
-    const [data] = await next(a2, "ON_LOGIN_DATA");
+    const [refused] = await next(a2, "USER_LOGIN_REFUSED");
+    assert.deepStrictEqual(refused, { playerID: "a1", reason: "secret required" });
+    const restored = next(a2, "ON_LOGIN_DATA");
+    await login(a2, "a1", "Ann");
+    const [data] = await restored;
     assert.deepStrictEqual(data, { RANKING_POINTS: 40, LEVEL: 3, SILVER_COINS: 500, GOLD_COINS: 2 });
 
     // A record and its beating reach both players.
@@ -92,6 +108,26 @@ async function main() {
     b.emit("CHECK_PLAYER_NAME", { playerID: "b1", playerName: "Bobby" });
     const [free] = await next(b, "USER_CHECK_PLAYER_NAME");
     assert.strictEqual(free.changeNameResult, 0);
+
+    // The cloud slot: answered after the write, the data back as the same text.
+    b.emit("LOAD_CLOUD_GAME", { name: "PlayerData" });
+    const [none] = await next(b, "USER_LOAD_CLOUD_GAME");
+    assert.strictEqual(none.result, 0);
+    assert.strictEqual(none.found, false);
+    const saved = JSON.stringify({ coins: 7, name: "B\u00f8b \"x\"" });
+    b.emit("SAVE_CLOUD_GAME", { name: "PlayerData", description: "Level 3", data: saved });
+    const [ack] = await next(b, "USER_SAVE_CLOUD_GAME");
+    assert.deepStrictEqual(Object.keys(ack), ["result", "name", "reason", "found", "description", "data", "time", "version"]);
+    assert.strictEqual(ack.result, 0);
+    assert.strictEqual(ack.version, 1);
+    assert.ok(Math.abs(ack.time - Date.now() / 1000) < 60, `time ${ack.time}`);
+    a2.emit("LOAD_CLOUD_GAME", { name: "PlayerData" });
+    assert.strictEqual((await next(a2, "USER_LOAD_CLOUD_GAME"))[0].found, false, "another account's slot");
+    b.emit("LOAD_CLOUD_GAME", { name: "PlayerData" });
+    const [back] = await next(b, "USER_LOAD_CLOUD_GAME");
+    assert.strictEqual(back.data, saved);
+    assert.strictEqual(back.description, "Level 3");
+    assert.strictEqual(back.version, 1);
 
     // Garbage is dropped without closing the connection.
     b.emit("GET_RANKINGS", "not a record");

@@ -69,7 +69,7 @@ protected:
     void MakeOnlineGame(const std::string& url) {
         MakeGame();
         Step(0.001f);  // the profile loads on the first step
-        pd().playerID = "player-1";
+        PlayerPrefs::SetString(ServerManager::kAccountIdKey, "player-1");
         pd().playerName = "Ann";
         sm = world->CreateObject("ServerManager")->AddComponent<ServerManager>();
         if (url.empty()) return;

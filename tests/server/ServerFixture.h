@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@
 
 namespace lakeside::test {
 
+// The login secrets the server gave out in this test, by player id.
+inline std::map<std::string, std::string>& IssuedSecrets() {
+    static std::map<std::string, std::string> secrets;
+    return secrets;
+}
+
 // A real server on 127.0.0.1 and an ephemeral port, with a clock the test sets.
 class ServerFixture : public ::testing::Test {
 protected:
@@ -34,6 +41,7 @@ protected:
     server::ServerOptions options;
 
     ServerFixture() {
+        IssuedSecrets().clear();
         options.address = "127.0.0.1";
         options.port = 0;
         options.threads = 2;
@@ -115,10 +123,14 @@ public:
             if (e.name == name) return true;
         return false;
     }
+    // Logs in with the secret the server gave this id earlier in the test, and keeps a new one.
     void Login(const std::string& id, const std::string& name) {
-        protocol::PlayerLoginData d{id, name, "Linux", "English"};
+        auto known = IssuedSecrets().find(id);
+        protocol::PlayerLoginData d{id, name, "Linux", "English", known == IssuedSecrets().end() ? "" : known->second};
         EmitRecord("USER_LOGING", d);
         ASSERT_TRUE(Wait("USER_LOGIN")) << "no login answer for " << id;
+        if (auto issued = Wait("USER_LOGIN_SECRET", std::chrono::milliseconds(0)))
+            IssuedSecrets()[id] = json::FromText<protocol::LoginSecretData>(*issued).secret;
     }
 
     std::unique_ptr<SocketIoClient> client;

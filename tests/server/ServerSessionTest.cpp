@@ -78,7 +78,7 @@ TEST_F(ServerSession, EventsNamingAnotherPlayerAreRejected) {
     c.Emit("CHECK_FISH_FOR_RECORD", R"({"playerID":"victim","fishID":1,"weight":9.5,"baitID":0,"mapID":0})");
     c.Emit("SET_FISH_RANKING", R"({"playerID":"victim","playerName":"x","fishWeight":2.0})");
     c.Emit("GET_MY_RANKING", "victim");
-    c.Emit("USER_LOGING", json::ToText(PlayerLoginData{"victim", "Vic", "Linux", "English"}));
+    c.Emit("USER_LOGING", json::ToText(PlayerLoginData{"victim", "Vic", "Linux", "English", ""}));
     c.Sync();
     EXPECT_FALSE(c.Received("USER_GET_MY_RANKING"));
     EXPECT_FALSE(c.Received("USER_SET_RECORD"));
@@ -227,7 +227,7 @@ TEST_F(ServerSession, BansStopLoginsAndReachPlayersOnline) {
     storage->SetBanned("a", true);  // as the admin command does, from outside
     EXPECT_TRUE(a.Wait("USER_BANED"));
     TestClient again(url());
-    again.EmitRecord("USER_LOGING", PlayerLoginData{"a", "Ann", "Linux", "English"});
+    again.EmitRecord("USER_LOGING", PlayerLoginData{"a", "Ann", "Linux", "English", ""});
     EXPECT_TRUE(again.Wait("USER_BANED"));
     again.Sync();
     EXPECT_FALSE(again.Received("USER_LOGIN"));
