@@ -128,6 +128,9 @@ void ServerManager::OnDestroy() {
     if (games_) games_->SignInLost();
     games_.reset();
     Log::Info("Destroy!!!");
+    // The last change of purse, level or points goes out before the close, or the next
+    // login would hand back the older values.
+    if (isLogged && ProfileSnapshot() != lastSnapshot_) SendAllPlayerSaveData();
     if (socket) socket->Close();
 }
 

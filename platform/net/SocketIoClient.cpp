@@ -36,6 +36,7 @@ struct SocketIoClient::Impl {
     std::deque<std::string> writes;
     bool writing = false;
     bool stopping = false;
+    bool closing = false;  // the close follows once the queued writes are out
     bool open = false;  // the WebSocket is up (Socket.IO may not be yet)
     uint64_t gen = 0;   // callbacks of an older connection are ignored
     double delay;
@@ -183,7 +184,14 @@ struct SocketIoClient::Impl {
     }
 
     void Flush() {
-        if (writing || writes.empty() || !open) return;
+        if (writing || !open) return;
+        if (writes.empty()) {
+            if (closing) {
+                closing = false;
+                ws->async_close(websocket::close_code::normal, [this](beast::error_code) { Finish(); });
+            }
+            return;
+        }
         writing = true;
         uint64_t g = gen;
         auto frame = std::make_shared<std::string>(std::move(writes.front()));
@@ -208,6 +216,7 @@ struct SocketIoClient::Impl {
         open = false;
         writing = false;
         writes.clear();
+        closing = false;
         pingWatch.cancel();
         if (ws) {
             beast::error_code ignored;
@@ -228,19 +237,12 @@ struct SocketIoClient::Impl {
         stopping = true;
         owner.connected_ = false;
         retryTimer.cancel();
-        if (open && ws && !writing) {
-            // Say goodbye the way peers expect, then close.
-            uint64_t g = gen;
-            writes.clear();
-            writing = true;
-            auto bye = std::make_shared<std::string>(EngineIo::Encode(EngineIoType::Message, "1"));
-            ws->async_write(asio::buffer(*bye), [this, g, bye](beast::error_code, size_t) {
-                if (g != gen) return;
-                ws->async_close(websocket::close_code::normal, [this](beast::error_code) { Finish(); });
-            });
-            return;
-        }
-        Finish();
+        if (!open || !ws) return Finish();
+        // What the game sent before it closed still goes out (its last snapshot, a cloud save),
+        // then the goodbye the way peers expect, then the close; the guard bounds the wait.
+        writes.push_back(EngineIo::Encode(EngineIoType::Message, "1"));
+        closing = true;
+        Flush();
     }
 
     void Finish() {

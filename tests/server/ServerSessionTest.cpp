@@ -57,6 +57,22 @@ TEST_F(ServerSession, LoginRestoresTheStoredSnapshotAcrossARestart) {
     EXPECT_EQ(records[0].fishID, 4);
 }
 
+// A game that quits right after its last change: the close waits for what was queued before it.
+TEST_F(ServerSession, WhatWasSentBeforeTheCloseArrives) {
+    {
+        TestClient c(url());
+        c.Login("p9", "Quick");
+        c.Sync();
+        for (int coins = 1; coins <= 20; ++coins) c.EmitRecord("UPDATE_PLAYER_DATA", Snapshot("p9", 0, 1, coins, 0));
+        c.client->Close();
+    }
+    TestClient c(url());
+    c.Login("p9", "Quick");
+    auto data = c.Wait("ON_LOGIN_DATA");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(json::FromText<OnGetDataLogin>(*data).SILVER_COINS, 20);  // within the burst the server takes
+}
+
 TEST_F(ServerSession, ClockAnswersWithTheServerTime) {
     TestClient c(url());
     c.Emit("GET_UNIX_TIME");
