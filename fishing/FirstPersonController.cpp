@@ -1,6 +1,8 @@
 #include "fishing/FirstPersonController.h"
 
+#include "fishing/AnglerControls.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -21,9 +23,10 @@ void FirstPersonController::FixedUpdate() {
 }
 
 void FirstPersonController::Update() {
-    // The look axes already carry the frame's motion.
-    float yaw = Input::GetAxis("Mouse X") * lookSpeed;
-    float dp = Input::GetAxis("Mouse Y") * lookSpeed;
+    // The look axes already carry the frame's motion; the turn keys are per second.
+    Vector2 look = AnglerControls::LookInput();
+    float yaw = look.x * lookSpeed + Input::GetAxisRaw("Turn") * turnSpeed * Time::deltaTime();
+    float dp = look.y * lookSpeed;
     if (yaw != 0) transform->Rotate({0, yaw, 0}, true);
     if (head && dp != 0) {
         pitch = Mathf::Clamp(pitch - dp, minPitch, maxPitch);

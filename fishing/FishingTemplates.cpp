@@ -7,6 +7,7 @@
 #include "fishing/AnimEventsSound.h"
 #include "fishing/CastPanel.h"
 #include "fishing/FindNearWater.h"
+#include "fishing/AnglerControls.h"
 #include "fishing/FirstPersonController.h"
 #include "fishing/FishingRope.h"
 #include "fishing/GearModels.h"
@@ -242,6 +243,16 @@ GameObject* BuildMainPlayer(World& w, Transform* parent) {
         Label(w, strike, "STRIKE", 30);
         strike->SetActive(false);
         player->ManualTakeButton = strike;
+
+        auto* controls = root->AddComponent<AnglerControls>();
+        GameObject* hint = UiObject(w, "PointerHint", &canvas->transform, {0.5f, 1}, {0, -70}, {900, 40});
+        controls->hintText = Label(w, hint, "LOOK_HINT", 24);
+        controls->hintText->color = Color(1, 1, 1, 0.8f);
+        GameObject* notice = UiObject(w, "AnglerNotice", &canvas->transform, {0.5f, 0.5f}, {0, 120}, {1000, 60});
+        controls->noticeText = Label(w, notice, "", 38);
+        controls->noticeText->color = Color(1, 0.92f, 0.55f, 1);
+    } else {
+        root->AddComponent<AnglerControls>();
     }
     return root;
 }

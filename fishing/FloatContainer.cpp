@@ -1,5 +1,8 @@
 #include "fishing/FloatContainer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "fishing/ScriptsHandler.h"
 #include "fishing/MainPlayer.h"
 #include "platform/engine/Random.h"
@@ -45,7 +48,12 @@ void FloatContainer::ControllFloatObject() {
     float dt = Time::deltaTime();
     float v = GetVelocyty();
     deep_float = Mathf::Clamp(Mathf::MoveTowards(deep_float, -v, 0.3f * dt), -0.3f, 0.f);
-    model.localPosition = MoveTowards(model.localPosition, Vector3(0, deep_float, 0), 1.f * dt);
+    float bob = 0;
+    if (nibbleTime > 0) {
+        nibbleTime = std::max(0.f, nibbleTime - dt);
+        bob = -0.04f * std::fabs(std::sin(nibbleTime * 20.f));
+    }
+    model.localPosition = MoveTowards(model.localPosition, Vector3(0, deep_float + bob, 0), 1.f * dt);
     Vector3 e = model.localEulerAngles();
     if (deep_float < 0) {
         model.SetLocalEulerAngles({e.x, e.y, 90});

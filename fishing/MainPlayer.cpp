@@ -3,6 +3,7 @@
 #include <cmath>
 #include "core/GameManager.h"
 #include "fishing/ScriptsHandler.h"
+#include "fishing/AnglerControls.h"
 #include "fishing/CastPanel.h"
 #include "fishing/FindNearWater.h"
 #include "fishing/FirstPersonController.h"
@@ -279,6 +280,9 @@ void MainPlayer::connectFishToLeftHandChwytak(bool on) {
 }
 
 void MainPlayer::ManualTake() {
+    Rod* rod = currentRodHandle;
+    // Striking an empty line does nothing; say so rather than leave the player reeling it in.
+    if (playerMode == FISHING && rod && !rod->fish && !rod->isTake) AnglerControls::Notify("STRIKE_TOO_EARLY");
     if (manualTake) return;
     manualTake = true;
     Invoke(0.2f, [this] { ManualUnTake(); });
@@ -389,7 +393,7 @@ void MainPlayer::FishingAnimations() {
             Vector3 e = headCamera->transform->localEulerAngles();
             headCamera->transform->SetLocalEulerAngles({-fishingCameraVertical, e.y, e.z});
         }
-        float flick = getInputVelocity(Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Vertical"));
+        float flick = getInputVelocity(AnglerControls::LookInput().x, Input::GetAxisRaw("Vertical"));
         if ((flick > 5.f && rod && rod->isTake) || manualTake) {
             Log::Debug("velo input: {}", flick);
             if (rightHandAnimator) rightHandAnimator->SetTrigger("Take");
@@ -510,7 +514,8 @@ void MainPlayer::ModeStep() {
 
 void MainPlayer::FixedUpdate() {
     BlockPlayerToEnterWater();
-    currentInput = Vector2(Input::GetAxis("Mouse X"), Input::GetAxis("Vertical"));
+    // A free pointer on its way to a button turns nothing; Q/E and the side arrows always turn.
+    currentInput = Vector2(AnglerControls::LookInput().x + Input::GetAxisRaw("Turn"), Input::GetAxis("Vertical"));
     SettingAnimationHandsMode();
     FishingAnimations();
     SetsThrowPowerAndPoint();
@@ -534,13 +539,6 @@ void MainPlayer::FixedUpdate() {
         return;
     }
     ModeStep();
-    // Walking looks around with the mouse; once the cast panel is up the pointer is the
-    // player's again. Only the changes are sent, so other screens can take it meanwhile.
-    if (playerMode != capturedFor_) {
-        bool walking = playerMode == IDLE;
-        if (walking != (capturedFor_ == IDLE)) Input::SetPointerCaptured(walking);
-        capturedFor_ = playerMode;
-    }
 }
 
 }  // namespace lakeside

@@ -107,7 +107,6 @@ private:
     GameObject* InstantiateRodModel(int rodId);
     FirstPersonController* controller_ = nullptr;
     int terrainContacts_ = 0;
-    PlayerMode capturedFor_ = THROW;  // the mode the pointer capture was last set for
 };
 
 }  // namespace lakeside

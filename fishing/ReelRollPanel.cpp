@@ -81,7 +81,11 @@ void ReelRollPanel::SetBrake(float step) {
 void ReelRollPanel::Update() {
     // The space key and a controller's A reel like the reel button; only their own press is
     // undone by their release.
-    if (Input::GetKeyDown(KeyCode::Space) || Input::GetGamepadButtonDown(GamepadButton::A)) {
+    // On a bite the press strikes instead (see AnglerControls): reeling would end the bite.
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    Rod* rod = hub && hub->mainPlayer ? hub->mainPlayer->currentRodHandle : nullptr;
+    bool biting = rod && rod->isTake && !rod->fish;
+    if (!biting && (Input::GetKeyDown(KeyCode::Space) || Input::GetGamepadButtonDown(GamepadButton::A))) {
         isRolling = true;
         pointerKeyHeld_ = true;
     }

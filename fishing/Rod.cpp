@@ -1,4 +1,5 @@
 #include "fishing/Rod.h"
+#include "fishing/AnglerControls.h"
 
 #include "core/GameManager.h"
 #include "fishing/ScriptsHandler.h"
@@ -360,6 +361,7 @@ void Rod::FixedUpdate() {
             body.SetPosition(MoveTowards(body.position(), throwPointDst, 10.f * Time::deltaTime()));
             if (glm::distance(body.position(), throwPointDst) < 0.1f) {
                 if (throwFail) {
+                    AnglerControls::Notify("CAST_ON_LAND");
                     GetHookFromWater();
                 } else {
                     rod_state = FISHING;

@@ -96,6 +96,9 @@ public:
     float getDeep();
     static bool checkFishBaitAccept(int fishId, int baitId);
     void Take();
+    // A check that passed every rule but the roll: the float and the bite panel twitch a
+    // little, unlike a bite, and there is nothing to strike at.
+    void Nibble();
     void BuildTakePanel();
     void RemoveTakePanel();
     void ShowHideTakePanel(bool visible);

@@ -128,6 +128,10 @@ void Rod::CalculateFishTake() {
         case BiteVerdict::TooShallowFor2Kg: Log::Debug("deep < 0.7 not accept"); break;
         case BiteVerdict::TooShallowFor4Kg: Log::Debug("deep < 1.5 not accept"); break;
         case BiteVerdict::BaitNotAccepted: Log::Debug("bait not accept"); break;
+        case BiteVerdict::NoTake:
+            // A fish mouthed the bait and let go: a nibble, nothing to strike at.
+            Nibble();
+            break;
         case BiteVerdict::Take:
             fishTakeID = candidate.fishID;
             fishTakeWeight = weight;
@@ -136,6 +140,12 @@ void Rod::CalculateFishTake() {
             break;
         default: break;  // no bite, and nothing to say
     }
+}
+
+void Rod::Nibble() {
+    if (takePanelScript) takePanelScript->Nibble();
+    if (rod_method == FLOAT && fishingFloat)
+        if (auto* fc = fishingFloat->GetComponent<FloatContainer>()) fc->nibbleTime = FloatContainer::kNibbleSeconds;
 }
 
 void Rod::Take() {

@@ -1,9 +1,11 @@
 #include "fishing/TakePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include "core/GameManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
@@ -19,12 +21,25 @@ void TakePanel::Awake() {
     if (!_animator) _animator = GetComponent<Animator>();
 }
 
+void TakePanel::Sound(const char* clip, float volume) {
+    if (auto* src = GetComponent<AudioSource>()) src->PlayOneShot(clip, volume);
+}
+
+void TakePanel::Nibble() {
+    if (isTake) return;
+    nibbleTime = kNibbleSeconds;
+    Sound("plunk", 0.35f);
+}
+
 void TakePanel::FixedUpdate() {
     float dt = Time::fixedDeltaTime();
     if (isTake && !vibrated_) {
         vibrated_ = true;
         Vibrate();
+        Sound("splash", 1.f);
     }
+    nibbleTime = isTake ? 0.f : std::max(0.f, nibbleTime - dt);
+    if (background) background->color = isTake ? Color(0.95f, 0.45f, 0.1f, 0.55f) : Color(0, 0, 0, 0);
     if (!isTake) vibrated_ = false;
 
     if (type == SPINNING) {
@@ -55,6 +70,8 @@ void TakePanel::FixedUpdate() {
     } else {
         y = isTake ? -markerTravel * 0.5f * (1.f + std::sin(phase_)) * 0.5f - 6.f : 3.f * std::sin(phase_);
     }
+    // A nibble: a quick small twitch about the rest line, never down under it.
+    if (!isTake && nibbleTime > 0) y += 6.f * std::fabs(std::sin(nibbleTime * 25.f));
     rt->anchoredPosition = Vector2(rt->anchoredPosition.x, y);
 }
 
@@ -72,6 +89,9 @@ GameObject* BuildTakePanel(World& w, Transform* parent, TakePanel::Type type) {
     if (!root) root = w.CreateObject("TakePanel");
     auto* panel = root->AddComponent<TakePanel>();
     panel->type = type;
+    // Behind the rest; lit only on a real bite.
+    panel->background = UiKit::Rect(&root->transform, "Glow", {0, 0}, {160, 160}, Color(0, 0, 0, 0));
+    if (panel->background) panel->background->raycastTarget = false;
     if (type == TakePanel::SPINNING) {
         // A depth gauge: surface at the top, the bed at the bottom.
         UiKit::Rect(&root->transform, "Gauge", {0, 0}, {14, 120}, UiKit::Palette::BarBack);
@@ -81,6 +101,7 @@ GameObject* BuildTakePanel(World& w, Transform* parent, TakePanel::Type type) {
         panel->marker = UiKit::Rect(&root->transform, "Float", {0, 0}, {14, 48}, Color(0.91f, 0.23f, 0.16f, 1));
     }
     if (panel->marker) panel->marker->raycastTarget = false;
+    root->AddComponent<AudioSource>();
     return root;
 }
 

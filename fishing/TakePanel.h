@@ -21,11 +21,19 @@ public:
     Image* marker = nullptr;
     float markerTravel = 60;
 
+    // Seconds left of a nibble: the marker twitches a little and the panel stays calm.
+    float nibbleTime = 0;
+    static constexpr float kNibbleSeconds = 0.6f;
+    // The panel's own background, lit up only on a real bite.
+    Image* background = nullptr;
+
     void Awake() override;
     void FixedUpdate() override;
     void Vibrate();
+    void Nibble();
 
 private:
+    void Sound(const char* clip, float volume);
     float phase_ = 0;
     bool vibrated_ = false;
 };

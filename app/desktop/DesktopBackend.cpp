@@ -230,6 +230,10 @@ struct DesktopBackend::Impl {
         if (want != relative) {
             SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
             relative = want;
+            // Switching reports one big jump of the mouse; it must not swing the view.
+            SDL_PumpEvents();
+            SDL_FlushEvent(SDL_MOUSEMOTION);
+            input->DiscardMouseDelta();
         }
         float strength = 0, secs = 0;
         if (input->TakeVibration(strength, secs))

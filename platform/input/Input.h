@@ -12,8 +12,9 @@ class InputState;
 // Game-side view of the current world's input, like Time for the clock. With no input system
 // in the world everything reads as idle.
 //
-// Axes: "Horizontal" (A/D, arrows, left stick), "Vertical" (S/W, arrows, left stick),
-// "Mouse X" / "Mouse Y" (mouse delta × 0.1 per frame, right stick), "Mouse ScrollWheel".
+// Axes: "Horizontal" (A/D, left stick), "Vertical" (S/W, up/down arrows, left stick),
+// "Turn" (Q/E, left/right arrows: -1, 0 or 1), "Mouse X" / "Mouse Y" (mouse delta × 0.1 per
+// frame, right stick), "Mouse ScrollWheel".
 // Key axes ease toward -1/1 and back to 0 at 3 per second and snap through 0 on reversal;
 // GetAxisRaw reads -1, 0 or 1 directly. Controller A also holds Space, B Escape, the d-pad
 // the arrows.

@@ -196,8 +196,9 @@ float InputState::GetGamepadAxis(GamepadAxis a) const {
 float InputState::KeyAxisRaw(int axis) const {
     bool neg, pos;
     if (axis == 0) {
-        neg = keyNow_[K(KeyCode::A)] || keyNow_[K(KeyCode::LeftArrow)];
-        pos = keyNow_[K(KeyCode::D)] || keyNow_[K(KeyCode::RightArrow)];
+        // The side arrows turn (see "Turn"), so strafing is A/D only.
+        neg = keyNow_[K(KeyCode::A)];
+        pos = keyNow_[K(KeyCode::D)];
     } else {
         neg = keyNow_[K(KeyCode::S)] || keyNow_[K(KeyCode::DownArrow)];
         pos = keyNow_[K(KeyCode::W)] || keyNow_[K(KeyCode::UpArrow)];
@@ -223,7 +224,8 @@ float Largest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 }
 
 bool InputState::IsAxisName(std::string_view n) {
-    return n == "Horizontal" || n == "Vertical" || n == "Mouse X" || n == "Mouse Y" || n == "Mouse ScrollWheel";
+    return n == "Horizontal" || n == "Vertical" || n == "Turn" || n == "Mouse X" || n == "Mouse Y" ||
+           n == "Mouse ScrollWheel";
 }
 
 float InputState::GetAxis(std::string_view name) const {
@@ -246,6 +248,11 @@ float InputState::GetAxisRaw(std::string_view name) const {
         return frameMouseDelta_.y * mouseSensitivity +
                StickAxis(static_cast<int>(GamepadAxis::RightY)) * stickLookSpeed * frameDelta_ + OverrideAxis(name);
     if (name == "Mouse ScrollWheel") return frameScroll_.y * 0.1f + OverrideAxis(name);
+    if (name == "Turn") {
+        bool left = keyNow_[K(KeyCode::Q)] || keyNow_[K(KeyCode::LeftArrow)];
+        bool right = keyNow_[K(KeyCode::E)] || keyNow_[K(KeyCode::RightArrow)];
+        return Largest((right ? 1.f : 0.f) - (left ? 1.f : 0.f), OverrideAxis(name));
+    }
     return 0;
 }
 

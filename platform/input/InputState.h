@@ -28,7 +28,7 @@ public:
     float sensitivity = 3.f;
     float gravity = 3.f;
     float stickDeadZone = 0.19f;
-    // "Mouse X"/"Mouse Y" are the frame's mouse delta times this ...
+    // "Mouse X"/"Mouse Y" are the frame's mouse delta times this (mouseLookDelta alone) ...
     float mouseSensitivity = 0.1f;
     // ... plus the right stick times this, per second of frame time.
     float stickLookSpeed = 150.f;
@@ -66,13 +66,19 @@ public:
     bool GetMouseButtonUp(int button) const;
     Vector2 pointerPosition() const { return pointer_; }
     Vector2 mouseDelta() const { return frameMouseDelta_; }
+    // The mouse's share of "Mouse X" / "Mouse Y" this frame.
+    Vector2 mouseLookDelta() const { return frameMouseDelta_ * mouseSensitivity; }
+    // Drops the motion gathered since the last frame (the jump SDL reports when the mouse is
+    // captured or let go).
+    void DiscardMouseDelta() { pendingMouseDelta_ = {0, 0}; }
     Vector2 scrollDelta() const { return frameScroll_; }
     const std::string& inputString() const { return frameText_; }
     bool gamepadConnected() const { return gamepadConnected_; }
     bool GetGamepadButton(GamepadButton b) const;
     bool GetGamepadButtonDown(GamepadButton b) const;
     float GetGamepadAxis(GamepadAxis a) const;
-    // "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"; 0 for any other name.
+    // "Horizontal", "Vertical", "Turn", "Mouse X", "Mouse Y", "Mouse ScrollWheel"; 0 for any
+    // other name.
     float GetAxis(std::string_view name) const;
     float GetAxisRaw(std::string_view name) const;
     static bool IsAxisName(std::string_view name);

@@ -52,11 +52,25 @@ TEST_F(FishingScene, StandingStillNextToWaterGetsReadyOnlyAfterTheProbeRan) {
     EXPECT_TRUE(castPanel->gameObject->activeSelf());
 }
 
-TEST_F(FishingScene, FarFromTheShoreTheAnglerStaysIdle) {
-    Build({0, 0.9f, 3.f});  // 2.5 m from the edge: every probe point is over land
-    Step(1.f);
-    EXPECT_EQ(player->playerMode, MainPlayer::IDLE);
-    EXPECT_FALSE(castPanel->gameObject->activeSelf());
+TEST_F(FishingScene, ReadyOnlyWithWaterAroundOrAheadWithinReach) {
+    // The ring reaches 2 m around the angler; ahead it reaches 6 m (the shore is at z = 5.5).
+    struct Case {
+        float z, yaw;
+        bool ready;
+    } cases[] = {
+        {3.f, 0, true},      // 2.5 m back from the edge, facing the lake
+        {3.f, 180, false},   // the same spot with the back to the lake
+        {-1.f, 0, false},    // 6.5 m back: out of reach
+    };
+    for (const Case& c : cases) {
+        Build({0, 0.9f, c.z});
+        player->transform->SetLocalEulerAngles({0, c.yaw, 0});
+        Step(1.f);
+        EXPECT_EQ(player->playerMode == MainPlayer::READY_FISHING, c.ready) << "z " << c.z << " yaw " << c.yaw;
+        EXPECT_EQ(castPanel->gameObject->activeSelf(), c.ready);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(FishingScene, PowerGaugeIsATriangleWave) {

@@ -65,4 +65,35 @@ TEST(Location, AnglerCastsOntoTheLakeOfTheFirstMap) {
     PlayerPrefs::Use(nullptr);
 }
 
+// On arrival the angler stands facing the lake a few metres back from the bank: the cast
+// button is there at once, without a step.
+TEST(Location, ReadyToCastAtTheSpawnPointOfEveryMap) {
+    RegisterFishingTemplates();
+    TempDir dir;
+    auto store = PreferencesStore::Open(dir.file("preferences.db"));
+    PlayerPrefs::Use(store.get());
+    LocationScene::LoadLayouts(ContentDir());
+    int maps = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(ContentDir()) / "scenes"))
+        maps += e.path().extension() == ".json";
+    ASSERT_GT(maps, 0);
+    for (int map = 0; map < maps; ++map) {
+        Random::InitState(3);
+        World world;
+        world.AddSystem(std::make_unique<PhysicsWorld>());
+        InputSystem::Install(world);
+        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
+        world.Step(0.02f);
+        LocationScene::Build(world, map);
+        auto* player = world.FindObjectOfType<MainPlayer>();
+        ASSERT_NE(player, nullptr);
+        for (int i = 0; i < 60 && player->playerMode != MainPlayer::READY_FISHING; ++i) world.Step(1.f / 60.f);
+        EXPECT_EQ(player->playerMode, MainPlayer::READY_FISHING) << "map " << map;
+        auto* panel = world.FindObjectOfType<CastPanel>(true);
+        world.Step(1.f / 60.f);
+        EXPECT_TRUE(panel && panel->castButton && panel->castButton->activeInHierarchy()) << "map " << map;
+    }
+    PlayerPrefs::Use(nullptr);
+}
+
 }  // namespace lakeside::test

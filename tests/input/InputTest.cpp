@@ -71,7 +71,7 @@ TEST_F(InputFixture, KeyAxesRawAndEased) {
     } cases[] = {
         {{}, 0, 0},
         {{KeyCode::D}, 1, 0},
-        {{KeyCode::LeftArrow}, -1, 0},
+        {{KeyCode::LeftArrow}, 0, 0},  // the side arrows turn instead
         {{KeyCode::W, KeyCode::A}, -1, 1},
         {{KeyCode::A, KeyCode::D}, 0, 0},
         {{KeyCode::DownArrow}, 0, -1},
