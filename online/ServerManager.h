@@ -49,6 +49,10 @@ public:
     bool isLogging = false;
 
     bool IsLogged() const override { return isLogged; }
+    // The server refused this account's login on the current connection.
+    bool LoginRefused() const {
+        return socket && refusedConnection_ != 0 && refusedConnection_ == socket->connectionCount();
+    }
     bool IsBanned() const override { return isBaned; }
 
     PlayerId AccountId() const override { return accountId_; }

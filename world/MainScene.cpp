@@ -1,6 +1,7 @@
 #include "world/MainScene.h"
 
 #include "core/CloudSaveManager.h"
+#include "world/AccountStatus.h"
 #include "core/GameManager.h"
 #include "online/ServerManager.h"
 #include "platform/engine/World.h"
@@ -256,6 +257,7 @@ void MainScene::Build(World& world) {
         UiKit::Animate(panel, 0.5f);
         if (id == MainMenu) {
             BuildStartMenu(&panel->transform, ms);
+            AccountStatus::Build(&panel->transform);
         } else if (Template t = Template::Find(PanelTemplateName(id))) {
             t.Instantiate(&panel->transform);
         } else {

@@ -9,6 +9,7 @@
 #include "core/CatalogLoader.h"
 #include "core/OnlineScreens.h"
 #include "online/ServerManager.h"
+#include "world/AccountStatus.h"
 #include "platform/engine/Log.h"
 #include "platform/json/JsonCodec.h"
 #include "server/GameServer.h"
@@ -331,4 +332,19 @@ TEST_F(Online, ALaterDuplicateDestroysItself) {
     EXPECT_EQ(ServerManager::Instance(), sm);
     EXPECT_EQ(world->FindObjectsOfType<ServerManager>().size(), 1u);
     (void)second;
+}
+
+// The menu's status line follows the connection: offline, signed in, refused.
+TEST_F(Online, TheMenuSaysWhetherTheGameIsSignedIn) {
+    StartServer();
+    MakeOnlineGame("http://127.0.0.1:" + std::to_string(srv->port()));
+    EXPECT_EQ(AccountStatus::Line(), GameManager::GetText("CLOUD_NOT_SIGNED_IN"));
+    ASSERT_TRUE(StepUntil([&] { return sm->isLogged; }));
+    EXPECT_EQ(AccountStatus::Line().rfind(GameManager::GetText("CLOUD_SIGNED_IN").substr(0, 6), 0), 0u);
+
+    PlayerPrefs::SetString(ServerManager::kAccountSecretKey, std::string(32, '0'));  // not this account's
+    sm->socket->DropConnection();
+    ASSERT_TRUE(StepUntil([&] { return sm->LoginRefused(); }));
+    EXPECT_FALSE(sm->isLogged);
+    EXPECT_EQ(AccountStatus::Line(), GameManager::GetText("LOGIN_REFUSED"));
 }
