@@ -161,7 +161,14 @@ TEST_F(ServerProgram, ResetSecretRefusesTheOldAndAcceptsTheNew) {
     EXPECT_TRUE(TransferCode::IsHex(secret, TransferCode::kSecretHexDigits)) << out2;
     EXPECT_NE(RunCommand({"--database", dir.file("server.db"), "reset-secret", "nobody"}).first, 0);
 
-    auto [s3, listing] = RunCommand({"--database", dir.file("server.db"), "list-players"});
+    // Accounts reach the file with the next batched save.
+    std::pair<int, std::string> listed;
+    for (int i = 0; i < 100; ++i) {
+        listed = RunCommand({"--database", dir.file("server.db"), "list-players"});
+        if (listed.second.find(id) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    auto& [s3, listing] = listed;
     EXPECT_EQ(s3, 0);
     EXPECT_NE(listing.find(id), std::string::npos);
     EXPECT_EQ(listing.find(account->secret), std::string::npos);
