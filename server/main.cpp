@@ -71,6 +71,14 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_MAX_CONNECTIONS_PER_ADDRESS")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--ping-interval-ms", o.pingIntervalMs, "How often the server pings each connection")
+        ->envname("LAKESIDE_SERVER_PING_INTERVAL_MS")
+        ->check(CLI::Range(50, 600000))
+        ->capture_default_str();
+    app.add_option("--ping-timeout-ms", o.pingTimeoutMs, "How long a ping may wait for its answer")
+        ->envname("LAKESIDE_SERVER_PING_TIMEOUT_MS")
+        ->check(CLI::Range(50, 600000))
+        ->capture_default_str();
     app.add_option("--max-cloud-data-bytes", o.cloud.maxDataBytes, "Largest saved game in a cloud slot")
         ->envname("LAKESIDE_SERVER_MAX_CLOUD_DATA_BYTES")
         ->check(CLI::Range(size_t{0}, size_t{64} << 20))
