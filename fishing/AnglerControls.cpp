@@ -44,17 +44,17 @@ void AnglerControls::ShowNotice(const std::string& key) {
     noticeKey_ = key;
     noticeLeft_ = noticeSeconds;
     if (noticeText) noticeText->text = GameManager::GetText(key);
-    SetShown(noticeText, true);
+    SetShown(noticeText.get(), true);
 }
 
 void AnglerControls::Start() {
     player_ = GetComponent<MainPlayer>();
-    SetShown(hintText, false);
-    SetShown(noticeText, false);
+    SetShown(hintText.get(), false);
+    SetShown(noticeText.get(), false);
 }
 
 void AnglerControls::OnDisable() {
-    SetShown(hintText, false);
+    SetShown(hintText.get(), false);
     if (Input::pointerCaptured()) Input::SetPointerCaptured(false);
 }
 
@@ -103,7 +103,7 @@ void AnglerControls::Update() {
     if (!panel || !panel->isDownButton) castByMouse_ = false;
     if (last_.strike) player_->ManualTake();
 
-    SetShown(hintText, last_.showHint);
+    SetShown(hintText.get(), last_.showHint);
     if (noticeLeft_ > 0) {
         noticeLeft_ = std::max(0.f, noticeLeft_ - Time::deltaTime());
         if (noticeText) {
@@ -112,7 +112,7 @@ void AnglerControls::Update() {
             c.a = std::min(1.f, noticeLeft_ * 2.f);
             noticeText->color = c;
         }
-        if (noticeLeft_ <= 0) SetShown(noticeText, false);
+        if (noticeLeft_ <= 0) SetShown(noticeText.get(), false);
     }
     HighlightStrike(*player_);
 }

@@ -3,6 +3,7 @@
 
 #include "fishing/ControlRules.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Math.h"
 
 namespace lakeside {
@@ -15,8 +16,8 @@ class Text;
 // and the short notices ("Too early!"). Lives on the angler next to MainPlayer.
 class AnglerControls : public Component {
 public:
-    Text* hintText = nullptr;    // "Click to look around · Esc frees the pointer"
-    Text* noticeText = nullptr;  // a short message in the middle of the view
+    Ref<Text> hintText;    // "Click to look around · Esc frees the pointer"
+    Ref<Text> noticeText;  // a short message in the middle of the view
     float noticeSeconds = 2.f;
 
     void Start() override;
