@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <utility>
 
 #include "localisation/LanguageManager.h"
 #include "core/IConfirmView.h"
@@ -190,10 +191,22 @@ void GameManager::ShowQuickNotificationBox(const Sprite& sprite, const std::stri
 }
 
 void GameManager::BuildSpinner(bool updateTimeStart) {
+    if (!menuShown_) {
+        spinnerWaiting_ = true;
+        spinnerWaitingUpdatesTime_ = spinnerWaitingUpdatesTime_ || updateTimeStart;
+        return;
+    }
     if (currentSpinner) world().Destroy(currentSpinner.get());
     currentSpinner = nullptr;
     if (GameObject* canvas = world().Find("Canvas")) currentSpinner = spinnerWindow.Instantiate(&canvas->transform);
     if (updateTimeStart) _playerData.spinner = _playerData.currentTimeUnix;
+}
+
+void GameManager::MenuShown() {
+    menuShown_ = true;
+    if (!spinnerWaiting_) return;
+    spinnerWaiting_ = false;
+    BuildSpinner(std::exchange(spinnerWaitingUpdatesTime_, false));
 }
 
 void GameManager::AskToConfirm(const std::string& questionKey, std::function<void()> onYes) {

@@ -62,7 +62,12 @@ public:
     void ShowMessageBoxItemDamage(int category, const std::string& optionText);
     void ShowMessageBoxItemOfOut(int category, int oldItemID, int newItemID);
     void ShowQuickNotificationBox(const Sprite& sprite, const std::string& text);
+    // Before the menu has been shown once the wheel waits: nothing may cover the consent
+    // question, and a wheel built on the consent scene would vanish with it, its day spent.
     void BuildSpinner(bool updateTimeStart);
+    // The menu calls this when it is shown; a wheel that waited opens now.
+    void MenuShown();
+    bool menuShown() const { return menuShown_; }
     // Asks a yes-or-no question over everything; onYes runs only on a yes. One at a time.
     void AskToConfirm(const std::string& questionKey, std::function<void()> onYes);
 
@@ -73,6 +78,9 @@ private:
     GameObject* OpenMessageBox(int type, const std::string& optionText, int category, int oldItemID, int newItemID);
     static inline GameManager* instance = nullptr;
     bool isDuplicate_ = false;
+    bool menuShown_ = false;
+    bool spinnerWaiting_ = false;
+    bool spinnerWaitingUpdatesTime_ = false;
     Ref<GameObject> confirm_;
 };
 

@@ -460,6 +460,16 @@ const SceneLayout* LocationScene::Layout(const std::string& sceneName) {
     return it == Layouts().end() ? nullptr : &it->second;
 }
 
+const char* LocationScene::LeaveLabelKey(int locationType) {
+    switch (locationType) {
+        case PlayerData::CCurrentLocation::Normal: return "EXIT_TO_MAP";
+        case PlayerData::CCurrentLocation::Quest: return "EXIT_TO_QUESTS";
+        case PlayerData::CCurrentLocation::Tournament: return "EXIT_TO_TOURNAMENTS";
+        case PlayerData::CCurrentLocation::PrivateTournament: return "EXIT_TO_PRIVATE_TOURNAMENTS";
+        default: return "EXIT_TO_MAIN_MENU";
+    }
+}
+
 void LocationScene::Build(World& world, int mapId) {
     GameManager* gm = GameManager::Instance();
     std::string scene;
@@ -548,8 +558,10 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     loading->SetActive(false);
     hub->LoadingPanel = loading;
 
+    GameManager* gm = GameManager::Instance();
+    int tripType = gm ? static_cast<int>(gm->_playerData.CurrentLocationInfo.locationType) : 0;
     UiKit::MakeButton(
-        &canvas->transform, "LeaveButton", "EXIT_TO_MAIN_MENU", {24, 24}, {360, 72},
+        &canvas->transform, "LeaveButton", LeaveLabelKey(tripType), {24, 24}, {360, 72},
         [] {
             if (ScriptsHandler* h = ScriptsHandler::Instance()) h->LoadScene("MainScene");
         },

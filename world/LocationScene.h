@@ -18,6 +18,10 @@ public:
     // The layout of a scene, or null when none was read.
     static const SceneLayout* Layout(const std::string& sceneName);
 
+    // The leave button's label key: the menu reopens the panel of the trip's type, so the
+    // button names that panel.
+    static const char* LeaveLabelKey(int locationType);
+
     static void Build(World& world, int mapId);
     static void Build(World& world, int mapId, const SceneLayout& layout);
 };

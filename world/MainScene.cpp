@@ -15,6 +15,7 @@
 #include "gameui/EscapeClose.h"
 #include "progression/PlayerHeader.h"
 #include "gameui/UiKit.h"
+#include "world/MapLocationDetails.h"
 
 namespace lakeside {
 
@@ -60,11 +61,13 @@ void MainScene::Start() {
     }
     if (newContent < 0) {
         ShowContent(MainMenu);
-        return;
+    } else {
+        OpenContent();
+        if (gm) gm->_playerData.SavePlayerData();
+        if (ServerManager* sm = ServerManager::Instance()) sm->SendAllPlayerSaveData();
     }
-    OpenContent();
-    if (gm) gm->_playerData.SavePlayerData();
-    if (ServerManager* sm = ServerManager::Instance()) sm->SendAllPlayerSaveData();
+    // Consent is behind us once the menu stands; the daily pop-ups may come now.
+    if (gm) gm->MenuShown();
 }
 
 void MainScene::ShowContent(int contentId) {
@@ -99,6 +102,9 @@ void MainScene::OpenContent() {
         return static_cast<size_t>(id) < Contents.size() ? Contents[static_cast<size_t>(id)].get() : nullptr;
     };
     if (GameObject* old = at(currentContent)) old->SetActive(false);
+    // The map always opens on its pointers, never on a place left open last time.
+    if (newContent == Play)
+        if (MapLocationDetails* details = OpenLocationDetails()) details->DestroyByTime();
     currentContent = newContent;
     if (GameObject* now = at(currentContent)) now->SetActive(true);
     if (tournamentsTypes) tournamentsTypes->SetActive(false);
@@ -110,6 +116,10 @@ void MainScene::OpenContent() {
 
 void MainScene::ShowTournamentsTypes() {
     if (tournamentsTypes) tournamentsTypes->SetActive(!tournamentsTypes->activeSelf());
+}
+
+MapLocationDetails* MainScene::OpenLocationDetails() const {
+    return world().FindObjectOfType<MapLocationDetails>(true);
 }
 
 void MainScene::GameExit() { world().Quit(); }
@@ -153,6 +163,13 @@ void MainScene::Update() {
     if (tournamentsTypes && tournamentsTypes->activeSelf()) {
         EscapeClose::MarkHandled();
         tournamentsTypes->SetActive(false);
+    } else if (MapLocationDetails* details = currentContent == Play ? OpenLocationDetails() : nullptr) {
+        // A place's details step back to the map, as their close button does.
+        EscapeClose::MarkHandled();
+        if (closingDetails_.get() != details) {
+            closingDetails_ = details;
+            details->Close();
+        }
     } else if (currentContent != MainMenu) {
         EscapeClose::MarkHandled();
         ShowContent(MainMenu);

@@ -9,6 +9,7 @@
 
 namespace lakeside {
 
+class MapLocationDetails;
 class Transform;
 class World;
 
@@ -47,6 +48,8 @@ public:
     bool PlayContentAnimation();
     void CheckAndShowRecordsMessages();
     void checkAndShowmessageBox();
+    // The details panel of a place on the map, open or left hidden with the map; none if none.
+    MapLocationDetails* OpenLocationDetails() const;
 
     // The panel templates other screens register ("Panel/Play" ...), by content id.
     static std::string PanelTemplateName(int contentId);
@@ -54,6 +57,9 @@ public:
     static void Build(World& world);
     // The lake backdrop both menu scenes share.
     static void BuildBackground(Transform* canvas);
+
+private:
+    Ref<MapLocationDetails> closingDetails_;  // closing after an Esc; a second Esc waits for it
 };
 
 }  // namespace lakeside

@@ -44,6 +44,37 @@ TEST_F(MainMenuTest, FirstLaunchAsksForConsentOnceThenGoesStraightToTheMenu) {
     EXPECT_EQ(world->sceneName(), MainScene::kSceneName);
 }
 
+TEST_F(MainMenuTest, TheDailyWheelWaitsBehindTheConsentQuestionUntilTheMenuStands) {
+    ServerManager::defaultServerUrl.clear();
+    auto* sm = world->CreateObject("ServerManager")->AddComponent<ServerManager>();
+    world->DontDestroyOnLoad(sm->gameObject);
+    Load(FirstScene::kSceneName);
+    ASSERT_TRUE(Shown("Canvas/PP_panel"));
+    // The server's time arrives while the question is up: a day has passed since the last spin.
+    pd().spinner = 1000;
+    pd().currentTimeUnix = 1000 + 86401;
+    sm->CheckSpinner();
+    Step(3);
+    EXPECT_FALSE(Shown("Canvas/SpinnerWindow")) << "nothing covers the consent question";
+    EXPECT_EQ(pd().spinner, 1000) << "the day's spin is not spent on a wheel nobody saw";
+
+    ASSERT_TRUE(ui->Click("Canvas/PP_panel/Card/AcceptButton"));
+    Step(3);
+    ASSERT_EQ(world->sceneName(), MainScene::kSceneName);
+    EXPECT_TRUE(Shown("Canvas/Contents/MainMenu"));
+    EXPECT_TRUE(Shown("Canvas/SpinnerWindow")) << "the wheel opens over the menu";
+    EXPECT_EQ(pd().spinner, pd().currentTimeUnix);
+
+    // Once the menu has stood, the wheel opens wherever the time arrives.
+    ui->Click("Canvas/SpinnerWindow/Card/CloseButton");
+    Step(2);
+    ASSERT_FALSE(Shown("Canvas/SpinnerWindow"));
+    pd().currentTimeUnix += 86401;
+    sm->CheckSpinner();
+    Step();
+    EXPECT_TRUE(Shown("Canvas/SpinnerWindow"));
+}
+
 TEST_F(MainMenuTest, PanelsSwitchAfterTheClosingAnimationAndSetTheHeader) {
     Load(MainScene::kSceneName);
     ASSERT_TRUE(Shown("Canvas/Contents/MainMenu"));
