@@ -1,3 +1,4 @@
+#include <cctype>
 #include <memory>
 
 #include "LakeHarness.h"
@@ -84,7 +85,9 @@ TEST_F(MenuNavigation, TheLeaveButtonNamesThePanelItLeadsBackTo) {
         pd().CurrentLocationInfo.locationType = c.type;
         Load(place);
         ASSERT_NE(GameManager::GetText(c.key), c.key) << "the label has a text";
-        EXPECT_EQ(ui->ReadText("Canvas/LeaveButton"), GameManager::GetText(c.key));
+        std::string label = GameManager::GetText(c.key);
+        for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(ui->ReadText("Canvas/LeaveButton"), label) << "buttons read in capitals";
         ASSERT_TRUE(ui->Click("Canvas/LeaveButton"));
         Frames(6);
         ASSERT_EQ(world->sceneName(), MainScene::kSceneName);
