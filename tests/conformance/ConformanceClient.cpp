@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     World world;
     auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>(TwoFish());
     world.Step(0.001f);
+    gm->MenuShown();  // no menu scene here: the daily wheel may open at once
     PlayerData& pd = gm->_playerData;
     pd.playerID = "conf-1";
     pd.playerName = "Conny";

@@ -157,6 +157,7 @@ TEST_F(Online, RequestPayloadsFollowTheTextRule) {
 TEST_F(Online, ClockAnswerAndTheDailySpinThreshold) {
     MakeOnlineGame("");
     Step(0.02f);
+    gm->MenuShown();  // the wheel waits for the menu; here only the threshold matters
     struct Case {
         const char* text;
         int clock;
