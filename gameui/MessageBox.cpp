@@ -77,6 +77,11 @@ void MessageBox::ShowContent() {
     auto text = [](const std::string& key) { return GameManager::GetText(key); };
 
     if (messageType == LevelRequired && levelReqText) levelReqText->text = optionText;
+    for (Text* needed : coinsNeededTexts) {
+        if (!needed) continue;
+        needed->text = optionText;
+        needed->gameObject->SetActive(!optionText.empty());
+    }
 
     if (messageType == ItemDamaged) {
         std::string key;
@@ -205,13 +210,18 @@ GameObject* MessageBox::Build(World& world, Transform* parent) {
 
     // 0: not enough coins (small window).
     Transform* t0 = content("NoMoreCoins");
-    K::Icon(t0, "Icon", Sprite("coin/silver"), {0, 20}, {90, 90}, UiKit::Anchor::Top)->color = P::Silver;
-    K::LocLabel(t0, "Headline", "NOT_ENOUGH_COINS", 32, {0, 0}, {720, 60});
+    K::Icon(t0, "Icon", Sprite("coin/silver"), {0, 16}, {64, 64}, UiKit::Anchor::Top)->color = P::Silver;
+    K::LocLabel(t0, "Headline", "NOT_ENOUGH_COINS", 32, {0, 86}, {720, 48}, TextAnchor::MiddleCenter, false,
+                P::TextMain, UiKit::Anchor::Top);
+    mb->coinsNeededTexts.push_back(K::Label(t0, "CoinsNeeded", "", 26, {0, 136}, {720, 40}, TextAnchor::MiddleCenter,
+                                            P::Accent, UiKit::Anchor::Top));
     okButton(t0);
     // 1: not enough coins, with a way to get more.
     Transform* t1 = content("NoMoreCoinsAddCoins");
     K::Icon(t1, "Icon", Sprite("coin/gold"), {0, 60}, {120, 120}, UiKit::Anchor::Top)->color = P::Gold;
     K::LocLabel(t1, "Headline", "NOT_ENOUGH_COINS_GET_MORE", 32, {0, 10}, {720, 110});
+    mb->coinsNeededTexts.push_back(
+        K::Label(t1, "CoinsNeeded", "", 28, {0, -75}, {720, 44}, TextAnchor::MiddleCenter, P::Accent));
     if (onGetCoins) {
         K::MakeButton(t1, "GetCoinsButton", "GET_COINS", {-140, 36}, {260, 72},
                       [mb] {

@@ -38,6 +38,8 @@ public:
     Ref<RectTransform> window;
     Ref<CanvasGroup> group;
     Text* levelReqText = nullptr;
+    // What the coins fall short by (types 0 and 1), from optionText; hidden when it is empty.
+    std::vector<Text*> coinsNeededTexts;
     Text* itemDamageHeadline = nullptr;
     Text* itemDamageOptionText = nullptr;
     Image* itemDamageIcon = nullptr;

@@ -41,6 +41,7 @@ void PlayerProfile::Start() {
     if (playerAmountFishText) playerAmountFishText->text = std::to_string(pd.playerTotalFish);
     if (playerTotalWeightText) playerTotalWeightText->text = gm->ConvertWeight(pd.playerTotalFishWeight);
     if (playerRankingPointsText) playerRankingPointsText->text = std::to_string(pd.playerPoints);
+    ShowPurses();
     ShowLicences();
     ShowRecords();
     if (ILocationSession* location = ILocationSession::Current()) location->SetQuestTimePaused(true);
@@ -50,6 +51,19 @@ void PlayerProfile::FixedUpdate() {
     GameManager* gm = GameManager::Instance();
     if (gm && playerNameText && playerNameText->text != gm->_playerData.playerName)
         playerNameText->text = gm->_playerData.playerName;
+    ShowPurses();
+}
+
+void PlayerProfile::ShowPurses() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    auto show = [](Text* text, int value) {
+        if (!text) return;
+        std::string shown = std::to_string(value);
+        if (text->text != shown) text->text = shown;
+    };
+    show(silverCoinsText, gm->_playerData.playerSilverCoins);
+    show(goldCoinsText, gm->_playerData.playerGoldCoins);
 }
 
 void PlayerProfile::OnDestroy() {
@@ -131,7 +145,10 @@ void PlayerProfile::ShowTransfer() {
 }
 
 void PlayerProfile::showEditPlayerName() {
-    if (PlayerHeader* header = PlayerHeader::Find()) header->OpenPlayerChangeNamePanel();
+    // On the start menu the header is hidden but still there: the card was opened through it too.
+    PlayerHeader* header = PlayerHeader::Find();
+    if (!header) header = world().FindObjectOfType<PlayerHeader>(true);
+    if (header) header->OpenPlayerChangeNamePanel();
 }
 
 GameObject* PlayerProfile::Build(World&, Transform* parent) {
@@ -153,40 +170,62 @@ GameObject* PlayerProfile::Build(World&, Transform* parent) {
     RectTransform::Of(left)->anchoredPosition.y = -40;
     Transform* l = &left->transform;
     K::Rect(l, "Back", {0, 0}, {560, 740}, P::CardLight);
-    Image* ring = K::Rect(l, "ExpRing", {0, 30}, {180, 180}, P::BarBack, Sprite("ui/circle"), A::Top);
+    Image* ring = K::Rect(l, "ExpRing", {0, 16}, {150, 150}, P::BarBack, Sprite("ui/circle"), A::Top);
     (void)ring;
-    p->expProgressCircle = K::Rect(l, "ExpCircle", {0, 30}, {180, 180}, P::Good, Sprite("ui/circle"), A::Top);
+    p->expProgressCircle = K::Rect(l, "ExpCircle", {0, 16}, {150, 150}, P::Good, Sprite("ui/circle"), A::Top);
     p->expProgressCircle->type = Image::Type::Filled;
     p->expProgressCircle->fillMethod = Image::FillMethod::Radial360;
     p->expProgressCircle->fillOrigin = 2;
-    K::Rect(l, "LevelDisc", {0, 45}, {150, 150}, P::Card, Sprite("ui/circle"), A::Top);
-    p->playerLevelText = K::Label(l, "Level", "", 64, {0, 45}, {150, 150}, TextAnchor::MiddleCenter, P::Accent, A::Top);
+    K::Rect(l, "LevelDisc", {0, 28}, {126, 126}, P::Card, Sprite("ui/circle"), A::Top);
+    p->playerLevelText = K::Label(l, "Level", "", 56, {0, 28}, {126, 126}, TextAnchor::MiddleCenter, P::Accent, A::Top);
     p->playerLevelText->fontStyle = Text::FontStyle::Bold;
-    p->playerExpText = K::Label(l, "Exp", "", 24, {0, 220}, {400, 34}, TextAnchor::MiddleCenter, P::TextDim, A::Top);
-    p->playerNameText = K::Label(l, "Name", "", 36, {-30, 262}, {420, 50}, TextAnchor::MiddleCenter, P::TextMain, A::Top);
+    p->playerExpText = K::Label(l, "Exp", "", 22, {0, 172}, {400, 30}, TextAnchor::MiddleCenter, P::TextDim, A::Top);
+    p->playerNameText = K::Label(l, "Name", "", 34, {0, 206}, {500, 44}, TextAnchor::MiddleCenter, P::TextMain, A::Top);
     p->playerNameText->fontStyle = Text::FontStyle::Bold;
-    K::IconButton(l, "EditNameButton", {}, "\u21BB", {40, 262}, 50, [p] { p->showEditPlayerName(); },
-                  A::TopRight, P::Secondary);
-    p->playerIdText = K::Label(l, "Id", "", 22, {0, 318}, {500, 30}, TextAnchor::MiddleCenter, P::TextDim, A::Top);
+    p->playerIdText = K::Label(l, "Id", "", 20, {0, 252}, {500, 26}, TextAnchor::MiddleCenter, P::TextDim, A::Top);
+    // A worded button: a bare arrow by the name read as "refresh", not "rename".
+    K::MakeButton(l, "ChangeNameButton", "CHANGE_NAME", {0, 286}, {300, 48}, [p] { p->showEditPlayerName(); },
+                  UiKit::ButtonStyle::Secondary, A::Top);
 
-    auto medal = [&](const char* name, Color color, float x) {
-        K::Rect(l, std::string(name) + "Medal", {x, 370}, {56, 56}, color, Sprite("ui/circle"), A::Top);
-        return K::Label(l, std::string(name) + "Awards", "0", 28, {x, 430}, {120, 36}, TextAnchor::MiddleCenter,
-                        P::TextMain, A::Top);
+    // One row per figure: what it is on the left, the figure on the right.
+    constexpr float kRowHeight = 40;
+    auto caption = [&](const char* name, const char* key, float y) {
+        K::LocLabel(l, std::string(name) + "Label", key, 24, {30, y}, {300, kRowHeight}, TextAnchor::MiddleLeft, false,
+                    P::TextDim, A::TopLeft);
     };
-    p->playerGoldAwardsText = medal("Gold", P::Gold, -150);
-    p->playerSilverAwardsText = medal("Silver", P::Silver, 0);
-    p->playerBronzeAwardsText = medal("Bronze", P::Bronze, 150);
-
     auto stat = [&](const char* name, const char* key, float y) {
-        K::LocLabel(l, std::string(name) + "Label", key, 24, {30, y}, {300, 40}, TextAnchor::MiddleLeft, false, P::TextDim,
-                    A::TopLeft);
-        return K::Label(l, std::string(name) + "Value", "", 26, {30, y}, {220, 40}, TextAnchor::MiddleRight, P::TextMain,
-                        A::TopRight);
+        caption(name, key, y);
+        return K::Label(l, std::string(name) + "Value", "", 26, {30, y}, {220, kRowHeight}, TextAnchor::MiddleRight,
+                        P::TextMain, A::TopRight);
     };
-    p->playerAmountFishText = stat("TotalFish", "FISH_CAUGHT", 466);
-    p->playerTotalWeightText = stat("TotalWeight", "TOTAL_WEIGHT", 508);
-    p->playerRankingPointsText = stat("RankingPoints", "POINTS", 550);
+
+    // Medals won in tournaments: gold, silver, bronze discs, each with its count.
+    K::LocLabel(l, "MedalsLabel", "MEDALS", 24, {30, 344}, {200, kRowHeight}, TextAnchor::MiddleLeft, false, P::TextDim,
+                A::TopLeft);
+    auto medal = [&](const char* name, Color color, float right) {
+        K::Rect(l, std::string(name) + "Medal", {right + 50, 348}, {32, 32}, color, Sprite("ui/circle"), A::TopRight);
+        return K::Label(l, std::string(name) + "Awards", "0", 26, {right, 344}, {46, kRowHeight},
+                        TextAnchor::MiddleLeft, P::TextMain, A::TopRight);
+    };
+    p->playerGoldAwardsText = medal("Gold", P::Gold, 210);
+    p->playerSilverAwardsText = medal("Silver", P::Silver, 120);
+    p->playerBronzeAwardsText = medal("Bronze", P::Bronze, 30);
+
+    // The purses, as the header shows them.
+    auto purse = [&](const char* name, const char* key, const char* icon, Color tint, float y) {
+        caption(name, key, y);
+        Text* value = K::Label(l, std::string(name) + "Value", "", 26, {30, y}, {120, kRowHeight},
+                               TextAnchor::MiddleRight, P::TextMain, A::TopRight);
+        value->fontStyle = Text::FontStyle::Bold;
+        K::Icon(l, std::string(name) + "Icon", Sprite(icon), {156, y + 3}, {34, 34}, A::TopRight)->color = tint;
+        return value;
+    };
+    p->silverCoinsText = purse("SilverCoins", "ADD_SILVER_COINS", "coin/silver", P::Silver, 386);
+    p->goldCoinsText = purse("GoldCoins", "ADD_GOLD_COINS", "coin/gold", P::Gold, 428);
+
+    p->playerAmountFishText = stat("TotalFish", "FISH_CAUGHT", 470);
+    p->playerTotalWeightText = stat("TotalWeight", "TOTAL_WEIGHT", 512);
+    p->playerRankingPointsText = stat("RankingPoints", "POINTS", 554);
     BoostProfile::Build(l, {0, 0});
     RectTransform::Of(l->Find("Boosts")->gameObject)->anchoredPosition = {0, -300};
 

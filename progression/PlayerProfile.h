@@ -11,8 +11,8 @@ namespace lakeside {
 class Image;
 class Text;
 
-// The profile card: identity, statistics, medals, licences per map, boosts and the personal
-// record of every species.
+// The profile card: identity, purses, statistics, medals, licences per map, boosts and the
+// personal record of every species.
 class PlayerProfile : public Component {
 public:
     struct CLicenceLocation {
@@ -30,6 +30,9 @@ public:
     Text* playerAmountFishText = nullptr;
     Text* playerTotalWeightText = nullptr;
     Text* playerRankingPointsText = nullptr;
+    // The two purses, kept current while the card is open.
+    Text* silverCoinsText = nullptr;
+    Text* goldCoinsText = nullptr;
     Image* expProgressCircle = nullptr;
     Ref<GameObject> LicencesContent;
     Ref<GameObject> recordsContent;
@@ -50,6 +53,7 @@ public:
     static GameObject* Build(World& world, Transform* parent);
 
 private:
+    void ShowPurses();
     std::string MapName(int mapId) const;
     static void Empty(GameObject* content);
 };

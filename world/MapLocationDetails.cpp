@@ -132,6 +132,12 @@ void MapLocationDetails::putFishIcons() {
     }
 }
 
+std::string MapLocationDetails::CoinsNeededText(int coinsType, int missing) {
+    std::string text = GameManager::GetText(coinsType == 1 ? "NEED_MORE_GOLD_COINS" : "NEED_MORE_SILVER_COINS");
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(missing));
+    return text;
+}
+
 void MapLocationDetails::BuyLicense(int coinsType) {
     GameManager* gm = GameManager::Instance();
     const LocationsData* row = Row(mapId);
@@ -139,7 +145,11 @@ void MapLocationDetails::BuyLicense(int coinsType) {
     PlayerData& pd = gm->_playerData;
     int price;
     if (coinsType == 1) {
-        if (pd.playerGoldCoins < row->priceLicenceGold) return;
+        if (pd.playerGoldCoins < row->priceLicenceGold) {
+            // Say what is missing rather than let the press go unanswered.
+            gm->BuildMessage(MessageBox::NoMoreCoins, CoinsNeededText(1, row->priceLicenceGold - pd.playerGoldCoins));
+            return;
+        }
         price = row->priceLicenceGold;
     } else if (coinsType == 0) {
         if (pd.playerLevel < row->levelReq) {
@@ -147,7 +157,8 @@ void MapLocationDetails::BuyLicense(int coinsType) {
             return;
         }
         if (pd.playerSilverCoins < row->priceLicenceSilver) {
-            gm->BuildMessage(MessageBox::NoMoreCoinsAddCoins, "");
+            gm->BuildMessage(MessageBox::NoMoreCoinsAddCoins,
+                             CoinsNeededText(0, row->priceLicenceSilver - pd.playerSilverCoins));
             return;
         }
         price = row->priceLicenceSilver;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <array>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     void DestroyByTime();
 
     static const char* DayLabelKey(int day);
+    // "You need N more silver (0) or gold (1) coins", in the player's language.
+    static std::string CoinsNeededText(int coinsType, int missing);
 };
 
 }  // namespace lakeside

@@ -77,10 +77,10 @@ TEST_F(Map, RefusedPurchasesQueueTheRightMessageAndTakeNothing) {
         int message;  // -1: none
         std::string option;
     } cases[] = {
-        {5, 100, 0, 0, 1, ""},    // level fine, too few silver coins
-        {3, 5000, 0, 0, 2, "4"},  // level too low for silver
-        {3, 0, 10, 1, -1, ""},    // too few gold coins: nothing at all
-        {5, 5000, 0, 7, -1, ""},  // no such purse
+        {5, 100, 0, 0, 1, MapLocationDetails::CoinsNeededText(0, 1400)},  // level fine, too few silver coins
+        {3, 5000, 0, 0, 2, "4"},                                          // level too low for silver
+        {3, 0, 10, 1, 0, MapLocationDetails::CoinsNeededText(1, 5)},      // too few gold coins
+        {5, 5000, 0, 7, -1, ""},                                          // no such purse
     };
     MapLocationDetails* d = Open(1);
     ASSERT_NE(d, nullptr);

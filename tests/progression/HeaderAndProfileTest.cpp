@@ -126,6 +126,58 @@ TEST_F(HeaderAndProfileTest, ProfileCardListsLicencesAndRecordsAndOpensOnce) {
     EXPECT_FALSE(Find("Canvas/ProfilePanel"));
 }
 
+TEST_F(HeaderAndProfileTest, ProfileCardShowsPursesAndMedalsUnderTheirNames) {
+    pd().playerSilverCoins = 6;
+    pd().playerGoldCoins = 2;
+    pd().playerTotalGoldAwards = 1;
+    pd().playerTotalSilverAwards = 3;
+    pd().playerTotalBronzeAwards = 0;
+    Menu();
+    ASSERT_TRUE(ui->Click("Canvas/PlayerHeader/ProfileButton"));
+    Step();
+    const std::string summary = "Canvas/ProfilePanel/Card/Summary/";
+    EXPECT_EQ(Read(summary + "SilverCoinsValue"), "6");
+    EXPECT_EQ(Read(summary + "GoldCoinsValue"), "2");
+    EXPECT_EQ(Read(summary + "SilverCoinsLabel"), T("ADD_SILVER_COINS"));
+    EXPECT_EQ(Read(summary + "GoldCoinsLabel"), T("ADD_GOLD_COINS"));
+    EXPECT_EQ(Read(summary + "MedalsLabel"), T("MEDALS"));
+    EXPECT_EQ(Read(summary + "GoldAwards"), "1");
+    EXPECT_EQ(Read(summary + "SilverAwards"), "3");
+    EXPECT_EQ(Read(summary + "BronzeAwards"), "0");
+    // Coins earned or spent while the card is open show on it.
+    pd().playerSilverCoins = 56;
+    Step();
+    EXPECT_EQ(Read(summary + "SilverCoinsValue"), "56");
+}
+
+TEST_F(HeaderAndProfileTest, ProfileCardNameButtonOpensTheNameChangeOverTheCard) {
+    pd().playerName = "Ania";
+    Menu();
+    ASSERT_TRUE(ui->Click("Canvas/PlayerHeader/ProfileButton"));
+    Step();
+    const std::string button = "Canvas/ProfilePanel/Card/Summary/ChangeNameButton";
+    EXPECT_EQ(Read(button + "/Label"), LanguageManager::ToUpper(T("CHANGE_NAME")));
+    ASSERT_TRUE(ui->Click(button));
+    Step();
+    ASSERT_TRUE(Shown("Canvas/ChangeNamePanel"));
+    auto* panel = world->FindObjectOfType<EnterNameUI>();
+    ASSERT_NE(panel, nullptr);
+    Type(panel, "Pike Hunter");
+    ASSERT_TRUE(ui->Click("Canvas/ChangeNamePanel/Card/ApplyButton")) << "the panel is on top of the card";
+    Step();
+    EXPECT_EQ(Read("Canvas/ProfilePanel/Card/Summary/Name"), "Pike Hunter");
+
+    // From the start menu, where the header is hidden, the button works the same.
+    pd().CurrentLocationInfo.locationType = PlayerData::CCurrentLocation::Start;
+    Load(MainScene::kSceneName);
+    ASSERT_FALSE(Shown("Canvas/PlayerHeader"));
+    ASSERT_TRUE(ui->Click("Canvas/Contents/MainMenu/Buttons/ProfileButton"));
+    Step();
+    ASSERT_TRUE(ui->Click(button));
+    Step();
+    EXPECT_TRUE(Shown("Canvas/ChangeNamePanel"));
+}
+
 TEST_F(HeaderAndProfileTest, BoostsShowWholeDaysLeft) {
     EXPECT_EQ(BoostProfile::Remaining(1000 + 129600, 1000), "1 " + T("DAYS"));
     EXPECT_EQ(BoostProfile::Remaining(1000 + 10800, 1000), ">1  " + T("DAYS"));

@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "app/desktop/DesktopBackend.h"
+#include "gameui/MessageBox.h"
 #include "online/protocol/TransferCode.h"
 #include "platform/ui/InputField.h"
 #include "progression/PlayerHeader.h"
 #include "progression/TransferPanel.h"
 #include "support/FakeAccountService.h"
+#include "world/MapLocationDetails.h"
 #include "ScreensHarness.h"
 
 namespace lakeside::test {
@@ -76,6 +78,9 @@ TEST_F(ScreenshotsTest, FirstScreens) {
         world->Destroy(Find("Canvas/ProfilePanel"));
         gm->BuildMessageBoxItemOfOut(3, 1, 0);
         Shoot(desk, "message-" + size + ".png");
+        world->Destroy(Find("Canvas/MessageBox"));
+        gm->BuildMessage(MessageBox::NoMoreCoinsAddCoins, MapLocationDetails::CoinsNeededText(0, 1494));
+        Shoot(desk, "message-coins-" + size + ".png");
     }
 }
 
