@@ -188,11 +188,7 @@ bool CloudSaveManager::LoadSavedString(const std::string& cloudData) {
     p.PlayerPersonalRecords = std::move(copy.PlayerPersonalRecords);
     p.PlayerQuest = std::move(copy.PlayerQuest);
     // Every key at once, so a quit right after the restore cannot lose part of it.
-    p.SavePlayerData();
-    for (int c = 0; c <= 5; ++c) p.SavePlayerItemsData(c);
-    p.SavePlayerLicense();
-    p.SavePlayerQuests();
-    p.SavePersonalRecords();
+    p.SaveAllPlayerDataToPrefs();
     Log::Info("cloud save: profile restored from the saved game");
     return true;
 }

@@ -437,6 +437,14 @@ void PlayerData::LoadAllPlayerDataFromPrefs() {
     for (int c = 0; c <= 5; ++c) LoadPlayerItemsData(c);
 }
 
+void PlayerData::SaveAllPlayerDataToPrefs() {
+    SavePlayerData();
+    for (int c = 0; c <= 5; ++c) SavePlayerItemsData(c);
+    SavePlayerLicense();
+    SavePlayerQuests();
+    SavePersonalRecords();
+}
+
 void PlayerData::LoadPlayerData() {
     std::vector<CSaveData> items;
     if (!LoadList(kDataKey, getDataTemplate(), items, false)) return;

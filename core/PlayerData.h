@@ -228,6 +228,8 @@ public:
     // ---- persistence ----
     void StartPlayerData();  // logs the start and loads everything
     void LoadAllPlayerDataFromPrefs();
+    // Writes every stored key at once (the scalar profile, each gear list, licences, quests, records).
+    void SaveAllPlayerDataToPrefs();
     void LoadPlayerData();
     void SavePlayerData();
     void LoadPlayerItemsData(int category);
