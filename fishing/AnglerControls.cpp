@@ -67,7 +67,8 @@ ControlFrame AnglerControls::ReadFrame(MainPlayer& p) const {
     f.inPlayView = !EscapeClose::Top() && !p.playerView && !boat &&
                    (p.playerMode == MainPlayer::IDLE || p.playerMode == MainPlayer::READY_FISHING || rigOut);
     f.captured = Input::pointerCaptured();
-    if (EventSystem* es = EventSystem::current()) f.pointerOverUi = es->RaycastTop(Input::mousePosition()) != nullptr;
+    // The event system has already found what the pointer is over this frame.
+    if (EventSystem* es = EventSystem::current()) f.pointerOverUi = es->IsPointerOverGameObject();
     f.leftDown = Input::GetMouseButtonDown(static_cast<int>(MouseButton::Left));
     f.leftUp = Input::GetMouseButtonUp(static_cast<int>(MouseButton::Left));
     f.rightHeld = Input::GetMouseButton(static_cast<int>(MouseButton::Right));
