@@ -8,13 +8,13 @@
 #include "online/ServerGamesService.h"
 #include "online/protocol/ProtocolEvents.h"
 #include "online/protocol/ProtocolRecords.h"
+#include "online/protocol/SecureRandom.h"
 #include "online/protocol/TransferCode.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/json/JsonCodec.h"
 #include "platform/json/JsonHelper.h"
-#include "platform/services/SecureRandom.h"
 #include "platform/services/SystemLanguage.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -95,7 +95,7 @@ void ServerManager::Awake() {
 void ServerManager::UseStoredAccount() {
     accountId_ = PlayerPrefs::GetString(kAccountIdKey);
     if (accountId_.empty()) {
-        accountId_ = SecureRandom::Hex(protocol::TransferCode::kIdHexDigits);
+        accountId_ = protocol::SecureRandom::Hex(protocol::TransferCode::kIdHexDigits);
         if (accountId_.empty()) {
             Log::Error("cannot make an account id: the system gives no random bits; staying offline");
             return;

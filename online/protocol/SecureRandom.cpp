@@ -1,11 +1,11 @@
-#include "platform/services/SecureRandom.h"
+#include "online/protocol/SecureRandom.h"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <vector>
 
-namespace lakeside {
+namespace lakeside::protocol {
 
 std::string SecureRandom::Hex(size_t digits) {
     std::vector<unsigned char> bytes((digits + 1) / 2);
@@ -28,4 +28,4 @@ std::string SecureRandom::Hex(size_t digits) {
     return out;
 }
 
-}  // namespace lakeside
+}  // namespace lakeside::protocol
