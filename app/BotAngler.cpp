@@ -23,6 +23,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "gameui/EscapeClose.h"
+#include "gameui/Warningsinfo.h"
+#include "fishing/FirstTripGuide.h"
 #include "progression/LevelUp.h"
 #include "gameui/MessageBox.h"
 #include "world/LocationMap.h"
@@ -134,6 +136,8 @@ std::string BotAngler::Describe() const {
 }
 
 void BotAngler::Enter(State s) {
+    // A key held for the last state is let go, but for the cast it starts and a tap.
+    if (spaceHeld_ && !spaceTap_ && s != State::Casting) HoldSpace(false);
     state_ = s;
     inState_ = 0;
 }
@@ -157,6 +161,22 @@ void BotAngler::ReleaseInputs() {
         BotInput(world()).SetKey(KeyCode::Escape, false);
         escapeDown_ = false;
     }
+    HoldSpace(false);
+}
+
+void BotAngler::HoldSpace(bool down) {
+    if (down == spaceHeld_) return;
+    BotInput(world()).SetKey(KeyCode::Space, down);
+    spaceHeld_ = down;
+    spaceTap_ = false;
+}
+
+bool BotAngler::HintAllows(int step) const {
+    if (!newcomer) return true;
+    MainPlayer* p = Angler();
+    auto* guide = p ? p->GetComponent<FirstTripGuide>() : nullptr;
+    if (!guide || guide->stepsDone() >= static_cast<int>(FirstTripStep::Done)) return true;
+    return guide->shown() == static_cast<FirstTripStep>(step);
 }
 
 bool BotAngler::Click(const std::string& name, GameObject* element, const char* what) {
@@ -180,6 +200,8 @@ void BotAngler::LateUpdate() {
     const float dt = Time::deltaTime();
     inState_ += dt;
     sinceTrip_ += dt;
+    clock_ += dt;
+    if (spaceTap_) HoldSpace(false);
     if (dragCooldown_ > 0) dragCooldown_ -= dt;
 
     if (escapeDown_) {
@@ -211,7 +233,10 @@ void BotAngler::LateUpdate() {
     if (world().sceneName() != scene_) OnSceneChanged(world().sceneName());
     if (state_ == State::Done || !world().pendingScene().empty()) return;
     if (pointer_->busy() && !pointer_->holding()) return;
-    if (HandleInterruptions()) return;
+    if (HandleInterruptions()) {
+        HoldSpace(false);
+        return;
+    }
 
     switch (state_) {
         case State::Consent: StepConsent(); break;
@@ -361,7 +386,10 @@ void BotAngler::StepMenu() {
         return;
     }
     if (GameObject* play = world().Find("PlayButton")) {
-        if (Click("PlayButton", play, "to the map")) Enter(State::Menu);
+        if (Click("PlayButton", play, "to the map")) {
+            if (playAt_ < 0) playAt_ = clock_;
+            Enter(State::Menu);
+        }
         return;
     }
     // Somewhere else in the menu (a panel with a back button): go back to the start menu.
@@ -461,6 +489,14 @@ void BotAngler::StepReady() {
     ScriptsHandler* hub = ScriptsHandler::Instance();
     GameObject* button = hub && hub->castPanel ? hub->castPanel->castButton.get() : nullptr;
     if (!button || !button->activeInHierarchy()) return;
+    if (newcomer) {
+        if (!HintAllows(static_cast<int>(FirstTripStep::Cast))) return;
+        power_ = Random::Range(0.5f, 0.9f);
+        Log::Info("bot: holding Space to cast at power {}", Fixed(power_, 2));
+        HoldSpace(true);
+        Enter(State::Casting);
+        return;
+    }
     power_ = Random::Range(0.55f, 0.95f);
     if (Hold(button)) {
         Log::Info("bot: casting at power {}", Fixed(power_, 2));
@@ -471,6 +507,16 @@ void BotAngler::StepReady() {
 void BotAngler::StepCasting() {
     ScriptsHandler* hub = ScriptsHandler::Instance();
     CastPanel* panel = hub ? hub->castPanel : nullptr;
+    if (newcomer) {
+        bool reached = panel && panel->isDownButton && panel->currentPower >= power_;
+        if (reached || inState_ > 1.8f) {
+            HoldSpace(false);
+            ++tripCasts_;
+            ++counts.casts;
+            Enter(State::Flight);
+        }
+        return;
+    }
     if (!pointer_->busy()) {
         // The press never landed (something covered the button).
         Enter(State::Ready);
@@ -522,6 +568,16 @@ void BotAngler::StepWaiting() {
         return;
     }
     waitedForBite_ += Time::deltaTime();
+    if (newcomer && rod->isTake) {
+        if (!HintAllows(static_cast<int>(FirstTripStep::Strike))) return;
+        Log::Info("bot: the float went under! striking with Space");
+        HoldSpace(true);
+        spaceTap_ = true;
+        ++counts.bites;
+        sawDamage_ = false;
+        Enter(State::Striking);
+        return;
+    }
     if (rod->isTake) {
         if (GameObject* strike = p->ManualTakeButton.get(); strike && strike->activeInHierarchy())
             if (Click("ManualTakeButton", strike, "a bite! striking")) {
@@ -532,7 +588,7 @@ void BotAngler::StepWaiting() {
         return;
     }
     // Set the reel once, the way a player settles in: a brisk retrieve, the drag near 80%.
-    if (reel && !tuned_ && inState_ > 0.5f && !pointer_->busy()) {
+    if (reel && !tuned_ && !newcomer && inState_ > 0.5f && !pointer_->busy()) {
         GameObject* root = reel->gameObject;
         if (reel->reelingType == ReelRollPanel::PULL && reel->speed < 0.79f) {
             Click("SpeedUp", ActiveChild(root, "SpeedUp"), nullptr);
@@ -612,6 +668,12 @@ void BotAngler::StepFighting() {
         fightWarned_ = true;
         Log::Warn("bot: this fight has lasted {} s", static_cast<int>(inState_));
     }
+    if (newcomer) {
+        // As the hint says: reel, and let go while a warning blinks.
+        bool warned = Warningsinfo::isLineWarning || Warningsinfo::isRodWarning || Warningsinfo::isReelWarning;
+        WorkReel(!warned);
+        return;
+    }
     // How close the gear is to its limits: 1 is where the line, rod or reel starts to suffer.
     const FightLoads& shown = reel->shownLoads();
     float load = std::max({shown.lineTension, shown.rodLoad / 0.8f, shown.reelLoad / 0.8f});
@@ -645,6 +707,10 @@ void BotAngler::StepFighting() {
 void BotAngler::WorkReel(bool reeling) {
     ReelRollPanel* reel = ReelPanel();
     if (!reel) return;
+    if (newcomer) {
+        HoldSpace(reeling);
+        return;
+    }
     if (!reeling) {
         if (pointer_->holding()) pointer_->LetGo();
         return;
@@ -691,6 +757,10 @@ void BotAngler::StepLanding() {
             Enter(State::Fighting);
         }
         return;
+    }
+    if (firstFishAt_ < 0) {
+        firstFishAt_ = clock_;
+        if (playAt_ >= 0) Log::Info("bot: first fish landed {} s after pressing Play", Fixed(firstFishAt_ - playAt_, 1));
     }
     if (landedWeight_ > 0 || pointer_->busy()) return;
     if (panel->viewStage != CatchFishInfoPanel::Done || !panel->sellButton || !panel->sellButton->IsInteractable())

@@ -61,6 +61,9 @@ public:
     float noBiteSeconds = 40;
     // Fish under this weight go back into the water; the rest are sold.
     float releaseBelowKg = 0.25f;
+    // Plays as someone on their first trip: only what the hints on screen say (Space to cast,
+    // strike and reel, letting go while a warning blinks), never touching the reel settings.
+    bool newcomer = false;
 
     Counts counts;
 
@@ -81,6 +84,8 @@ public:
     std::string Describe() const;
     // Simulated seconds since the last trip ended (or the bot started).
     float secondsSinceTrip() const { return sinceTrip_; }
+    // Simulated seconds from the first press of Play to the first fish landed; below 0 until then.
+    float secondsToFirstFish() const { return firstFishAt_ < 0 || playAt_ < 0 ? -1.f : firstFishAt_ - playAt_; }
 
 private:
     void Enter(State s);
@@ -111,6 +116,9 @@ private:
     void SetWalk(float v);
     void SetTurn(float v);
     void ReleaseInputs();
+    void HoldSpace(bool down);
+    // A newcomer acts on a step only once its hint is up (or the hints are over).
+    bool HintAllows(int step) const;
     void EndTrip();
 
     std::unique_ptr<PointerDriver> pointer_;
@@ -131,6 +139,10 @@ private:
     bool tripCaught_ = false;
     bool inLocation_ = false;
     bool escapeDown_ = false;
+    bool spaceHeld_ = false;
+    bool spaceTap_ = false;  // let go of Space on the next frame
+    float clock_ = 0;
+    float playAt_ = -1, firstFishAt_ = -1;
     bool tuned_ = false;
     bool fightWarned_ = false;
     bool handlingWindow_ = false;  // a window is being dealt with: look every frame

@@ -30,6 +30,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
     app.add_flag("--bot", bot, "A bot plays: to the water, cast, strike, fight, land, sell or release, and again");
     app.add_option("--bot-trips", botTrips, "With --bot: stop after this many trips and print the bot's counts")
         ->check(CLI::Range(1, 1000000));
+    app.add_flag("--bot-newcomer", botNewcomer,
+                 "With --bot: play as a first-time player, only as the hints on screen say");
     CLI::Option* signIn = app.add_option(
         "--sign-in", signInCode,
         "Play with the account of a transfer code from another computer (the profile card shows it); "
@@ -40,8 +42,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         exitCode = app.exit(e);
         return false;
     }
-    if (botTrips > 0 && !bot) {
-        std::fprintf(stderr, "lakeside: --bot-trips needs --bot\n");
+    if ((botTrips > 0 || botNewcomer) && !bot) {
+        std::fprintf(stderr, "lakeside: %s needs --bot\n", botTrips > 0 ? "--bot-trips" : "--bot-newcomer");
         exitCode = 2;
         return false;
     }

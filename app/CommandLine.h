@@ -20,6 +20,7 @@ public:
     float screenshotAfter = 3;
     bool bot = false;
     int botTrips = -1;
+    bool botNewcomer = false;
     // A transfer code from another computer: once the game runs, it signs in to that account.
     std::string signInCode;
 

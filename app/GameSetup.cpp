@@ -102,6 +102,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     if (options.bot) {
         BotAngler* bot = BotAngler::Spawn(world);
         bot->maxTrips = options.botTrips;
+        bot->newcomer = options.botNewcomer;
         bot_ = bot;
         Log::Info("bot angler on{}", options.botTrips > 0 ? " for " + std::to_string(options.botTrips) + " trips" : "");
     }

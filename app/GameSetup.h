@@ -29,6 +29,8 @@ public:
         // many trips.
         bool bot = false;
         int botTrips = -1;
+        // The bot plays as a first-time player, following the hints (--bot-newcomer).
+        bool botNewcomer = false;
         // A transfer code to sign in with once the account service is up (--sign-in).
         std::string signInCode;
     };

@@ -9,6 +9,7 @@
 #include "fishing/FindNearWater.h"
 #include "fishing/AnglerControls.h"
 #include "fishing/FirstPersonController.h"
+#include "fishing/FirstTripGuide.h"
 #include "fishing/FishingRope.h"
 #include "fishing/GearModels.h"
 #include "fishing/HandPose.h"
@@ -251,6 +252,17 @@ GameObject* BuildMainPlayer(World& w, Transform* parent) {
         GameObject* notice = UiObject(w, "AnglerNotice", &canvas->transform, {0.5f, 0.5f}, {0, 120}, {1000, 60});
         controls->noticeText = Label(w, notice, "", 38);
         controls->noticeText->color = Color(1, 0.92f, 0.55f, 1);
+
+        auto* guide = root->AddComponent<FirstTripGuide>();
+        GameObject* guideBox = UiObject(w, "FirstTripHint", &canvas->transform, {0.5f, 1}, {0, -118}, {1180, 62});
+        auto* back = guideBox->AddComponent<Image>();
+        back->sprite = Sprite("ui/panel");
+        back->color = Color(0.05f, 0.1f, 0.15f, 0.82f);
+        back->raycastTarget = false;
+        guide->text = Label(w, guideBox, "", 30);
+        guide->text->color = Color(1, 0.86f, 0.5f, 1);
+        guide->box = guideBox;
+        guideBox->SetActive(false);
     } else {
         root->AddComponent<AnglerControls>();
     }
