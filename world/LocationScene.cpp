@@ -36,6 +36,7 @@
 #include "platform/render/WaterSurface.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "world/PauseMenu.h"
 #include "world/SceneLayout.h"
 #include "world/WeatherManager.h"
 
@@ -566,6 +567,7 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
             if (ScriptsHandler* h = ScriptsHandler::Instance()) h->LoadScene("MainScene");
         },
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
+    PauseMenu::Attach(canvas, tripType);
     hubObj->SetActive(true);
 }
 

@@ -10,12 +10,16 @@
 #include "fishing/Rod.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/engine/Time.h"
 #include "support/TempDir.h"
+#include "support/UiDriver.h"
+#include "world/PauseMenu.h"
 #include "world/LocationScene.h"
 
 namespace lakeside::test {
@@ -93,6 +97,58 @@ TEST(Location, ReadyToCastAtTheSpawnPointOfEveryMap) {
         world.Step(1.f / 60.f);
         EXPECT_TRUE(panel && panel->castButton && panel->castButton->activeInHierarchy()) << "map " << map;
     }
+    PlayerPrefs::Use(nullptr);
+}
+
+// Esc with the pointer captured only frees it; the next Esc pauses the trip, and the clock
+// stands still until the player goes back to fishing (by the button or by Esc again).
+TEST(Location, EscapeFreesThePointerThenPausesTheTrip) {
+    RegisterFishingTemplates();
+    Random::InitState(3);
+    TempDir dir;
+    auto store = PreferencesStore::Open(dir.file("preferences.db"));
+    PlayerPrefs::Use(store.get());
+    {
+        World world;
+        world.AddSystem(std::make_unique<PhysicsWorld>());
+        UiDriver ui(world);
+        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
+        LocationScene::LoadLayouts(ContentDir());
+        ui.Step();
+        LocationScene::Build(world, 0);
+        ui.Step(30);
+        auto* pause = world.FindObjectOfType<PauseMenu>();
+        ASSERT_NE(pause, nullptr);
+        auto press = [&](KeyCode key) {
+            ui.input().SetKey(key, true);
+            ui.Step();
+            ui.input().SetKey(key, false);
+            ui.Step();
+        };
+        ui.ClickAt({960, 300});  // into the lake view: the pointer is captured
+        ASSERT_TRUE(Input::pointerCaptured());
+        press(KeyCode::Escape);
+        EXPECT_FALSE(Input::pointerCaptured());
+        EXPECT_FALSE(pause->isOpen()) << "the first Esc only frees the pointer";
+
+        for (const char* how : {"button", "escape"}) {
+            SCOPED_TRACE(how);
+            press(KeyCode::Escape);
+            ASSERT_TRUE(pause->isOpen());
+            EXPECT_EQ(Time::timeScale(), 0.f);
+            for (const char* b : {"ResumeButton", "ControlsButton", "LeaveButton", "QuitButton"})
+                EXPECT_NE(ui.Find(std::string("Canvas/PauseMenu/Card/") + b), nullptr) << b;
+            float before = Time::time();
+            ui.Step(10);
+            EXPECT_EQ(Time::time(), before) << "paused";
+            if (std::string(how) == "button") ASSERT_TRUE(ui.Click("Canvas/PauseMenu/Card/ResumeButton"));
+            else press(KeyCode::Escape);
+            ui.Step(2);
+            EXPECT_FALSE(pause->isOpen());
+            EXPECT_EQ(Time::timeScale(), 1.f);
+        }
+    }
+    Time::SetTimeScale(1);
     PlayerPrefs::Use(nullptr);
 }
 
