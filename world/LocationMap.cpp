@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "gameui/FloatingValue.h"
 #include "gameui/UiKit.h"
+#include "world/MainScene.h"
 #include "world/MapArt.h"
 #include "world/MapLocationDetails.h"
 #include "world/MapLocationPointer.h"
@@ -153,9 +154,15 @@ GameObject* LocationMap::Build(World& world, Transform* parent) {
     MapArt::Register(std::move(spots));
     Image* art = UiKit::Rect(r, "Sea", MapArt::kCentre, MapArt::kSize, Color(1, 1, 1, 1), Sprite(MapArt::kSprite));
     map->contentItems.push_back(art->gameObject);
-    Text* title = UiKit::LocLabel(r, "Title", "MAP", 44, {0, -70}, {800, 70}, TextAnchor::MiddleCenter, true, P::TextMain, A::Top);
+    // The title on a plate over the top of the map, just under the header.
+    Image* plate = UiKit::Rect(r, "TitlePlate", {0, 128}, {360, 60}, Color(0.03f, 0.08f, 0.12f, 0.7f), Sprite("ui/panel"), A::Top);
+    Text* title = UiKit::LocLabel(plate->transform, "Title", "MAP", 36, {0, 0}, {340, 56}, TextAnchor::MiddleCenter, true);
     title->fontStyle = Text::FontStyle::Bold;
-    map->contentItems.push_back(title->gameObject);
+    map->contentItems.push_back(plate->gameObject);
+    Button* back = UiKit::MakeButton(r, "BackButton", "BACK", {40, 40}, {260, 76}, [&world] {
+        if (auto* menu = world.FindObjectOfType<MainScene>()) menu->ShowContent(MainScene::MainMenu);
+    }, UiKit::ButtonStyle::Secondary, A::BottomLeft);
+    map->contentItems.push_back(back->gameObject);
 
     Template details = Template::Find("Panel/LocationDetails");
     for (size_t i = 0; i < maps; ++i) {
@@ -185,7 +192,6 @@ GameObject* LocationMap::Build(World& world, Transform* parent) {
         map->contentItems.push_back(holder);
         pointer->CheckLicenseAndUnlock();
     }
-    (void)world;
     return root;
 }
 

@@ -392,6 +392,8 @@ void DesktopBackend::StepAndDraw(float dt) {
 }
 
 int DesktopBackend::drawCalls() const { return impl_->renderer.stats().drawCalls; }
+void DesktopBackend::RecordTextInk(bool on) { impl_->painter.RecordTextInk(on); }
+const std::vector<UiTextInk>& DesktopBackend::textInk() const { return impl_->painter.textInk(); }
 
 bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {
     PngImage img;

@@ -2,6 +2,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/ui/UiDrawItem.h"
 
 namespace lakeside {
 
@@ -46,6 +49,9 @@ public:
     // Saves what the last frame drew as a PNG.
     bool SaveScreenshot(const std::string& path, std::string& error);
     int drawCalls() const;
+    // Where the texts' letters went in the last frame (when recording: layout tests).
+    void RecordTextInk(bool on);
+    const std::vector<UiTextInk>& textInk() const;
 
 private:
     struct Impl;

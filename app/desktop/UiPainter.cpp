@@ -519,11 +519,16 @@ void UiPainter::DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds) 
     }
     float y = top;
     float caretX = r.x, caretY = top, caretH = float(t->fontSize) * item.pixelScale;
+    float inkLeft = FLT_MAX, inkRight = -FLT_MAX;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
         // Lines that do not fit are dropped, but never the first one.
         if (truncate && li > 0 && y + line.height > (H - r.y) + 1.f) break;
         float x = r.x + (r.width - line.width) * ax;
+        if (line.width > 0) {
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x + line.width);
+        }
         for (const Token& tok : line.tokens) {
             if (!tok.space) {
                 ImFont* f = FontFor(tok.size, tok.bold);
@@ -537,6 +542,11 @@ void UiPainter::DrawText(ImDrawList* dl, const UiDrawItem& item, float seconds) 
         caretY = y;
         caretH = line.height;
         y += line.height;
+    }
+    if (recordInk_ && inkRight > inkLeft) {
+        Rect ink = Rect::MinMax(inkLeft, H - y, inkRight, H - top);
+        if (item.clipped) ink = ink.Intersect(item.clipRect);
+        if (ink.width > 0 && ink.height > 0) ink_.push_back({item.gameObject, ink});
     }
     if (item.caret && std::fmod(seconds, 1.f) < 0.55f)
         dl->AddRectFilled(ImVec2(caretX + 1, caretY + caretH * 0.12f), ImVec2(caretX + 1 + std::max(1.f, 2 * item.pixelScale), caretY + caretH * 0.9f),
@@ -553,6 +563,7 @@ void UiPainter::Draw(const std::vector<UiDrawItem>& items, float seconds) {
     }
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float H = float(height_);
+    ink_.clear();
     for (const UiDrawItem& item : items) {
         if (item.kind == UiDrawItem::Kind::Text) {
             DrawText(dl, item, seconds);

@@ -35,6 +35,10 @@ public:
     // Puts the frame's lists on screen.
     void EndFrame();
 
+    // Keeps where each text's letters go, frame by frame (off by default: layout tests).
+    void RecordTextInk(bool on) { recordInk_ = on; }
+    const std::vector<UiTextInk>& textInk() const { return ink_; }
+
     // Font files tried in order (the first that exists wins); exposed for tests.
     static std::vector<std::string> FontCandidates(bool bold);
     static std::string FindFont(bool bold);
@@ -49,6 +53,8 @@ private:
     // The GL texture of a painted picture sprite (uploaded once); 0 when the sprite is not one.
     unsigned PictureTexture(const std::string& sprite);
 
+    bool recordInk_ = false;
+    std::vector<UiTextInk> ink_;
     ImGuiContext* context_ = nullptr;
     GlRenderer* renderer_ = nullptr;
     ImFont* regular_[2] = {nullptr, nullptr};

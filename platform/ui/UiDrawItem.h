@@ -44,4 +44,11 @@ struct UiDrawItem {
     }
 };
 
+// Where a text's letters landed when it was last drawn (screen pixels, y up), for layout
+// checks: a text's rectangle is often much wider than its words.
+struct UiTextInk {
+    const GameObject* gameObject = nullptr;
+    Rect rect;
+};
+
 }  // namespace lakeside

@@ -1,5 +1,6 @@
 #include "support/GameWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/GameManager.h"
@@ -7,7 +8,8 @@
 namespace lakeside::test {
 
 GameWindow::Outcome GameWindow::Start(uint64_t seed, float quitAfterSeconds, std::string& error) {
-    if (!x_.Start(error)) return error == "Xvfb is not installed" ? Outcome::NoXvfb : Outcome::Failed;
+    const std::string screen = std::to_string(std::max(width, 1280)) + "x" + std::to_string(std::max(height, 720)) + "x24";
+    if (!x_.Start(error, screen)) return error == "Xvfb is not installed" ? Outcome::NoXvfb : Outcome::Failed;
     setenv("DISPLAY", x_.display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card on test machines
 
@@ -15,6 +17,11 @@ GameWindow::Outcome GameWindow::Start(uint64_t seed, float quitAfterSeconds, std
     options.dataDir = dir_.path().string();
     options.offline = true;
     options.seed = seed;
+    if (newcomerBot) {
+        options.bot = true;
+        options.botTrips = 1;
+        options.botNewcomer = true;
+    }
     if (!setup_.Start(world_, options, error)) return Outcome::Failed;
     started_ = true;
     DesktopOptions desk;
@@ -22,6 +29,8 @@ GameWindow::Outcome GameWindow::Start(uint64_t seed, float quitAfterSeconds, std
     desk.contentDir = setup_.contentDir();
     desk.quitAfterSeconds = quitAfterSeconds;
     desk.vsync = false;
+    desk.width = width;
+    desk.height = height;
     backend_ = std::make_unique<DesktopBackend>(world_, desk);
     return backend_->Init(error) ? Outcome::Ready : Outcome::Failed;
 }

@@ -19,6 +19,10 @@ public:
     // Ready, or why not (`error` says). The window closes by itself after quitAfterSeconds
     // so a stuck script cannot hang the suite.
     Outcome Start(uint64_t seed, float quitAfterSeconds, std::string& error);
+
+    // Set before Start: the window's size, and a bot that plays as a newcomer.
+    int width = 1280, height = 720;
+    bool newcomerBot = false;
     ~GameWindow();
 
     // Sets up a normal trip to the map and loads its location; weather and day < 0 keep
