@@ -225,4 +225,31 @@ std::string GameManager::GetText(const std::string& key) {
     return key;
 }
 
+namespace {
+// A localised text, or the fallback when no language has the key.
+std::string TextOr(const std::string& key, const std::string& fallback) {
+    LanguageManager* lm = LanguageManager::Instance();
+    if (!lm) return fallback;
+    std::string text = lm->GetText(key);
+    return text == "Undefined" || text.empty() ? fallback : text;
+}
+}  // namespace
+
+std::string GameManager::LocationNameKey(int mapId) const {
+    if (mapId < 0 || static_cast<size_t>(mapId) >= locationsData.size()) return std::string();
+    std::string key = "LOCATION_";
+    for (char c : locationsData[static_cast<size_t>(mapId)].name)
+        key += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : (c == ' ' ? '_' : c);
+    return key;
+}
+
+std::string GameManager::LocationName(int mapId) const {
+    if (mapId < 0 || static_cast<size_t>(mapId) >= locationsData.size()) return std::string();
+    return TextOr(LocationNameKey(mapId), locationsData[static_cast<size_t>(mapId)].name);
+}
+
+std::string GameManager::ShownPlayerName(const std::string& stored) {
+    return stored == PlayerData::kDefaultPlayerName ? TextOr("DEFAULT_PLAYER_NAME", stored) : stored;
+}
+
 }  // namespace lakeside

@@ -73,6 +73,12 @@ public:
 
     // The localised text of a key, or the key itself while no language service exists.
     static std::string GetText(const std::string& key);
+    // A map's name in the player's language ("LOCATION_" and the catalog name in capitals),
+    // else the catalog's own name.
+    std::string LocationName(int mapId) const;
+    std::string LocationNameKey(int mapId) const;
+    // The name the player goes by, as shown: the untouched default reads in the player's language.
+    static std::string ShownPlayerName(const std::string& stored);
 
 private:
     GameObject* OpenMessageBox(int type, const std::string& optionText, int category, int oldItemID, int newItemID);

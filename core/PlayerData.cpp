@@ -482,7 +482,7 @@ void PlayerData::SavePersonalRecords() { StoreList(kRecordsKey, PlayerPersonalRe
 
 std::string PlayerData::getDataTemplate() const {
     CSaveData d;
-    d.playerName = "Player";
+    d.playerName = kDefaultPlayerName;
     d.deviceID = deviceIdentifier;
     return JsonHelper::ToJson(std::vector<CSaveData>{d});
 }

@@ -245,6 +245,8 @@ public:
     std::string getItemTemplate(int category) const;
     void ResetGameProfile();
 
+    // The name of a new profile (shown in the player's language until changed).
+    static constexpr const char* kDefaultPlayerName = "Player";
     // Stored keys of the profile.
     static const char* ItemKey(int category);  // null for a category without a list
     static constexpr const char* kDataKey = "PlayerData";

@@ -354,7 +354,7 @@ void ServerManager::RegisterHandlers() {
         if (!gm || gm->_playerData.CurrentLocationInfo.locationType == PlayerData::CCurrentLocation::Tournament) return;
         // The name the map screen shows on the pin; an unknown map leaves it empty.
         std::string map;
-        if (n.map_id >= 0 && size_t(n.map_id) < gm->locationsData.size()) map = gm->locationsData[size_t(n.map_id)].name;
+        map = gm->LocationName(n.map_id);
         gm->BuildQuickNotification(tournamentIcon, GameManager::GetText("NEW_TOURNAMENT_STARTED") + " - " + map);
     });
 

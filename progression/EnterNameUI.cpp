@@ -30,7 +30,7 @@ void EnterNameUI::Start() {
     GameManager* gm = GameManager::Instance();
     if (existNameText) existNameText->text = "";
     if (inputField && gm)
-        if (auto* hint = dynamic_cast<Text*>(inputField->placeholder.get())) hint->text = gm->_playerData.playerName;
+        if (auto* hint = dynamic_cast<Text*>(inputField->placeholder.get())) hint->text = GameManager::ShownPlayerName(gm->_playerData.playerName);
     if (costpanel) costpanel->SetActive(false);
     if (applyButton) {
         applyButton->interactable = false;

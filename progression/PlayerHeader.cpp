@@ -63,7 +63,7 @@ void PlayerHeader::OnEnable() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     const PlayerData& pd = gm->_playerData;
-    if (playerName) playerName->text = pd.playerName;
+    if (playerName) playerName->text = GameManager::ShownPlayerName(pd.playerName);
     if (playerLevel) playerLevel->text = std::to_string(pd.playerLevel);
     RefreshExp();
     if (playerGoldCoinsText) playerGoldCoinsText->text = std::to_string(pd.playerGoldCoins);
@@ -83,7 +83,10 @@ void PlayerHeader::OnEnable() {
 void PlayerHeader::FixedUpdate() {
     UpdatePlayerStats();
     GameManager* gm = GameManager::Instance();
-    if (gm && playerName && playerName->text != gm->_playerData.playerName) playerName->text = gm->_playerData.playerName;
+    if (gm && playerName) {
+        std::string shown = GameManager::ShownPlayerName(gm->_playerData.playerName);
+        if (playerName->text != shown) playerName->text = std::move(shown);
+    }
     ShowInitial();
 }
 
@@ -92,7 +95,7 @@ void PlayerHeader::ShowInitial() {
     Transform* label = transform->Find("ProfileButton/Label");
     Text* t = label ? label->gameObject->GetComponent<Text>() : nullptr;
     if (!gm || !t) return;
-    const std::string& name = gm->_playerData.playerName;
+    const std::string name = GameManager::ShownPlayerName(gm->_playerData.playerName);
     // The first letter, whole even when it takes several bytes.
     size_t n = name.empty() ? 0 : 1;
     while (n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) ++n;

@@ -27,9 +27,10 @@ void PlayerProfile::Start() {
     if (!gm) return;
     const PlayerData& pd = gm->_playerData;
     if (licenceLocation.empty())
-        for (const auto& l : gm->locationsData) licenceLocation.push_back({Sprite("flag/" + l.name), l.name});
+        for (size_t i = 0; i < gm->locationsData.size(); ++i)
+            licenceLocation.push_back({Sprite("flag/" + gm->locationsData[i].name), gm->LocationName(static_cast<int>(i))});
     if (playerIdText) playerIdText->text = "Your ID: <b>" + pd.playerID + "</b>";
-    if (playerNameText) playerNameText->text = pd.playerName;
+    if (playerNameText) playerNameText->text = GameManager::ShownPlayerName(pd.playerName);
     if (playerLevelText) playerLevelText->text = std::to_string(pd.playerLevel);
     int max = gm->GetMaxExpLevel();
     if (playerExpText) playerExpText->text = std::to_string(pd.playerExp) + " / " + std::to_string(max);
@@ -49,8 +50,10 @@ void PlayerProfile::Start() {
 
 void PlayerProfile::FixedUpdate() {
     GameManager* gm = GameManager::Instance();
-    if (gm && playerNameText && playerNameText->text != gm->_playerData.playerName)
-        playerNameText->text = gm->_playerData.playerName;
+    if (gm && playerNameText) {
+        std::string shown = GameManager::ShownPlayerName(gm->_playerData.playerName);
+        if (playerNameText->text != shown) playerNameText->text = std::move(shown);
+    }
     ShowPurses();
 }
 

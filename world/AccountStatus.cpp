@@ -13,7 +13,7 @@ std::string AccountStatus::Line() {
     if (sm && sm->isLogged) {
         GameManager* gm = GameManager::Instance();
         std::string text = GameManager::GetText("CLOUD_SIGNED_IN");
-        std::string name = gm ? gm->_playerData.playerName : std::string();
+        std::string name = gm ? GameManager::ShownPlayerName(gm->_playerData.playerName) : std::string();
         if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, name);
         return text;
     }

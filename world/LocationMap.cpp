@@ -184,10 +184,11 @@ GameObject* LocationMap::Build(World& world, Transform* parent) {
             if (pointerRef) pointerRef->ShowLocationDetails();
         });
         // The name on a dark plate, so it reads over land and sea alike.
-        const std::string name = LanguageManager::ToUpper(gm->locationsData[i].name);
+        const std::string name = LanguageManager::ToUpper(gm->LocationName(id));
         const float plate = Mathf::Clamp(18 + 17 * float(Utf8Length(name)), 80, 200);
         UiKit::Rect(&holder->transform, "Plate", {0, -40}, {plate, 34}, Color(0.03f, 0.08f, 0.12f, 0.62f))->raycastTarget = false;
-        Text* label = UiKit::Label(&holder->transform, "Name", name, 24, {0, -40}, {200, 36});
+        Text* label = UiKit::LocLabel(&holder->transform, "Name", gm->LocationNameKey(id), 24, {0, -40}, {200, 36},
+                                      TextAnchor::MiddleCenter, true);
         label->fontStyle = Text::FontStyle::Bold;
         map->contentItems.push_back(holder);
         pointer->CheckLicenseAndUnlock();

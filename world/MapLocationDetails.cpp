@@ -60,7 +60,7 @@ void MapLocationDetails::Start() {
     }
     mainScene->showHideMapItems(false);
     if (bacgroundImage) bacgroundImage->sprite = row->locationMapPanelImage;
-    if (nameText) nameText->text = Upper(row->name);
+    if (nameText) nameText->text = Upper(GameManager::Instance() ? GameManager::Instance()->LocationName(mapId) : row->name);
     if (descText) descText->text = GameManager::GetText(row->desc_language_key);
     if (unlockLevelInfoText)
         unlockLevelInfoText->text = row->priceLicenceSilver <= 0

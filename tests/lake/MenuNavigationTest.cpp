@@ -3,6 +3,7 @@
 
 #include "LakeHarness.h"
 #include "platform/input/InputState.h"
+#include "localisation/LanguageManager.h"
 #include "support/UiDriver.h"
 #include "world/LocationScene.h"
 #include "world/MainScene.h"
@@ -35,7 +36,7 @@ protected:
         ASSERT_TRUE(ui->Click("Canvas/Contents/Play/Play/Pointer" + std::to_string(map) + "/Pin"));
         Frames(2);
         ASSERT_NE(Details(), nullptr);
-        ASSERT_FALSE(Shown("Canvas/Contents/Play/Play/Title")) << "the map's own elements hide behind the place";
+        ASSERT_FALSE(Shown("Canvas/Contents/Play/Play/TitlePlate/Title")) << "the map's own elements hide behind the place";
     }
     std::unique_ptr<UiDriver> ui;
 };
@@ -48,7 +49,7 @@ TEST_F(MenuNavigation, EscOnAPlaceStepsBackToTheMapAndPlayAlwaysOpensTheMapFresh
     Seconds(0.7f);
     EXPECT_EQ(Details(), nullptr);
     EXPECT_TRUE(Shown("Canvas/Contents/Play")) << "Esc on a place goes back to the map, not the menu";
-    EXPECT_TRUE(Shown("Canvas/Contents/Play/Play/Title"));
+    EXPECT_TRUE(Shown("Canvas/Contents/Play/Play/TitlePlate/Title"));
     PressKey(KeyCode::Escape);
     Seconds(0.6f);
     EXPECT_TRUE(Shown("Canvas/Contents/MainMenu")) << "on the bare map Esc goes to the menu";
@@ -59,7 +60,7 @@ TEST_F(MenuNavigation, EscOnAPlaceStepsBackToTheMapAndPlayAlwaysOpensTheMapFresh
     ASSERT_TRUE(ui->Click("Canvas/Contents/MainMenu/Buttons/PlayButton"));
     Seconds(0.6f);
     EXPECT_EQ(Details(), nullptr);
-    EXPECT_TRUE(Shown("Canvas/Contents/Play/Play/Title"));
+    EXPECT_TRUE(Shown("Canvas/Contents/Play/Play/TitlePlate/Title"));
     ASSERT_TRUE(ui->Click("Canvas/Contents/Play/Play/Pointer1/Pin"));
     Frames(2);
     ASSERT_NE(Details(), nullptr) << "a pointer opens its place again";
@@ -93,6 +94,27 @@ TEST_F(MenuNavigation, TheLeaveButtonNamesThePanelItLeadsBackTo) {
         ASSERT_EQ(world->sceneName(), MainScene::kSceneName);
         EXPECT_TRUE(Shown(std::string("Canvas/Contents/") + c.panel)) << "the button lands where it says";
     }
+}
+
+// A player who reads German sees the places and their own default name in German, and a
+// language switch renames the map's pins at once.
+TEST_F(MenuNavigation, PlacesAndTheDefaultNameReadInThePlayersLanguage) {
+    LanguageManager::Spawn(*world, LAKESIDE_SOURCE_CONTENT);
+    LanguageManager::Instance()->ChangeLanguage(4);  // Deutsch
+    pd().CurrentLocationInfo.locationType = PlayerData::CCurrentLocation::Normal;
+    Load(MainScene::kSceneName);
+    Seconds(1);
+    ASSERT_TRUE(Shown("Canvas/Contents/Play/Play/Pointer0/Name"));
+    EXPECT_EQ(ui->ReadText("Canvas/Contents/Play/Play/Pointer0/Name"), "POLEN");
+    EXPECT_EQ(ui->ReadText("Canvas/Contents/Play/Play/Pointer1/Name"), "DEUTSCHLAND");
+    EXPECT_EQ(ui->ReadText("Canvas/PlayerHeader/Name"), "Spieler") << "the untouched default name";
+    EXPECT_EQ(pd().playerName, "Player") << "what is stored and sent stays as it was";
+    pd().playerName = "Ola";
+    Frames(2);
+    EXPECT_EQ(ui->ReadText("Canvas/PlayerHeader/Name"), "Ola") << "a chosen name is nobody's to translate";
+    LanguageManager::Instance()->ChangeLanguage(0);
+    Frames(1);
+    EXPECT_EQ(ui->ReadText("Canvas/Contents/Play/Play/Pointer0/Name"), "POLAND");
 }
 
 }  // namespace lakeside::test

@@ -117,7 +117,8 @@ std::string LayoutSignature(World& world) {
     std::string s;
     for (const UiDrawItem& it : Canvas::BuildDrawList(world)) {
         bool counted = it.kind == UiDrawItem::Kind::Text || (it.gameObject && it.gameObject->GetComponent<Button>());
-        if (!counted || it.color.a < 0.05f) continue;
+        // Fading and blinking do not count: only where things are.
+        if (!counted) continue;
         const Rect& r = it.screenRect;
         s += std::to_string(reinterpret_cast<uintptr_t>(it.gameObject)) + ":" + std::to_string(std::lround(r.x)) + "," +
              std::to_string(std::lround(r.y)) + "," + std::to_string(std::lround(r.width)) + ";";
