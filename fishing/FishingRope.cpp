@@ -175,9 +175,46 @@ GameObject* FishingRope::GetCapsuleLink(int i) const {
 
 void FishingRope::updateLinerenderer() { updateLinerenderer(startPoint ? startPoint->position() : transform->position()); }
 
+void FishingRope::DrawResting(const Vector3& tip, const Vector3& end, size_t leaderFrom) {
+    constexpr int kHanging = 16, kLying = 4;
+    const int leader = static_cast<int>(links.size() - leaderFrom);
+    const float water = restingWaterLevel + 0.004f;
+    Vector2 from(tip.x, tip.z), to(end.x, end.z);
+    const float run = glm::distance(from, to);
+    const float drop = std::max(0.f, tip.y - water);
+    // The line meets the water tangentially, a little way out: a higher tip hangs further.
+    const float touch = std::min(run * 0.45f, 1.f + drop * 2.5f);
+    lineRenderer->SetPositionCount(kHanging + kLying + 1 + leader);
+    auto at = [&](float along, float height) {
+        Vector2 p = run > 1e-4f ? from + (to - from) * (along / run) : from;
+        return Vector3(p.x, height, p.y);
+    };
+    for (int i = 0; i <= kHanging; ++i) {
+        float s = touch * float(i) / kHanging;
+        float k = touch > 1e-4f ? 1.f - s / touch : 0.f;
+        lineRenderer->SetPosition(i, i == 0 ? tip : at(s, water + drop * k * k));
+    }
+    for (int i = 1; i <= kLying; ++i) {
+        float s = touch + (run - touch) * float(i) / kLying;
+        lineRenderer->SetPosition(kHanging + i, i == kLying ? end : at(s, water));
+    }
+    // Below the float the leader is drawn as it hangs.
+    for (int i = 0; i < leader; ++i)
+        if (RopeLink* l = links[leaderFrom + static_cast<size_t>(i)])
+            lineRenderer->SetPosition(kHanging + kLying + 1 + i, l->transform->position());
+}
+
 void FishingRope::updateLinerenderer(const Vector3& start) {
     if (links.empty() || !lineRenderer) return;
     lineRenderer->useWorldSpace = true;
+    // The main line ends where the leader (the last links) begins: at the float.
+    size_t leaderFrom = links.size();
+    while (leaderFrom > 0 && links[leaderFrom - 1] && links[leaderFrom - 1]->section_id == 1) --leaderFrom;
+    if (drawResting && leaderFrom > 0 && links[leaderFrom - 1]) {
+        DrawResting(start, links[leaderFrom - 1]->transform->position(), leaderFrom);
+        if (RopeMaterial && lineRenderer->material != RopeMaterial) lineRenderer->material = RopeMaterial;
+        return;
+    }
     lineRenderer->SetPositionCount(static_cast<int>(links.size()) + 1);
     lineRenderer->SetPosition(0, start);
     for (size_t i = 0; i < links.size(); ++i)

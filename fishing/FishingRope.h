@@ -31,6 +31,12 @@ public:
     std::vector<RopeLink*> links;
     float rope_lenght = 0;
 
+    // While the rig rests on the water the line is drawn as it hangs, sagging from the tip
+    // onto the water and lying on it out to the rig end; the chain itself is left alone (its
+    // links settle in kinks that read as zig-zags standing above the water).
+    bool drawResting = false;
+    float restingWaterLevel = 0;
+
     // Changes of a link's slack smaller than this are not followed (metres).
     static constexpr float kSlackTremble = 0.0005f;
     // A link or the rig end standing higher than this above all the ground around it makes
@@ -49,6 +55,7 @@ public:
 
 private:
     void updateLinerenderer(const Vector3& start);
+    void DrawResting(const Vector3& tip, const Vector3& end, size_t leaderFrom);
     void destroyLinks();
     void FindGround();
     // Ground contacts only for rig bodies near enough to the ground to make any.

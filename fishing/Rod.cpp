@@ -224,7 +224,16 @@ void Rod::SettingLine() {
     rodLineRenderer->SetPosition(static_cast<int>(linePoints.size()), chain.Position(*reel->lineStartPoint));
 }
 
-void Rod::LateUpdate() { SettingLine(); }
+void Rod::LateUpdate() {
+    SettingLine();
+    if (FishingRope* fr = rope()) {
+        // A float or ground rig lying still on the water; a lure or a fish keeps the line taut.
+        bool resting = rod_state == FISHING && !fish && rod_method != SPINNING && !(reel && reel->isReeling) &&
+                       fishingFloat && std::fabs(fishingFloat->transform.position().y - WaterLevel()) < 0.3f;
+        fr->drawResting = resting;
+        fr->restingWaterLevel = WaterLevel();
+    }
+}
 
 void Rod::Throw() {
     throwFail = false;

@@ -46,13 +46,25 @@ protected:
         float leader = 4 * RopeLink::kLeaderStretch;
         EXPECT_LT(glm::distance(Vector3(b.x, 0, b.z), Vector3(f.x, 0, f.z)), 0.1f);
         EXPECT_NEAR(f.y - b.y, leader, 0.03f);
-        // The drawn line runs out to the float and down the leader to the bait.
+        // The drawn line runs out to the float and down the leader to the bait. At rest it
+        // hangs from the tip without a kink and then lies on the water out to the float.
         Step(kFrame);
         LineRenderer* line = rope->lineRenderer;
-        ASSERT_EQ(line->positionCount(), 11);
-        EXPECT_LT(glm::distance(line->GetPosition(6), f), 0.1f);
-        EXPECT_LT(glm::distance(line->GetPosition(10), lastLink.position()), 1e-4f);
+        const int n = line->positionCount();
+        const int atFloat = n - 5;  // then the four leader links
+        ASSERT_GE(n, 11);
+        EXPECT_EQ(line->GetPosition(0), rope->startPoint->position());
+        EXPECT_LT(glm::distance(line->GetPosition(atFloat), f), 0.1f);
+        EXPECT_LT(glm::distance(line->GetPosition(n - 1), lastLink.position()), 1e-4f);
         EXPECT_LT(glm::distance(lastLink.position(), b), 0.05f);
+        if (!spinning) {
+            for (int i = 1; i <= atFloat; ++i) {
+                Vector3 p = line->GetPosition(i), q = line->GetPosition(i - 1);
+                EXPECT_LE(p.y, q.y + 1e-3f) << "the line climbs again at point " << i;
+                EXPECT_GE(p.y, kWater - 1e-3f) << "under the water at point " << i;
+            }
+            EXPECT_NEAR(line->GetPosition(atFloat - 1).y, kWater, 0.01f) << "the last stretch lies on the water";
+        }
     }
 };
 

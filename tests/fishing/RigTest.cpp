@@ -163,7 +163,7 @@ TEST_F(FishingScene, MainLineFloatsWhileCastAndPullsInAfterTheReset) {
     // The drawn line starts exactly at the rod tip guide.
     Step(kFrame);
     EXPECT_EQ(rope->lineRenderer->GetPosition(0), rope->startPoint->position());
-    EXPECT_EQ(rope->lineRenderer->positionCount(), 11);
+    EXPECT_GE(rope->lineRenderer->positionCount(), 11);
 
     // Pushed under, a main-line link comes back to the surface band and stops falling;
     // lifted clear of it, it falls again.
