@@ -50,8 +50,10 @@ GameObject* BuildPanel(World& w, Transform* parent) {
     panel->expValueAddText = UiKit::Label(c, "ExpValue", " - ", 26, {150, -50}, {260, 30}, TextAnchor::MiddleRight);
     panel->expProgressBarImage = UiKit::Bar(c, "ExpBar", {0, -85}, {560, 18}, UiKit::Palette::Good);
     panel->expProgressBarImage->fillAmount = 0;
+    // The reward beside the silver coin it is paid in.
+    UiKit::Icon(c, "CoinIcon", Sprite("coin/silver"), {-62, -130}, {38, 38});
     panel->prizeValueText =
-        UiKit::Label(c, "Coins", " - ", 32, {0, -130}, {560, 40}, TextAnchor::MiddleCenter, UiKit::Palette::Silver);
+        UiKit::Label(c, "Coins", " - ", 32, {50, -130}, {180, 40}, TextAnchor::MiddleLeft, UiKit::Palette::Silver);
     panel->BoostXPText = UiKit::LocLabel(c, "BoostXP", "XP_BOOST", 20, {-150, -170}, {260, 26}, TextAnchor::MiddleCenter,
                                          true, UiKit::Palette::Gold);
     panel->BoostCOINSText = UiKit::LocLabel(c, "BoostCoins", "COINS_BOOST", 20, {150, -170}, {260, 26},

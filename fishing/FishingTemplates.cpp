@@ -19,6 +19,7 @@
 #include "fishing/ReelRollPanel.h"
 #include "fishing/RopeLink.h"
 #include "fishing/Rod.h"
+#include "gameui/UiKit.h"
 #include "localisation/LocalizationUIText.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -235,13 +236,15 @@ GameObject* BuildMainPlayer(World& w, Transform* parent) {
 
     if (GameObject* canvas = w.Find("Canvas")) {
         GameObject* strike = UiObject(w, "ManualTakeButton", &canvas->transform, {1, 0}, {-340, 60}, {200, 200});
-        strike->AddComponent<Image>()->color = Color(0.85f, 0.25f, 0.2f, 0.85f);
+        auto* strikeImage = strike->AddComponent<Image>();
+        strikeImage->sprite = Sprite("ui/button");
+        strikeImage->color = Color(0.85f, 0.25f, 0.2f, 0.85f);
         auto* button = strike->AddComponent<Button>();
         Ref<MainPlayer> who(player);
         button->onClick.AddListener([who] {
             if (who) who->ManualTake();
         });
-        Label(w, strike, "STRIKE", 30);
+        Label(w, strike, "STRIKE", 32)->fontStyle = Text::FontStyle::Bold;
         strike->SetActive(false);
         player->ManualTakeButton = strike;
 
@@ -283,9 +286,12 @@ GameObject* BuildCastPanel(World& w, Transform* parent) {
     fill->fillOrigin = 0;
     fill->raycastTarget = false;
     GameObject* button = UiObject(w, "CastButton", &panel->transform, {1, 0}, {0, 0}, {200, 200});
-    button->AddComponent<Image>()->color = Color(0.15f, 0.45f, 0.75f, 0.85f);
+    auto* castImage = button->AddComponent<Image>();
+    castImage->sprite = Sprite("ui/button");
+    castImage->color = UiKit::Palette::Secondary;
     auto* trigger = button->AddComponent<EventTrigger>();
-    Label(w, button, "CAST", 30);
+    Text* castLabel = Label(w, button, "CAST", 32);
+    castLabel->fontStyle = Text::FontStyle::Bold;
     auto* cp = panel->AddComponent<CastPanel>();
     cp->powerBar = fill;
     cp->castButton = button;
