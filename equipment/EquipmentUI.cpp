@@ -60,6 +60,7 @@ void EquipmentUI::putItems() {
     EquipmentLayout::Clear(ItemsContainer.get());
     if (!Valid(currentCategory)) return;
     const PlayerData& pd = gm->_playerData;
+    int shown = 0;
     for (int uid : GearRules::EquipmentTiles(pd, *gm, currentCategory)) {
         const PlayerData::CItem* it = Owned(pd, currentCategory, uid);
         if (!it) continue;
@@ -67,6 +68,7 @@ void EquipmentUI::putItems() {
         tile->equipmentUI = this;
         tile->itemCategory = currentCategory;
         tile->UniqID = uid;
+        tile->gameObject->name = "Tile" + std::to_string(shown++);
         if (tile->itemImage) tile->itemImage->sprite = GearRules::ImageOf(*gm, currentCategory, it->ID);
         if (tile->itemText) tile->itemText->text = GearRules::EquipmentCaption(currentCategory, it->Ilosc);
         if (tile->draggableItem) tile->draggableItem->rootTransform = transform->root();

@@ -42,6 +42,7 @@ void ShopUI::putItems() {
         tile->shopUI = this;
         tile->itemCategory = currentCategory;
         tile->itemID = id;
+        tile->gameObject->name = "Item" + std::to_string(id);
         tile->prize = price.silver;
         tile->levelReq = price.level;
         if (tile->itemImage) tile->itemImage->sprite = GearRules::ImageOf(*gm, currentCategory, id);
