@@ -38,6 +38,7 @@ BuyButton* BuyButton::Make(Transform* parent, const std::string& name, Type type
     bb->textOutline = outline;
     bb->lockedIcon = lock;
     bb->bgImage = g->GetComponent<Image>();
+    bb->baseColor = bb->bgImage->color;
     auto* fv = valueLabel->gameObject->AddComponent<FloatingValue>();
     fv->valueText = valueLabel;
     bb->floatingValue = fv;
@@ -73,13 +74,13 @@ void BuyButton::FixedUpdate() {
         if (lockedIcon) lockedIcon->SetActive(true);
         if (valueText) valueText->color = kBlack;
         if (textOutline) textOutline->SetActive(false);
-        if (bgImage) bgImage->color = Color(0.5f, 0.5f, 0.5f, 0.5f);
+        if (bgImage) bgImage->color = Color(baseColor.r * 0.5f, baseColor.g * 0.5f, baseColor.b * 0.5f, 0.5f);
         if (group) group->alpha = 0.5f;
     } else {
         if (valueText) valueText->color = pd.playerSilverCoins >= value ? kWhite : kRed;
         if (textOutline) textOutline->SetActive(true);
         if (lockedIcon) lockedIcon->SetActive(false);
-        if (bgImage) bgImage->color = Color(1, 1, 1, 1);
+        if (bgImage) bgImage->color = baseColor;
         if (group) group->alpha = 1;
     }
 }

@@ -26,6 +26,8 @@ public:
     Ref<GameObject> textOutline;
     Ref<Image> bgImage;
     Ref<FloatingValue> floatingValue;
+    // The button's own colour; the lock greys it, unlocking brings it back.
+    Color baseColor{1, 1, 1, 1};
 
     void Start() override;
     void FixedUpdate() override;

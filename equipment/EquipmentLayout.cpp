@@ -111,8 +111,8 @@ ItemDetailsView* DetailsView(Transform* parent, const std::string& name, Vector2
     K::Icon(&prices->transform, "GoldCoin", Sprite("icon/coins_gold"), {40, 0}, {44, 44});
     view->prizeGoldText = K::Label(&prices->transform, "Gold", "", 30, {136, 0}, {140, 50}, TextAnchor::MiddleLeft, P::Gold);
     view->prices = prices;
-    view->rowsContent = Stack(&root->transform, "Rows", {0, top - 240 - 170}, {size.x - 60, 340}, 4);
-    GameObject* fish = K::Box(&root->transform, "Fish", {0, -top + 80}, {size.x - 40, 140});
+    view->rowsContent = Stack(&root->transform, "Rows", {0, top - 220 - 150}, {size.x - 60, 300}, 2);
+    GameObject* fish = K::Box(&root->transform, "Fish", {0, -top + 70}, {size.x - 40, 130});
     auto* row = fish->AddComponent<HorizontalLayoutGroup>();
     row->spacing = 6;
     row->childAlignment = TextAnchor::MiddleCenter;
@@ -253,6 +253,7 @@ InventoryAndShop* EquipmentLayout::BuildWindow(Transform* canvas) {
         if (self) self->Close();
     });
     GameObject* card = K::Panel(&root->transform, "Card", {1760, 980});
+    card->GetComponent<Image>()->color.a = 1;  // nothing of the menu shows through the lists
     Transform* c = &card->transform;
     auto mode = [self](InventoryAndShop::Mode m) {
         return [self, m] {
@@ -288,8 +289,13 @@ ItemEquip* EquipmentLayout::EquipTile(Transform* container) {
     auto* tile = g->AddComponent<ItemEquip>();
     tile->bgColors = {kTile, kTileSelected};
     tile->bgImage = bg;
-    tile->itemImage = K::Icon(&g->transform, "Image", Sprite(""), {0, 14}, {128, 128});
-    tile->itemText = K::Label(&g->transform, "Caption", "", 24, {0, -66}, {150, 36});
+    tile->itemImage = K::Icon(&g->transform, "Image", Sprite(""), {0, 18}, {118, 118});
+    tile->itemText = K::Label(&g->transform, "Caption", "", 20, {30, 72}, {96, 28}, TextAnchor::MiddleRight, P::TextDim);
+    Text* name = K::Label(&g->transform, "Name", "", 18, {0, -62}, {150, 44});
+    name->resizeTextForBestFit = true;
+    name->resizeTextMinSize = 12;
+    name->resizeTextMaxSize = 18;
+    tile->nameText = name;
     tile->draggableItem = g->AddComponent<DraggableItem>();
     Ref<ItemEquip> self(tile);
     button->onClick.AddListener([self] {
@@ -349,8 +355,8 @@ StatsText* EquipmentLayout::StatsRow(Transform* container) {
 
 void EquipmentLayout::DetailBar(Transform* container, const std::string& label, float fraction) {
     GameObject* g = container->gameObject->world().CreateObject("Bar", container);
-    RectTransform::Of(g)->sizeDelta = {0, 40};
-    K::Label(&g->transform, "Label", label, 24, {-170, 0}, {280, 36}, TextAnchor::MiddleLeft, P::TextDim);
+    RectTransform::Of(g)->sizeDelta = {0, 34};
+    K::Label(&g->transform, "Label", label, 22, {-170, 0}, {280, 32}, TextAnchor::MiddleLeft, P::TextDim);
     auto* bar = g->AddComponent<StatsProgress>();
     for (int i = 0; i < 6; ++i)
         bar->progressImg.push_back(K::Rect(&g->transform, "Segment" + std::to_string(i), {20.f + 52.f * i, 0}, {46, 22}, P::Good));
@@ -360,17 +366,17 @@ void EquipmentLayout::DetailBar(Transform* container, const std::string& label, 
 
 void EquipmentLayout::DetailRow(Transform* container, const std::string& label, const std::string& value) {
     GameObject* g = container->gameObject->world().CreateObject("Row", container);
-    RectTransform::Of(g)->sizeDelta = {0, 40};
-    K::Label(&g->transform, "Label", label, 24, {-170, 0}, {280, 36}, TextAnchor::MiddleLeft, P::TextDim);
-    K::Label(&g->transform, "Value", value, 24, {150, 0}, {340, 36}, TextAnchor::MiddleRight);
+    RectTransform::Of(g)->sizeDelta = {0, 34};
+    K::Label(&g->transform, "Label", label, 22, {-170, 0}, {280, 32}, TextAnchor::MiddleLeft, P::TextDim);
+    K::Label(&g->transform, "Value", value, 22, {150, 0}, {340, 32}, TextAnchor::MiddleRight);
 }
 
 void EquipmentLayout::FishIcon(Transform* container, const Sprite& image, const std::string& name) {
     GameObject* g = container->gameObject->world().CreateObject("FishIcon", container);
-    RectTransform::Of(g)->sizeDelta = {104, 136};
-    K::Rect(&g->transform, "Back", {0, 14}, {104, 104}, P::Row);
-    K::Icon(&g->transform, "Image", image, {0, 14}, {96, 96});
-    Text* t = K::Label(&g->transform, "Name", name, 16, {0, -54}, {104, 26});
+    RectTransform::Of(g)->sizeDelta = {104, 126};
+    K::Rect(&g->transform, "Back", {0, 12}, {100, 96}, P::Row);
+    K::Icon(&g->transform, "Image", image, {0, 12}, {92, 92});
+    Text* t = K::Label(&g->transform, "Name", name, 16, {0, -50}, {104, 24});
     t->resizeTextForBestFit = true;
     t->resizeTextMinSize = 10;
     t->resizeTextMaxSize = 16;
@@ -400,7 +406,7 @@ GameObject* EquipmentLayout::QuickBar(Transform* content, GameObject* slot, cons
                                       QuickSelectItems* owner) {
     const float width = 20 + 112.f * static_cast<float>(std::max<size_t>(choices.size(), 1));
     const float x = slot ? RectTransform::Of(slot)->anchoredPosition.x : 0;
-    GameObject* bar = K::Box(content, "ItemsBar", {x - 60 + width / 2, 120}, {width, 120});
+    GameObject* bar = K::Box(content, "ItemsBar", {x - 60 + width / 2, 132}, {width, 120});
     auto* bg = bar->AddComponent<Image>();
     bg->sprite = Sprite("ui/panel");
     bg->color = P::Card;

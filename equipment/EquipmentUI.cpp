@@ -71,6 +71,11 @@ void EquipmentUI::putItems() {
         tile->gameObject->name = "Tile" + std::to_string(shown++);
         if (tile->itemImage) tile->itemImage->sprite = GearRules::ImageOf(*gm, currentCategory, it->ID);
         if (tile->itemText) tile->itemText->text = GearRules::EquipmentCaption(currentCategory, it->Ilosc);
+        if (tile->nameText) {
+            tile->nameText->text = GearRules::NameOf(*gm, currentCategory, it->ID);
+            if (currentCategory == 5 && static_cast<size_t>(it->ID) < gm->gameBaits.size())
+                tile->nameText->text = BaitName(gm->gameBaits[static_cast<size_t>(it->ID)]);
+        }
         if (tile->draggableItem) tile->draggableItem->rootTransform = transform->root();
         tile->SetHover(uid == selectedUniqueId_ && currentCategory == selectedCategory_);
     }

@@ -2,6 +2,8 @@
 
 #include "core/IAnglerRig.h"
 #include "equipment/InventoryAndShop.h"
+#include "gameui/EscapeClose.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -13,6 +15,10 @@ void InventoryButtonScript::FixedUpdate() {
     if (button && button->interactable == !locked) return;
     if (button) button->interactable = !locked;
     if (icon) icon->color = locked ? Color(0.5f, 0.5f, 0.5f, 1) : Color(1, 1, 1, 1);
+}
+
+void InventoryButtonScript::Update() {
+    if (Input::GetKeyDown(KeyCode::I) && !EscapeClose::Top()) Open();
 }
 
 void InventoryButtonScript::Open() {

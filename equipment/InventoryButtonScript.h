@@ -13,6 +13,8 @@ public:
     Ref<Button> button;
 
     void FixedUpdate() override;
+    // The I key opens the window too, when no other window is open.
+    void Update() override;
     // The press: the window opens unless the rig is in use.
     void Open();
 };

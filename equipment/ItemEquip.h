@@ -18,6 +18,7 @@ public:
     int UniqID = 0;
     Ref<Image> itemImage;
     Ref<Text> itemText;
+    Ref<Text> nameText;  // the piece's name under its picture
     std::array<Color, 2> bgColors{};  // 0 normal, 1 selected
     Ref<Image> bgImage;
     Ref<EquipmentUI> equipmentUI;

@@ -459,6 +459,7 @@ void WireGear(GameObject* canvas, GameObject* toolbox) {
         if (script->button) script->button->onClick.AddListener([self] {
             if (self) self->Open();
         });
+        UiKit::LocLabel(&toolbox->transform, "Caption", "EQUIPMENT", 20, {0, -62}, {200, 30}, TextAnchor::MiddleCenter, true);
     }
     EquipmentLayout::BuildWindow(&canvas->transform);
 }

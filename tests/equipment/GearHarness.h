@@ -25,6 +25,7 @@
 #include "progression/ProgressionTemplates.h"
 #include "support/TempDir.h"
 #include "support/UiDriver.h"
+#include "world/GameIcons.h"
 #include "world/MainScene.h"
 #include "world/WorldContent.h"
 
@@ -52,6 +53,7 @@ protected:
         world->RegisterScene(MainScene::kSceneName, &MainScene::Build);
         LanguageManager::Spawn(*world, LAKESIDE_SOURCE_CONTENT);
         gm = world->CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(LAKESIDE_SOURCE_CONTENT));
+        RegisterGameIcons(*gm);
         RegisterWorldContent(*world, LAKESIDE_SOURCE_CONTENT);
         Step(1);
         gm->MenuShown();
