@@ -48,6 +48,8 @@ void EquipmentUI::OnEnable() {
 }
 
 void EquipmentUI::OnDisable() {
+    // A scene going away takes the angler with it: nothing to rebuild then.
+    if (gameObject->isPendingDestroy()) return;
     DisableBlinkAllSlots();
     if (IAnglerRig* rig = IAnglerRig::Current()) rig->ReLoadRod();
 }

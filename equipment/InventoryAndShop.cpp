@@ -16,6 +16,7 @@ void InventoryAndShop::OnEnable() {
 }
 
 void InventoryAndShop::OnDisable() {
+    if (gameObject->isPendingDestroy()) return;  // the location goes with it
     if (ILocationSession* s = ILocationSession::Current()) s->SetQuestTimePaused(false);
 }
 

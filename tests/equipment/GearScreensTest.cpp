@@ -3,6 +3,7 @@
 #include "GearHarness.h"
 #include "core/IAnglerRig.h"
 #include "equipment/BuyButton.h"
+#include "equipment/EquipmentUI.h"
 #include "equipment/MoreInfoPanel.h"
 #include "equipment/QuickSelectItems.h"
 #include "equipment/ShopUI.h"
@@ -217,6 +218,43 @@ TEST_F(GearScreensTest, QuickBarSwitchesBaitAndHidesWhileTheRigIsInUse) {
     // A piece that is gone meanwhile changes nothing.
     Find("Canvas/QuickSelectItems")->GetComponent<QuickSelectItems>()->SelectItem(123456, 5);
     EXPECT_TRUE(pd().PlayerBaits[2].isActive);
+}
+
+}  // namespace
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+namespace {
+
+// A lure turns the rig to lure fishing: the method says so and the hook and float slots step
+// aside; pressing the bait slot then shows the lures.
+TEST_F(GearScreensTest, ALureSwitchesTheMethodAndHidesHookAndFloat) {
+    pd().AddItem(5, 12);  // a spinner
+    LoadMenu();
+    ASSERT_TRUE(Click("Canvas/Contents/MainMenu/Buttons/EquipmentButton"));
+    EXPECT_EQ(Read(std::string(kEquipment) + "Method"), T("FLOAT_FISHING_METHOD"));
+    ASSERT_TRUE(Click(std::string(kEquipment) + "TabLURES"));
+    // Onto the hook slot it does nothing; onto the bait slot it goes on.
+    ASSERT_TRUE(Drag(std::string(kEquipment) + "Items/Content/Tile0", std::string(kEquipment) + "SlotHOOK"));
+    EXPECT_FALSE(pd().PlayerBaits[1].isActive);
+    ASSERT_TRUE(Drag(std::string(kEquipment) + "Items/Content/Tile0", std::string(kEquipment) + "SlotBAIT_OR_LURE"));
+    EXPECT_TRUE(pd().PlayerBaits[1].isActive);
+    EXPECT_EQ(Read(std::string(kEquipment) + "Method"), T("LURE_FISHING_METHOD"));
+    EXPECT_FALSE(Shown(std::string(kEquipment) + "SlotHOOK"));
+    EXPECT_FALSE(Shown(std::string(kEquipment) + "SlotFLOAT"));
+    ASSERT_TRUE(Click(std::string(kEquipment) + "TabRODS"));
+    ASSERT_TRUE(Click(std::string(kEquipment) + "SlotBAIT_OR_LURE"));
+    EXPECT_EQ(Find(std::string(kEquipment))->GetComponent<EquipmentUI>()->currentCategory, 6);
+}
+
+// Leaving a trip with the window open neither rebuilds a rod in a dying scene nor trips up.
+TEST_F(GearScreensTest, LeavingWithTheWindowOpenIsClean) {
+    ASSERT_NE(EnterLocation(), nullptr);
+    PressKey(KeyCode::I);
+    ASSERT_TRUE(Shown("Canvas/InventoryAndShop"));
+    LoadMenu();
+    EXPECT_TRUE(Shown("Canvas/Contents/MainMenu/Buttons/PlayButton"));
+    EXPECT_EQ(IAnglerRig::Current(), nullptr);
 }
 
 }  // namespace
