@@ -18,7 +18,8 @@ void InventoryButtonScript::FixedUpdate() {
 }
 
 void InventoryButtonScript::Update() {
-    if (Input::GetKeyDown(KeyCode::I) && !EscapeClose::Top()) Open();
+    const bool asked = Input::GetKeyDown(KeyCode::I) || Input::GetGamepadButtonDown(GamepadButton::Y);
+    if (asked && !EscapeClose::Top()) Open();
 }
 
 void InventoryButtonScript::Open() {

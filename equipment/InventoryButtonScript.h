@@ -13,7 +13,7 @@ public:
     Ref<Button> button;
 
     void FixedUpdate() override;
-    // The I key opens the window too, when no other window is open.
+    // The I key (Y on a controller) opens the window too, when no other window is open.
     void Update() override;
     // The press: the window opens unless the rig is in use.
     void Open();
