@@ -144,7 +144,11 @@ void Slots(Transform* parent, EquipmentUI* screen) {
         blink->gameObject->AddComponent<UIImageBlink>()->blinkSpeed = 2;
         blink->gameObject->SetActive(false);
         screen->slotBlink[static_cast<size_t>(i)] = blink->gameObject;
-        K::LocLabel(&g->transform, "Kind", kSlotKeys[i], 20, {0, 82}, {210, 30}, TextAnchor::MiddleCenter, true, P::TextDim);
+        Text* kind = K::LocLabel(&g->transform, "Kind", kSlotKeys[i], 20, {0, 82}, {210, 30}, TextAnchor::MiddleCenter, true,
+                                 P::TextDim);
+        kind->resizeTextForBestFit = true;  // "bait or lure" runs long in some languages
+        kind->resizeTextMinSize = 12;
+        kind->resizeTextMaxSize = 20;
         auto* slot = g->AddComponent<ActiveItemSlot>();
         slot->itemCategory = i;
         slot->equipmentUI = screen;

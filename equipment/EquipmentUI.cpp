@@ -41,8 +41,18 @@ std::string BaitName(const GameBaits& b) {
 }  // namespace
 
 void EquipmentUI::OnEnable() {
+    if (!ItemsContainer) return;  // still being built
     putItems();
     for (int c = 0; c <= 5; ++c) putActiveItem(c);
+    // With nothing chosen yet, the statistics show the piece on the rig of this tab.
+    if (GameManager* gm = GameManager::Instance(); gm && selectedUniqueId_ < 0) {
+        const ItemCategory cat = static_cast<ItemCategory>(currentCategory);
+        const int uid = Inventory::getUniqueIdActiveItem(gm->_playerData, cat);
+        if (Owned(gm->_playerData, currentCategory, uid) &&
+            (currentCategory < 5 ||
+             GearRules::BaitCategory(*gm, Inventory::getGameIdFormUniqueId(gm->_playerData, cat, uid)) == currentCategory))
+            showSelectedItem(currentCategory, uid);
+    }
     for (size_t i = 0; i < buttonsCategory.size(); ++i)
         if (Image* tab = buttonsCategory[i].get()) EquipmentLayout::PaintTab(tab, static_cast<int>(i) == currentCategory);
 }

@@ -232,6 +232,7 @@ TEST_F(GearScreensTest, ALureSwitchesTheMethodAndHidesHookAndFloat) {
     pd().AddItem(5, 12);  // a spinner
     LoadMenu();
     ASSERT_TRUE(Click("Canvas/Contents/MainMenu/Buttons/EquipmentButton"));
+    EXPECT_EQ(Read(std::string(kEquipment) + "MainInfo/Name"), gm->gameRods[0].name) << "the rod on the rig, to begin with";
     EXPECT_EQ(Read(std::string(kEquipment) + "Method"), T("FLOAT_FISHING_METHOD"));
     ASSERT_TRUE(Click(std::string(kEquipment) + "TabLURES"));
     // Onto the hook slot it does nothing; onto the bait slot it goes on.
