@@ -27,32 +27,6 @@ namespace {
 using A = UiKit::Anchor;
 using P = UiKit::Palette;
 
-// A price button: coin icon, number and a padlock for a locked silver price.
-BuyButton* MakeBuyButton(Transform* parent, const std::string& name, BuyButton::Type type, Vector2 pos,
-                         std::function<void()> onClick) {
-    const bool gold = type == BuyButton::Type::Gold;
-    Button* b = UiKit::MakeButton(parent, name, "", pos, {300, 84}, std::move(onClick),
-                                  gold ? UiKit::ButtonStyle::Primary : UiKit::ButtonStyle::Secondary, A::Center, " ");
-    GameObject* g = b->gameObject;
-    g->AddComponent<CanvasGroup>();
-    UiKit::Icon(&g->transform, "Coin", Sprite(gold ? "icon/coins_gold" : "icon/coins_silver"), {-95, 0}, {54, 54});
-    Text* value = UiKit::Label(&g->transform, "Value", "0", 34, {30, 0}, {180, 70}, TextAnchor::MiddleCenter);
-    value->fontStyle = Text::FontStyle::Bold;
-    GameObject* outline = UiKit::Box(&g->transform, "Outline", {0, 0}, {296, 80});
-    GameObject* lock = UiKit::Icon(&g->transform, "Lock", Sprite("icon/lock"), {110, 0}, {44, 44})->gameObject;
-    lock->SetActive(false);
-    auto* bb = g->AddComponent<BuyButton>();
-    bb->type = type;
-    bb->valueText = value;
-    bb->textOutline = outline;
-    bb->lockedIcon = lock;
-    bb->bgImage = g->GetComponent<Image>();
-    auto* fv = value->gameObject->AddComponent<FloatingValue>();
-    fv->valueText = value;
-    bb->floatingValue = fv;
-    return bb;
-}
-
 // Letters, not bytes, of a UTF-8 text.
 size_t Utf8Length(const std::string& s) {
     size_t n = 0;
@@ -103,9 +77,9 @@ GameObject* BuildDetails(World& w, Transform* parent) {
 
     GameObject* buy = UiKit::Box(c, "BuyLicense", {370, -170}, {680, 150});
     UiKit::LocLabel(&buy->transform, "Caption", "BUY_LICENSE", 26, {0, 56}, {680, 36}, TextAnchor::MiddleCenter, true);
-    details->buyButtons[0] = MakeBuyButton(&buy->transform, "BuySilver", BuyButton::Type::Silver, {-170, -20},
+    details->buyButtons[0] = BuyButton::Make(&buy->transform, "BuySilver", BuyButton::Type::Silver, {-170, -20},
                                            [self] { if (self) self->BuyLicense(0); });
-    details->buyButtons[1] = MakeBuyButton(&buy->transform, "BuyGold", BuyButton::Type::Gold, {170, -20},
+    details->buyButtons[1] = BuyButton::Make(&buy->transform, "BuyGold", BuyButton::Type::Gold, {170, -20},
                                            [self] { if (self) self->BuyLicense(1); });
     details->buyLicensePanel = buy;
     details->unlockLevelInfoText = UiKit::Label(c, "UnlockLevel", "", 24, {370, -275}, {680, 40}, TextAnchor::MiddleCenter, P::Danger);

@@ -10,6 +10,9 @@
 #include "core/ContentError.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
+#include "equipment/EquipmentLayout.h"
+#include "equipment/InventoryAndShop.h"
+#include "equipment/InventoryButtonScript.h"
 #include "fishing/ScriptsHandler.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/CatchFishUIAnim.h"
@@ -34,8 +37,11 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/WaterSurface.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "world/AnglerRig.h"
 #include "world/PauseMenu.h"
 #include "world/SceneLayout.h"
 #include "world/WeatherManager.h"
@@ -440,6 +446,27 @@ GameObject* BuildCanvas(World& w) {
 
 }  // namespace
 
+namespace {
+
+// The gear of a trip: the toolbox opens the gear window, the quick slots switch bait, line and hook.
+void WireGear(GameObject* canvas, GameObject* toolbox) {
+    canvas->AddComponent<AnglerRig>();
+    EquipmentLayout::BuildQuickSelect(&canvas->transform);
+    if (toolbox) {
+        auto* script = toolbox->AddComponent<InventoryButtonScript>();
+        script->icon = toolbox->GetComponent<Image>();
+        script->button = toolbox->GetComponent<Button>();
+        Ref<InventoryButtonScript> self(script);
+        if (script->button) script->button->onClick.AddListener([self] {
+            if (self) self->Open();
+        });
+        UiKit::LocLabel(&toolbox->transform, "Caption", "EQUIPMENT", 20, {0, -62}, {200, 30}, TextAnchor::MiddleCenter, true);
+    }
+    EquipmentLayout::BuildWindow(&canvas->transform);
+}
+
+}  // namespace
+
 int LocationScene::LoadLayouts(const std::string& contentDir) {
     GameManager* gm = GameManager::Instance();
     if (!gm) return 0;
@@ -533,9 +560,14 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     }
 
     Ref<GameObject> takeContainer;
+    GameObject* toolbox = nullptr;
     for (const char* name : {"CastPanel", "ReelRollPanel", "TakePanelContainer", "InventoryButton"})
         if (Template t = Template::Find(name))
-            if (GameObject* g = t.Instantiate(&canvas->transform); g && std::string(name) == "TakePanelContainer") takeContainer = g;
+            if (GameObject* g = t.Instantiate(&canvas->transform)) {
+                if (std::string(name) == "TakePanelContainer") takeContainer = g;
+                if (std::string(name) == "InventoryButton") toolbox = g;
+            }
+    WireGear(canvas, toolbox);
 
     // The hub wakes last, so its one collection finds the angler and the water.
     GameObject* hubObj = world.CreateObject("ScriptsHandler");

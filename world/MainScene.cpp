@@ -3,6 +3,8 @@
 #include "core/CloudSaveManager.h"
 #include "world/AccountStatus.h"
 #include "core/GameManager.h"
+#include "equipment/EquipmentLayout.h"
+#include "equipment/InventoryAndShop.h"
 #include "online/ServerManager.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
@@ -225,7 +227,7 @@ void BuildStartMenu(Transform* panel, MainScene* ms) {
     K::Label(panel, "Title", "LAKESIDE", 150, {0, 110}, {1400, 190}, TextAnchor::MiddleCenter, P::TextMain, A::Top)
         ->fontStyle = Text::FontStyle::Bold;
     K::Rect(panel, "TitleLine", {0, 300}, {520, 6}, P::Accent, Sprite(), A::Top);
-    GameObject* column = K::Box(panel, "Buttons", {0, -150}, {560, 560});
+    GameObject* column = K::Box(panel, "Buttons", {0, -170}, {560, 600});
     Transform* c = &column->transform;
     auto go = [ms](int id) { return [ms, id] { ms->ShowContent(id); }; };
     K::MakeButton(c, "PlayButton", "PLAY", {0, 0}, {560, 100}, go(MainScene::Play), UiKit::ButtonStyle::Primary, A::Top);
@@ -244,7 +246,11 @@ void BuildStartMenu(Transform* panel, MainScene* ms) {
                           if (auto* hh = w->FindObjectOfType<PlayerHeader>(true)) hh->ShowProfile();
                   },
                   UiKit::ButtonStyle::Secondary, A::Top);
-    K::MakeButton(c, "ExitButton", "EXIT", {0, 420}, {300, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
+    K::MakeButton(c, "EquipmentButton", "EQUIPMENT", {-145, 404}, {270, 80},
+                  [] { InventoryAndShop::Open(InventoryAndShop::Mode::Equipment); }, UiKit::ButtonStyle::Secondary, A::Top);
+    K::MakeButton(c, "ShopButton", "SHOP", {145, 404}, {270, 80}, [] { InventoryAndShop::Open(InventoryAndShop::Mode::Shop); },
+                  UiKit::ButtonStyle::Secondary, A::Top);
+    K::MakeButton(c, "ExitButton", "EXIT", {0, 516}, {300, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
 
     // The chooser between the two kinds of tournament, beside the button that toggles it.
     GameObject* types = K::Panel(panel, "TournamentsTypes", {420, 230}, "", {460, -84});
@@ -283,6 +289,7 @@ void MainScene::Build(World& world) {
         ms->Contents.push_back(panel);
     }
     if (Template header = Template::Find("PlayerHeader")) ms->playerHeader = header.Instantiate(canvas);
+    EquipmentLayout::BuildWindow(canvas);
 
     // The cloud save, with the cover it shows over the menu while a saved profile is read.
     GameObject* cover = K::Backdrop(canvas, "LoadingSavedDataMask");

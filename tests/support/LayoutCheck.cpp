@@ -98,10 +98,10 @@ std::vector<std::string> FindLayoutFaults(World& world, const std::vector<UiText
     for (size_t i = 0; i < els.size(); ++i) {
         const Element& a = els[i];
         if (!Inside(a.rect, screen)) faults.push_back(Describe(a) + " is partly off the screen");
-        if (!a.isButton && a.button) {
-            const UiDrawItem& b = items[order[a.button]];
-            if (!Inside(a.rect, b.screenRect)) faults.push_back(Describe(a) + " spills out of its button");
-        }
+        // Letters beyond the text's own box: too long for it (a caption may sit outside its
+        // button on purpose, but never outside its own box).
+        if (!a.isButton && !Inside(a.rect, items[order[a.object]].screenRect))
+            faults.push_back(Describe(a) + " spills out of its box");
         for (size_t j = i + 1; j < els.size(); ++j) {
             const Element& b = els[j];
             if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;

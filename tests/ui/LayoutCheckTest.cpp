@@ -40,7 +40,7 @@ TEST_F(LayoutCheck, SeesOverlapsSpillsAndWhatIsOffScreenButNotWhatIsCovered) {
     Words("Long", ok, Rect(600, 525, 300, 30));
     f = Faults();
     ASSERT_EQ(f.size(), 1u);
-    EXPECT_NE(f[0].find("'Ok/Long' (\"Long\") spills out of its button"), std::string::npos) << f[0];
+    EXPECT_NE(f[0].find("'Ok/Long' (\"Long\") spills out of its box"), std::string::npos) << f[0];
     inks.pop_back();
 
     GameObject* edge = Box("Edge", nullptr, {900, 0}, {200, 80});
