@@ -11,6 +11,8 @@
 #include "gameui/MessageBox.h"
 #include "progression/PlayerHeader.h"
 #include "progression/PlayerProfile.h"
+#include "progression/QuestInGame.h"
+#include "progression/QuestsUI.h"
 #include "gameui/QuickNotification.h"
 #include "gameui/UiKit.h"
 
@@ -58,6 +60,8 @@ void RegisterProgressionTemplates() {
     Template::Register(Template("ProfilePanel", &PlayerProfile::Build));
     Template::Register(Template("ChangeNamePanel", &EnterNameUI::Build));
     Template::Register(Template("LevelUpPanel", &LevelUp::Build));
+    QuestsUI::RegisterTemplate();
+    QuestInGame::RegisterTemplate();
 }
 
 }  // namespace lakeside

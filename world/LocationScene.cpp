@@ -36,6 +36,7 @@
 #include "platform/render/WaterSurface.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/QuestInGame.h"
 #include "world/SceneLayout.h"
 #include "world/WeatherManager.h"
 
@@ -567,6 +568,7 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
         },
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
     hubObj->SetActive(true);
+    QuestInGame::ShowPanel(world);  // a quest trip's tracker, once the hub knows the angler
 }
 
 }  // namespace lakeside
