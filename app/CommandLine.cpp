@@ -30,6 +30,9 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
     app.add_flag("--bot", bot, "A bot plays: to the water, cast, strike, fight, land, sell or release, and again");
     app.add_option("--bot-trips", botTrips, "With --bot: stop after this many trips and print the bot's counts")
         ->check(CLI::Range(1, 1000000));
+    app.add_option("--bot-quest", botQuest,
+                   "With --bot: play the quest of this map (0 is the first) from the quest list, task after task")
+        ->check(CLI::Range(0, 1000));
     CLI::Option* signIn = app.add_option(
         "--sign-in", signInCode,
         "Play with the account of a transfer code from another computer (the profile card shows it); "
@@ -38,6 +41,11 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
+        return false;
+    }
+    if (botQuest >= 0 && !bot) {
+        std::fprintf(stderr, "lakeside: --bot-quest needs --bot\n");
+        exitCode = 2;
         return false;
     }
     if (botTrips > 0 && !bot) {

@@ -20,6 +20,7 @@ public:
     float screenshotAfter = 3;
     bool bot = false;
     int botTrips = -1;
+    int botQuest = -1;  // a map whose quest the bot plays
     // A transfer code from another computer: once the game runs, it signs in to that account.
     std::string signInCode;
 

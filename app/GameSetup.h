@@ -29,6 +29,7 @@ public:
         // many trips.
         bool bot = false;
         int botTrips = -1;
+        int botQuest = -1;  // with bot: the map whose quest it plays
         // A transfer code to sign in with once the account service is up (--sign-in).
         std::string signInCode;
     };

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     if (cl.seed >= 0) options.seed = static_cast<uint64_t>(cl.seed);
     options.bot = cl.bot;
     options.botTrips = cl.botTrips;
+    options.botQuest = cl.botQuest;
     options.signInCode = cl.signInCode;
     std::string error;
     if (!setup.Start(world, options, error)) {
