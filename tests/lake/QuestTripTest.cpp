@@ -1,5 +1,6 @@
 // A quest as the player plays it: chosen in the menu, started in its location, its fish
 // landed through the real catch panel, ended by the dialog; and the next map unlocked.
+#include <algorithm>
 #include <memory>
 
 #include "LakeHarness.h"
@@ -45,6 +46,21 @@ protected:
         Seconds(3);  // the panel counts its rewards up before it can be sold
         ui->Click("Canvas/CatchFishInfoPanel/Card/SellButton");
         Frames(3);
+    }
+    // Straight into a task's location, as the start button leaves the trip.
+    QuestInGame* Enter(int map, int task) {
+        auto& trip = pd().CurrentLocationInfo;
+        trip.mapID = trip.questID = map;
+        trip.taskID = task;
+        trip.locationType = PlayerData::CCurrentLocation::Quest;
+        Load(gm()->locationsData[static_cast<size_t>(map)].sceneName);
+        return Tracker();
+    }
+    // Catches of the task's species (or any) until it completes.
+    static void Satisfy(QuestInGame* q) {
+        const auto* t = q->task();
+        for (int i = 0; i < 200 && !q->ended(); ++i)
+            q->updateQuestValues(t->fishID >= 0 ? t->fishID : 0, std::max(1.f, t->amountFishTotalWeight));
     }
     std::unique_ptr<UiDriver> ui;
 };
@@ -154,6 +170,81 @@ TEST_F(QuestTrip, SkippingTheLastTaskWithGoldUnlocksTheNextMap) {
     EXPECT_TRUE(pd().checkPlayerLicense(1)) << "the next map's licence";
     EXPECT_FALSE(Shown(skip));
     EXPECT_TRUE(Shown("Canvas/Contents/Quests/QuestsUI/Details/Content/Reached"));
+}
+
+TEST_F(QuestTrip, TheMoreTimeOfferAndTheClockThatStopsWhileTheLocationPausesIt) {
+    QuestInGame* q = Enter(0, 0);
+    ASSERT_NE(q, nullptr);
+    q->currentTimeToEnd = 181;
+    Frames(1);
+    EXPECT_FALSE(Shown("Canvas/QuestInGame/MoreTime"));
+    q->currentTimeToEnd = 179.5f;
+    Frames(2);
+    EXPECT_TRUE(Shown("Canvas/QuestInGame/MoreTime")) << "fewer than 180 s left";
+
+    pd().playerGoldCoins = 0;
+    float before = q->currentTimeToEnd;
+    ASSERT_TRUE(ui->Click("Canvas/QuestInGame/MoreTime"));
+    EXPECT_NEAR(q->currentTimeToEnd, before, 0.1f) << "no gold, no time";
+    pd().playerGoldCoins = 1;
+    before = q->currentTimeToEnd;
+    ASSERT_TRUE(ui->Click("Canvas/QuestInGame/MoreTime"));
+    EXPECT_NEAR(q->currentTimeToEnd, before + 600, 0.1f);
+    EXPECT_EQ(pd().playerGoldCoins, 0);
+    Frames(2);
+    EXPECT_FALSE(Shown("Canvas/QuestInGame/MoreTime"));
+
+    // A window over the location (inventory, settings) stops the clock; it resumes from the same value.
+    ScriptsHandler::Instance()->SetQuestTimePaused(true);
+    float paused = q->currentTimeToEnd;
+    Seconds(2);
+    EXPECT_FLOAT_EQ(q->currentTimeToEnd, paused);
+    ScriptsHandler::Instance()->SetQuestTimePaused(false);
+    Seconds(1);
+    EXPECT_NEAR(q->currentTimeToEnd, paused - 1, 0.05f);
+}
+
+TEST_F(QuestTrip, FinishingQuestSevenInPlayOpensMapNineButSkippingItOpensMapEight) {
+    const auto& tasks = gm()->gameQuests[7].tasks;
+    const int last = static_cast<int>(tasks.size()) - 1;
+    for (int k = 0; k < last; ++k) pd().TaskQuestReached(7, k);
+    pd().AddLicense(7, gm()->gameQuests[7].country);
+    QuestInGame* q = Enter(7, last);
+    ASSERT_NE(q, nullptr);
+    Satisfy(q);
+    ASSERT_TRUE(q->isTaskCompleted);
+    EXPECT_TRUE(pd().checkPlayerLicense(9));
+    EXPECT_FALSE(pd().checkPlayerLicense(8));
+
+    // The skip of the same last task goes to the next map in order.
+    pd().PlayerQuest.erase(std::remove_if(pd().PlayerQuest.begin(), pd().PlayerQuest.end(),
+                                          [&](const auto& r) { return r.questID == 7 && r.taskID == last; }),
+                           pd().PlayerQuest.end());
+    pd().playerGoldCoins = 50;
+    Load(MainScene::kSceneName);
+    auto* list = world->FindObjectOfType<QuestsUI>(true);
+    ASSERT_NE(list, nullptr);
+    list->ShowTaskDetails(7, last);
+    list->buyQuest();
+    EXPECT_TRUE(pd().checkPlayerLicense(8));
+}
+
+TEST_F(QuestTrip, TheNextTaskStartsInTheSameLocationAndTheLastOneReturnsToTheMenu) {
+    QuestInGame* q = Enter(0, 0);
+    ASSERT_NE(q, nullptr);
+    const std::string place = world->sceneName();
+    Satisfy(q);
+    Frames(2);
+    ASSERT_TRUE(Shown("Canvas/QuestDone"));
+    ASSERT_TRUE(ui->Click("Canvas/QuestDone/Card/YesButton"));
+    Frames(3);
+    EXPECT_EQ(world->sceneName(), place) << "no reload for the next task";
+    QuestInGame* next = Tracker();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->task_id, 1);
+    EXPECT_EQ(pd().CurrentLocationInfo.taskID, 1);
+    Seconds(QuestInGame::kCloseAfterSeconds + 0.5f);
+    EXPECT_EQ(world->sceneName(), place) << "the new task cancelled the return";
 }
 
 }  // namespace lakeside::test

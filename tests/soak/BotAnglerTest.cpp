@@ -217,3 +217,16 @@ TEST_F(BotGame, WithTheCrankControlsItTurnsTheWheel) {
 }
 
 }  // namespace lakeside::test
+
+namespace lakeside::test {
+
+TEST_F(BotGame, WithAQuestChosenItPlaysItsTasksFromTheQuestList) {
+    Start(2);
+    bot->questMap = 0;
+    ASSERT_TRUE(RunUntil([&] { return bot->counts.trips >= 2; }, 2 * 900.f)) << bot->Describe();
+    EXPECT_EQ(bot->counts.questsDone, 2);
+    EXPECT_TRUE(pd().checkIsQuestTaskReached(0, 0));
+    EXPECT_TRUE(pd().checkIsQuestTaskReached(0, 1)) << "then the next open task";
+}
+
+}  // namespace lakeside::test
