@@ -53,7 +53,7 @@ void QuestInGame::Start() {
     targetFishID = t->fishID;
     currentTimeToEnd = static_cast<float>(t->durationTime);
     const std::string& country = gm->gameQuests[static_cast<size_t>(quest_id)].country;
-    if (questTitleText) questTitleText->text = Fill(GameManager::GetText("QUEST_TITLE"), LanguageManager::ToUpper(country));
+    if (questTitleText) questTitleText->text = LanguageManager::ToUpper(Fill(GameManager::GetText("QUEST_TITLE"), country));
     if (questTaskText)
         questTaskText->text =
             QuestRules::getTaskText(quest_id, task_id, targetFishID, targetFishAmount, targetFishWeight);
@@ -175,6 +175,7 @@ void QuestInGame::taskCompleted() {
     if (!gm || !t) return;
     isTaskCompleted = true;
     if (moreTimePanel) moreTimePanel->SetActive(false);
+    if (questTaskText) questTaskText->text = GameManager::GetText("QUEST_TASK_DONE");
     endPending_ = true;
 
     PlayerData& pd = gm->_playerData;
@@ -250,25 +251,26 @@ GameObject* QuestInGame::Build(World&, Transform* parent) {
     Transform* t = &root->transform;
     K::Rect(t, "Back", {0, 0}, {520, 330}, P::Card);
     K::Rect(t, "Stripe", {0, 0}, {520, 10}, P::Accent, Sprite(), A::Top);
-    q->questTitleText = K::Label(t, "Title", "", 28, {0, 22}, {480, 40}, TextAnchor::MiddleLeft, P::Accent, A::Top);
+    q->questTitleText = K::Label(t, "Title", "", 28, {0, 20}, {480, 40}, TextAnchor::MiddleLeft, P::Accent, A::Top);
     q->questTitleText->fontStyle = Text::FontStyle::Bold;
-    q->questTaskText = K::Label(t, "Task", "", 24, {0, 66}, {480, 70}, TextAnchor::UpperLeft, P::TextMain, A::Top);
+    q->questTaskText = K::Label(t, "Task", "", 24, {0, 62}, {480, 66}, TextAnchor::UpperLeft, P::TextMain, A::Top);
 
-    q->questValueProgressImage = K::Bar(t, "ProgressBar", {-40, 40}, {400, 26}, P::Good);
-    q->questValueText = K::Label(t, "Progress", "0%", 24, {222, 40}, {90, 30}, TextAnchor::MiddleRight);
+    // Progress with its percentage, then the clock with the elapsed-time bar.
+    q->questValueProgressImage = K::Bar(t, "ProgressBar", {20, 140}, {370, 26}, P::Good, A::TopLeft);
+    q->questValueText = K::Label(t, "Progress", "0%", 26, {20, 138}, {100, 30}, TextAnchor::MiddleRight, P::TextMain,
+                                 A::TopRight);
     q->questValueText->fontStyle = Text::FontStyle::Bold;
-    q->questTimeProgressImage = K::Bar(t, "TimeBar", {-40, -10}, {400, 18}, P::Secondary);
-    q->questTimeText = K::Label(t, "Time", "", 24, {20, 56}, {480, 34}, TextAnchor::MiddleLeft, P::TextDim,
-                                A::BottomLeft);
+    q->questTimeText = K::Label(t, "Time", "", 24, {20, 180}, {480, 34}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
+    q->questTimeProgressImage = K::Bar(t, "TimeBar", {20, 220}, {480, 14}, P::Secondary, A::TopLeft);
 
     // Rewards: ranking points and silver coins.
-    K::LocLabel(t, "RewardLabel", "REWARD", 22, {20, 14}, {150, 36}, TextAnchor::MiddleLeft, false, P::TextDim,
+    K::LocLabel(t, "RewardLabel", "REWARD", 22, {20, 16}, {150, 36}, TextAnchor::MiddleLeft, false, P::TextDim,
                 A::BottomLeft);
-    K::Label(t, "PointsStar", "\u2605", 26, {170, 14}, {34, 36}, TextAnchor::MiddleCenter, P::Gold, A::BottomLeft);
+    K::Label(t, "PointsStar", "\u2605", 26, {170, 16}, {34, 36}, TextAnchor::MiddleCenter, P::Gold, A::BottomLeft);
     q->questRankingPointsText =
-        K::Label(t, "Points", "", 24, {206, 14}, {90, 36}, TextAnchor::MiddleLeft, P::TextMain, A::BottomLeft);
-    K::Icon(t, "CoinIcon", Sprite("coin/silver"), {300, 16}, {32, 32}, A::BottomLeft)->color = P::Silver;
-    q->questCoinsText = K::Label(t, "Coins", "", 24, {340, 14}, {160, 36}, TextAnchor::MiddleLeft, P::TextMain,
+        K::Label(t, "Points", "", 24, {206, 16}, {90, 36}, TextAnchor::MiddleLeft, P::TextMain, A::BottomLeft);
+    K::Icon(t, "CoinIcon", Sprite("coin/silver"), {300, 18}, {32, 32}, A::BottomLeft)->color = P::Silver;
+    q->questCoinsText = K::Label(t, "Coins", "", 24, {340, 16}, {160, 36}, TextAnchor::MiddleLeft, P::TextMain,
                                  A::BottomLeft);
 
     // The offer of more time, under the card while little is left.

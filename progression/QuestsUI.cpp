@@ -55,6 +55,7 @@ void QuestsUI::ShowTaskDetails(int questID, int taskID) {
     task_ID = taskID;
     const GameQuests& quest = gm->gameQuests[static_cast<size_t>(questID)];
     if (detailsContent) detailsContent->SetActive(true);
+    if (detailsHint) detailsHint->SetActive(false);
     if (detailsFlagImage) detailsFlagImage->sprite = quest.flagSprite;
     if (detailsCountryText) detailsCountryText->text = LanguageManager::ToUpper(quest.country);
     if (detailsTaskText)
@@ -162,8 +163,9 @@ GameObject* QuestsUI::Build(World&, Transform* parent) {
 
     // The details of the chosen task.
     GameObject* side = K::Panel(r, "Details", {640, 840}, "", {50, 170}, A::TopRight);
-    K::LocLabel(&side->transform, "Hint", "QUEST_CHOOSE_TASK", 28, {0, 0}, {560, 200}, TextAnchor::MiddleCenter, false,
-                P::TextDim);
+    ui->detailsHint = K::LocLabel(&side->transform, "Hint", "QUEST_CHOOSE_TASK", 28, {0, 0}, {560, 200},
+                                  TextAnchor::MiddleCenter, false, P::TextDim)
+                          ->gameObject;
     GameObject* details = K::Fill(&side->transform, "Content");
     Transform* d = &details->transform;
     K::Rect(d, "Cover", {0, 0}, {640, 840}, P::Card);
@@ -213,7 +215,7 @@ GameObject* QuestsUI::Build(World&, Transform* parent) {
     Text* price = K::Label(buy->transform, "Price", "0", 32, {82, 0}, {80, 70}, TextAnchor::MiddleRight, P::Gold, A::Right);
     price->fontStyle = Text::FontStyle::Bold;
     ui->buyButtonValue = price->gameObject->AddComponent<FloatingValue>();
-    ui->buyButtonValue->speed = 8;
+    ui->buyButtonValue->speed = 20;
     ui->buyButton = buy;
     buy->gameObject->SetActive(false);
 

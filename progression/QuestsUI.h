@@ -23,6 +23,7 @@ public:
     static constexpr float kReselectDelay = 1;
 
     Ref<GameObject> detailsContent;
+    Ref<GameObject> detailsHint;  // shown until a task is chosen
     Image* detailsFlagImage = nullptr;
     Text* detailsCountryText = nullptr;
     Text* detailsTaskText = nullptr;

@@ -182,7 +182,7 @@ GameObject* Spinner::Build(World&, Transform* parent) {
         if (s->closable()) s->CloseSpinner();
         else s->Refused();
     });
-    GameObject* card = K::Panel(&root->transform, "Card", {1760, 780}, "PRIZE_WHEEL");
+    GameObject* card = K::Panel(&root->transform, "Card", {1760, 700}, "PRIZE_WHEEL");
     UiKit::Animate(card, 0.3f);
     Transform* c = &card->transform;
 
@@ -204,20 +204,20 @@ GameObject* Spinner::Build(World&, Transform* parent) {
         (h == 0 ? s->itemsBar1 : s->itemsBar2) = bar;
     }
     // The pointer over the middle of the strip.
-    K::Rect(c, "Pointer", kStripAt, {6, 344}, P::Accent, Sprite())->raycastTarget = false;
-    K::Label(c, "PointerTop", "\u25BC", 40, {0, kStripAt.y + 190}, {60, 44}, TextAnchor::MiddleCenter, P::Accent)
-        ->raycastTarget = false;
+    K::Rect(c, "Pointer", kStripAt, {4, 350}, Color(0.96f, 0.66f, 0.2f, 0.85f), Sprite())->raycastTarget = false;
+    for (float y : {kStripAt.y + 178, kStripAt.y - 178})
+        K::Rect(c, y > 0 ? "PointerTop" : "PointerBottom", {0, y}, {44, 16}, P::Accent)->raycastTarget = false;
 
-    s->hintText = K::LocLabel(c, "Hint", "SPINNER_HINT", 28, {0, 190}, {1500, 44}, TextAnchor::MiddleCenter, false,
+    s->hintText = K::LocLabel(c, "Hint", "SPINNER_HINT", 28, {0, 138}, {1500, 44}, TextAnchor::MiddleCenter, false,
                               P::TextDim, A::Bottom)
                       ->gameObject;
-    s->resultText = K::Label(c, "Result", "", 36, {0, 190}, {1500, 50}, TextAnchor::MiddleCenter, P::Accent, A::Bottom);
+    s->resultText = K::Label(c, "Result", "", 36, {0, 136}, {1500, 50}, TextAnchor::MiddleCenter, P::Accent, A::Bottom);
     s->resultText->fontStyle = Text::FontStyle::Bold;
     s->resultText->gameObject->SetActive(false);
-    s->SpinnButton = K::MakeButton(c, "SpinButton", "SPIN", {0, 60}, {380, 96}, [drag] { drag->SpinnByButton(); },
+    s->SpinnButton = K::MakeButton(c, "SpinButton", "SPIN", {0, 36}, {380, 90}, [drag] { drag->SpinnByButton(); },
                                    UiKit::ButtonStyle::Primary, A::Bottom);
     drag->SpinnButton = s->SpinnButton;
-    s->closeText = K::LocLabel(c, "CloseText", "SPINNER_CLOSE", 30, {0, 80}, {1200, 60}, TextAnchor::MiddleCenter, false,
+    s->closeText = K::LocLabel(c, "CloseText", "SPINNER_CLOSE", 30, {0, 50}, {1200, 60}, TextAnchor::MiddleCenter, false,
                                P::TextMain, A::Bottom)
                        ->gameObject;
     s->closeText->SetActive(false);
