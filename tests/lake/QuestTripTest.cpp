@@ -9,6 +9,7 @@
 #include "platform/input/InputState.h"
 #include "progression/QuestInGame.h"
 #include "progression/QuestsUI.h"
+#include "support/FakeOnlineReporter.h"
 #include "support/UiDriver.h"
 #include "world/MainScene.h"
 
@@ -70,6 +71,7 @@ TEST_F(QuestTrip, ChosenStartedLandedCompletedAndThePayIsOnce) {
     ASSERT_EQ(task.amountFish, 3);
     ASSERT_EQ(task.fishID, -1);
     int silver = pd().playerSilverCoins, points = pd().playerPoints;
+    FakeOnlineReporter server(true);
     StartTask(0, 0);
     QuestInGame* q = Tracker();
     EXPECT_EQ(ui->ReadText("Canvas/QuestInGame/Progress"), "0%");
@@ -92,7 +94,8 @@ TEST_F(QuestTrip, ChosenStartedLandedCompletedAndThePayIsOnce) {
     EXPECT_TRUE(pd().checkIsQuestTaskReached(0, 0));
     int paid = pd().playerSilverCoins - silverBefore;
     EXPECT_GE(paid, task.coinsPrize) << "the reward on top of the fish's price";
-    EXPECT_EQ(pd().playerPoints - points >= task.rankingPointsPrize, true);
+    EXPECT_GE(pd().playerPoints - points, task.rankingPointsPrize);
+    EXPECT_EQ(server.rankingPoints, std::vector<int>{task.rankingPointsPrize}) << "reported to the ranking once";
 
     // A fish in the two seconds before the trip closes pays nothing more.
     int records = static_cast<int>(pd().PlayerQuest.size());

@@ -236,6 +236,8 @@ TEST_F(SpinnerWindow, AFlickOfAHundredPointsAStepStartsItAtTwentyFiveHundredAndG
 }
 
 TEST_F(SpinnerGrant, TheMenuLineSaysWhyThereIsNoSpinOrWhenItComes) {
+    Load(MainScene::kSceneName);  // no server connection in this game: offline
+    EXPECT_EQ(Read("Canvas/Contents/MainMenu/DailyWheelStatus"), T("PRIZE_WHEEL_OFFLINE"));
     EXPECT_EQ(DailyWheelStatus::Line(false, false, 0), GameManager::GetText("PRIZE_WHEEL_OFFLINE"));
     EXPECT_EQ(DailyWheelStatus::Line(true, false, 0), GameManager::GetText("PRIZE_WHEEL_WAITING"));
     std::string next = DailyWheelStatus::Line(true, true, 3661);
