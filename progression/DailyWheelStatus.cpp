@@ -30,8 +30,12 @@ void DailyWheelStatus::FixedUpdate() {
     const PlayerData& pd = gm->_playerData;
     // Due once a whole day has passed: one second after spinner + 86400.
     int64_t left = static_cast<int64_t>(pd.spinner) + SpinnerRules::kSecondsPerDay + 1 - pd.currentTimeUnix;
-    std::string line = Line(online != nullptr, online && online->IsLogged() && pd.currentTimeUnix > 0, left);
-    if (text->text != line) text->text = line;
+    bool logged = online && online->IsLogged() && pd.currentTimeUnix > 0;
+    int state = !online ? 0 : logged ? 2 : 1;
+    if (state == shownState_ && (state != 2 || left == shownLeft_)) return;
+    shownState_ = state;
+    shownLeft_ = left;
+    text->text = Line(online != nullptr, logged, left);
 }
 
 void DailyWheelStatus::Build(Transform* parent) {

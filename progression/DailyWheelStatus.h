@@ -18,12 +18,19 @@ public:
     Text* text = nullptr;
 
     void FixedUpdate() override;
-    void OnEnable() override { FixedUpdate(); }
+    void OnEnable() override {
+        shownState_ = -1;
+        FixedUpdate();
+    }
 
     // The line for these facts; secondsToSpin only counts when logged in with a clock.
     static std::string Line(bool online, bool logged, int64_t secondsToSpin);
 
     static void Build(Transform* parent);
+
+private:
+    int shownState_ = -1;  // what the line was last made from, so a step with no change is cheap
+    int64_t shownLeft_ = -1;
 };
 
 }  // namespace lakeside

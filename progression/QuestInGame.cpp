@@ -48,6 +48,9 @@ void QuestInGame::Start() {
     const GameQuests::Task* t = task();
     if (!t) return;
     started_ = true;
+    minutesWord_ = GameManager::GetText("QUEST_MINUTES");
+    secondsWord_ = GameManager::GetText("QUEST_SECONDS");
+    timesUpText_ = GameManager::GetText("QUEST_TIME_UP");
     targetFishAmount = t->amountFish;
     targetFishWeight = t->amountFishTotalWeight;
     targetFishID = t->fishID;
@@ -116,9 +119,7 @@ void QuestInGame::calculateTimeEnd() {
     if (questTimeProgressImage)
         questTimeProgressImage->fillAmount =
             std::clamp(1.f - currentTimeToEnd / static_cast<float>(std::max(1, t->durationTime)), 0.f, 1.f);
-    QuestRules::TimeLine line = QuestRules::TimeText(currentTimeToEnd, GameManager::GetText("QUEST_MINUTES"),
-                                                     GameManager::GetText("QUEST_SECONDS"),
-                                                     GameManager::GetText("QUEST_TIME_UP"));
+    QuestRules::TimeLine line = QuestRules::TimeText(currentTimeToEnd, minutesWord_, secondsWord_, timesUpText_);
     timeRed_ = timeRed_ || line.red;  // once red, it stays red for the trip
     if (questTimeText) {
         if (questTimeText->text != line.text) questTimeText->text = line.text;

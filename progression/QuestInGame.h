@@ -87,6 +87,7 @@ private:
     bool CatchPanelOpen() const;
     bool endPending_ = false;
     bool timeRed_ = false;
+    std::string minutesWord_, secondsWord_, timesUpText_;  // looked up once, not every step
     bool started_ = false;
 };
 
