@@ -4,6 +4,7 @@
 #include "gameui/FloatingValue.h"
 #include "gameui/UiKit.h"
 #include "localisation/LanguageManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/World.h"
@@ -112,7 +113,11 @@ void QuestsUI::StartButton() {
     if (startButtonText) startButtonText->text = LanguageManager::ToUpper(GameManager::GetText("LOADING"));
     if (startButton) startButton->interactable = false;
     gm->_playerData.SavePlayerData();
-    world().LoadScene(gm->locationsData[static_cast<size_t>(quest_ID)].sceneName);
+    const std::string& scene = gm->locationsData[static_cast<size_t>(quest_ID)].sceneName;
+    if (!world().LoadScene(scene)) {
+        Log::Error("map {} names the scene '{}', which is not registered", quest_ID, scene);
+        ShowTaskDetails(quest_ID, task_ID);  // the button comes back as it was
+    }
 }
 
 void QuestsUI::buyQuest() {

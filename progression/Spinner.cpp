@@ -46,10 +46,19 @@ void Spinner::Start() {
 void Spinner::Fill() {
     // Each half draws its ten cards from its own part of the pool.
     const int pool = static_cast<int>(prizesList.size());
+    GameManager* gm = GameManager::Instance();
+    auto draw = [&](int h) {
+        int r = SpinnerRules::DrawPrizeIndex(h);
+        return r >= pool ? (pool > 0 ? r % pool : -1) : r;
+    };
     for (int h = 0; h < 2; ++h)
         for (SpinnerItem* card : cards_[h]) {
-            int r = SpinnerRules::DrawPrizeIndex(h);
-            if (r >= pool) r = pool > 0 ? r % pool : -1;
+            int r = draw(h);
+            // A licence the player already holds would win nothing: draw that card again.
+            for (int again = 0; again < 8 && r >= 0 && gm &&
+                                !SpinnerRules::Worth(gm->_playerData, prizesList[static_cast<size_t>(r)]);
+                 ++again)
+                r = draw(h);
             if (r < 0) continue;
             card->prizeType = static_cast<SpinnerItem::PrizeType>(prizesList[static_cast<size_t>(r)].prizeType);
             card->ItemIdOrValue = prizesList[static_cast<size_t>(r)].ItemIdOrValue;

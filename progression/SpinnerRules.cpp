@@ -97,6 +97,10 @@ std::string Check(const Prize& prize, const Catalogs& c) {
     }
 }
 
+bool Worth(const PlayerData& profile, const Prize& prize) {
+    return prize.prizeType != Licence || !profile.checkPlayerLicense(prize.ItemIdOrValue);
+}
+
 bool Grant(PlayerData& profile, const Catalogs& c, const Prize& prize) {
     if (!Check(prize, c).empty()) return false;
     const int v = prize.ItemIdOrValue;

@@ -75,6 +75,9 @@ struct Prize {
 // for a prize that grants nothing (type None, or an id the catalog does not have).
 bool Grant(PlayerData& profile, const Catalogs& catalogs, const Prize& prize);
 
+// Whether the prize would give the player anything: a licence already held gives nothing.
+bool Worth(const PlayerData& profile, const Prize& prize);
+
 // Why a prize entry cannot be used, or empty.
 std::string Check(const Prize& prize, const Catalogs& catalogs);
 

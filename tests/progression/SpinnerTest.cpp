@@ -129,6 +129,8 @@ TEST_F(SpinnerGrant, EveryPrizeTypeGrantsOnceWhatItNames) {
     }
     EXPECT_EQ(p.PlayerBaits.back().ID, 1) << "a lure prize lands in the bait list";
     EXPECT_FALSE(R::Grant(p, *gm, {0, 0})) << "None grants nothing";
+    EXPECT_FALSE(R::Worth(p, {7, 1})) << "a licence already held is worth nothing";
+    EXPECT_TRUE(R::Worth(p, {10, 1}));
     EXPECT_FALSE(R::Grant(p, *gm, {1, 99})) << "nor an id the catalog lacks";
 }
 
@@ -218,6 +220,16 @@ TEST_F(SpinnerWindow, TheButtonSpinsASilverPrizeThatPaysWithTwoNotificationsAndT
     EXPECT_EQ(world->Find("SpinnerWindow"), nullptr);
     EXPECT_EQ(gm->currentSpinner.get(), nullptr);
     EXPECT_EQ(pd().playerSilverCoins, silver + 50) << "paid once";
+}
+
+TEST_F(SpinnerWindow, ALicenceThePlayerHoldsIsNotOnTheStrip) {
+    pd().AddLicense(1, "Germany");
+    std::vector<Spinner::Prizes> pool = All(SpinnerItem::GoldCoins, 1);
+    for (size_t i = 0; i < pool.size(); i += 2) pool[i] = {SpinnerItem::Licence, 1};
+    Spinner* s = Open(pool);
+    ASSERT_NE(s, nullptr);
+    for (int h = 0; h < 2; ++h)
+        for (int i = 0; i < SpinnerRules::kCardsPerHalf; ++i) EXPECT_NE(s->Card(h, i)->prizeType, SpinnerItem::Licence);
 }
 
 TEST_F(SpinnerWindow, AFlickOfAHundredPointsAStepStartsItAtTwentyFiveHundredAndGearJoinsTheInventory) {
