@@ -26,6 +26,11 @@
 #include "gameui/Warningsinfo.h"
 #include "fishing/FirstTripGuide.h"
 #include "progression/LevelUp.h"
+#include "progression/QuestButton.h"
+#include "progression/QuestInGame.h"
+#include "progression/QuestRules.h"
+#include "progression/QuestsUI.h"
+#include "progression/Spinner.h"
 #include "gameui/MessageBox.h"
 #include "world/LocationMap.h"
 #include "world/MainScene.h"
@@ -113,7 +118,11 @@ std::string BotAngler::Summary() const {
            std::to_string(c.catches) + " catches (" + std::to_string(c.sold) + " sold, " + std::to_string(c.released) +
            " released), " + std::to_string(c.losses) + " lost, " + std::to_string(c.missedStrikes) +
            " missed strikes, " + std::to_string(c.reelIns) + " reeled in unbitten, " + std::to_string(c.messages) +
-           " messages closed";
+           " messages closed" +
+           (questMap >= 0 ? ", " + std::to_string(c.questsDone) + " quest tasks done, " + std::to_string(c.questsFailed) +
+                                " not"
+                          : "") +
+           (c.spins > 0 ? ", " + std::to_string(c.spins) + " wheel spins" : "");
 }
 
 std::string BotAngler::Describe() const {
@@ -257,6 +266,12 @@ void BotAngler::OnSceneChanged(const std::string& scene) {
         tripCasts_ = 0;
         tripCaught_ = false;
         aimOffset_ = 0;
+        questTask_ = -1;
+        if (GameManager* gm = GameManager::Instance();
+            gm && gm->_playerData.CurrentLocationInfo.locationType == PlayerData::CCurrentLocation::Quest) {
+            questTask_ = gm->_playerData.CurrentLocationInfo.taskID;
+            Log::Info("bot: quest task {} of map {}", questTask_ + 1, gm->_playerData.CurrentLocationInfo.questID);
+        }
         Log::Info("bot: arrived at {}", scene);
         Enter(State::Arriving);
         return;
@@ -268,6 +283,13 @@ void BotAngler::OnSceneChanged(const std::string& scene) {
 
 void BotAngler::EndTrip() {
     ++counts.trips;
+    if (GameManager* gm = GameManager::Instance(); gm && questTask_ >= 0) {
+        int quest = gm->_playerData.CurrentLocationInfo.questID;
+        bool done = gm->_playerData.checkIsQuestTaskReached(quest, questTask_);
+        ++(done ? counts.questsDone : counts.questsFailed);
+        Log::Info("bot: quest task {} of map {} {}", questTask_ + 1, quest, done ? "completed" : "not completed");
+        questTask_ = -1;
+    }
     sinceTrip_ = 0;
     Log::Info("bot: trip {} over: {} cast{}, {}; {}", counts.trips, tripCasts_, tripCasts_ == 1 ? "" : "s",
               tripCaught_ ? "a catch" : "no catch", Summary());
@@ -315,6 +337,7 @@ bool BotAngler::FindInterruption() {
         if (!pointer_->busy()) Click("LevelUpPanel", lu->gameObject, "level up! closing the celebration");
         return true;
     }
+    if (HandleSpinner()) return true;
     // Any other window on top that the bot did not open: Esc closes it, as a player would.
     if (EscapeClose* top = EscapeClose::Top()) {
         if (pointer_->holding()) pointer_->LetGo();
@@ -352,10 +375,51 @@ void BotAngler::StepConsent() {
     if (accept && inState_ > 0.5f) Click("AcceptButton", accept, "accepting the privacy policy (first run)");
 }
 
+bool BotAngler::HandleSpinner() {
+    Spinner* wheel = world().FindObjectOfType<Spinner>();
+    if (!wheel) return false;
+    if (pointer_->holding()) pointer_->LetGo();
+    if (pointer_->busy()) return true;
+    if (!wheel->isStartSpinn && wheel->SpinnButton && wheel->SpinnButton->gameObject->activeInHierarchy()) {
+        if (Click("SpinButton", wheel->SpinnButton->gameObject, "the daily prize wheel: spinning it")) ++counts.spins;
+    } else if (wheel->closable()) {
+        std::string prize = wheel->resultText ? wheel->resultText->plainText() : "";
+        Click("SpinnerWindow", wheel->gameObject, ("closing the prize wheel (" + prize + ")").c_str());
+    }
+    return true;
+}
+
+bool BotAngler::StepQuests() {
+    GameManager* gm = GameManager::Instance();
+    if (questMap < 0 || !gm || static_cast<size_t>(questMap) >= gm->gameQuests.size()) return false;
+    if (!gm->_playerData.checkPlayerLicense(questMap)) return false;
+    int task = QuestRules::FirstOpenTask(gm->_playerData, questMap, gm->gameQuests[static_cast<size_t>(questMap)]);
+    if (task < 0) return false;
+    auto* list = world().FindObjectOfType<QuestsUI>();
+    if (!list) {
+        if (GameObject* quests = world().Find("QuestsButton"))
+            if (Click("QuestsButton", quests, "to the quests")) Enter(State::Menu);
+        return true;
+    }
+    if (inState_ < 1.2f) return true;  // the list selects the last task itself after a second
+    if (list->quest_ID != questMap || list->task_ID != task) {
+        if (QuestButton* b = list->ButtonFor(questMap, task))
+            Click("QuestTask", b->gameObject,
+                  ("choosing task " + std::to_string(task + 1) + " of the " + gm->gameQuests[static_cast<size_t>(questMap)].country +
+                   " quest")
+                      .c_str());
+        return true;
+    }
+    if (list->startButton && Interactable(list->startButton->gameObject))
+        if (Click("StartButton", list->startButton->gameObject, "starting the quest task")) Enter(State::Map);
+    return true;
+}
+
 void BotAngler::StepMenu() {
     if (inState_ < 0.7f || pointer_->busy()) return;  // let the menu's panels finish opening
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
+    if (StepQuests()) return;
     auto* details = world().FindObjectOfType<MapLocationDetails>();
     if (details) {
         GameObject* enter = details->buttonEnter ? details->buttonEnter->gameObject : nullptr;
@@ -480,7 +544,9 @@ void BotAngler::StepReady() {
         return;
     }
     if (p->playerMode != MainPlayer::READY_FISHING) return;
-    if (tripCaught_ || tripCasts_ >= castsPerTrip) {
+    // A quest trip lasts as long as its task runs; the tracker's end takes the bot home.
+    QuestInGame* quest = world().FindObjectOfType<QuestInGame>();
+    if (!quest && (tripCaught_ || tripCasts_ >= castsPerTrip)) {
         Enter(State::Leaving);
         return;
     }

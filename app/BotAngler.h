@@ -30,6 +30,9 @@ public:
         int losses = 0;
         int reelIns = 0;
         int messages = 0;
+        int questsDone = 0;
+        int questsFailed = 0;
+        int spins = 0;
     };
 
     enum class State {
@@ -64,6 +67,9 @@ public:
     // Plays as someone on their first trip: only what the hints on screen say (Space to cast,
     // strike and reel, letting go while a warning blinks), never touching the reel settings.
     bool newcomer = false;
+    // A map whose quest the bot plays from the quest list, task after task, instead of
+    // fishing the map's places; -1 none. A quest trip lasts until its task has ended.
+    int questMap = -1;
 
     Counts counts;
 
@@ -96,6 +102,11 @@ private:
     void ClearWindow(GameObject* blocker, GameObject* wanted);
     void StepConsent();
     void StepMenu();
+    // The quest list: the first open task of questMap, then its start; false when the bot
+    // has no quest to play.
+    bool StepQuests();
+    // The prize wheel in front: spin it, wait for the prize, close it.
+    bool HandleSpinner();
     void StepLocation();
     void StepWalking();
     void StepReady();
@@ -150,6 +161,7 @@ private:
     int misses_ = 0;
     bool sawDamage_ = false;  // a damage message came up since the last strike
     int tripCasts_ = 0;
+    int questTask_ = -1;  // the quest task this trip plays, or -1
     std::string clicking_;
     std::string clickWhat_;
 };

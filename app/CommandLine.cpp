@@ -32,6 +32,9 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         ->check(CLI::Range(1, 1000000));
     app.add_flag("--bot-newcomer", botNewcomer,
                  "With --bot: play as a first-time player, only as the hints on screen say");
+    app.add_option("--bot-quest", botQuest,
+                   "With --bot: play the quest of this map (0 is the first) from the quest list, task after task")
+        ->check(CLI::Range(0, 1000));
     CLI::Option* signIn = app.add_option(
         "--sign-in", signInCode,
         "Play with the account of a transfer code from another computer (the profile card shows it); "
@@ -42,8 +45,9 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         exitCode = app.exit(e);
         return false;
     }
-    if ((botTrips > 0 || botNewcomer) && !bot) {
-        std::fprintf(stderr, "lakeside: %s needs --bot\n", botTrips > 0 ? "--bot-trips" : "--bot-newcomer");
+    if ((botTrips > 0 || botNewcomer || botQuest >= 0) && !bot) {
+        const char* which = botTrips > 0 ? "--bot-trips" : botNewcomer ? "--bot-newcomer" : "--bot-quest";
+        std::fprintf(stderr, "lakeside: %s needs --bot\n", which);
         exitCode = 2;
         return false;
     }

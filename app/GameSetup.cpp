@@ -5,6 +5,7 @@
 #include "app/desktop/DemoScene.h"
 #include "fishing/FishingTemplates.h"
 #include "progression/HelpPanel.h"
+#include "progression/PrizePool.h"
 #include "progression/ProgressionTemplates.h"
 #include "world/FirstScene.h"
 #include "world/GameIcons.h"
@@ -77,6 +78,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     try {
         catalogs = CatalogLoader::Load(contentDir_);
         MapGeography::Load(contentDir_);
+        PrizePool::Use(contentDir_, catalogs);
     } catch (const ContentError& e) {
         error = std::string("the game content cannot be used: ") + e.what();
         return false;
@@ -103,6 +105,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
         BotAngler* bot = BotAngler::Spawn(world);
         bot->maxTrips = options.botTrips;
         bot->newcomer = options.botNewcomer;
+        bot->questMap = options.botQuest;
         bot_ = bot;
         Log::Info("bot angler on{}", options.botTrips > 0 ? " for " + std::to_string(options.botTrips) + " trips" : "");
     }

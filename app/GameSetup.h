@@ -31,6 +31,7 @@ public:
         int botTrips = -1;
         // The bot plays as a first-time player, following the hints (--bot-newcomer).
         bool botNewcomer = false;
+        int botQuest = -1;  // with bot: the map whose quest it plays
         // A transfer code to sign in with once the account service is up (--sign-in).
         std::string signInCode;
     };

@@ -199,7 +199,11 @@ void GameManager::BuildSpinner(bool updateTimeStart) {
     if (currentSpinner) world().Destroy(currentSpinner.get());
     currentSpinner = nullptr;
     if (GameObject* canvas = world().Find("Canvas")) currentSpinner = spinnerWindow.Instantiate(&canvas->transform);
-    if (updateTimeStart) _playerData.spinner = _playerData.currentTimeUnix;
+    if (updateTimeStart) {
+        _playerData.spinner = _playerData.currentTimeUnix;
+        // Stored now: quitting before the periodic save must not bring the spin back.
+        _playerData.SavePlayerData();
+    }
 }
 
 void GameManager::MenuShown() {

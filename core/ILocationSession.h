@@ -11,6 +11,7 @@ public:
 
     virtual bool HasAngler() const = 0;
     virtual void SetQuestTimePaused(bool paused) = 0;
+    virtual bool QuestTimePaused() const = 0;
     // A closed message box lets the angler show the next one.
     virtual void ReleaseMessageLock() = 0;
     // A closed level-up panel lets the angler show the other windows again.

@@ -6,7 +6,7 @@
 
 #include "core/GameManager.h"
 #include "fishing/ScriptsHandler.h"
-#include "fishing/ICatchTracker.h"
+#include "core/ICatchTracker.h"
 #include "fishing/MainPlayer.h"
 #include "fishing/Rod.h"
 #include "core/IOnlineReporter.h"

@@ -54,6 +54,7 @@ public:
     void ReleaseOtherWindowsLock() override;
     bool HasAngler() const override;
     void SetQuestTimePaused(bool paused) override { isQuestTimePaused = paused; }
+    bool QuestTimePaused() const override { return isQuestTimePaused; }
 
 private:
     void CollectReferences();

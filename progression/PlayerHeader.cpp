@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/BoostProfile.h"
+#include "progression/QuestInGame.h"
 #include "gameui/FloatingValue.h"
 #include "gameui/UiKit.h"
 
@@ -196,6 +197,10 @@ void PlayerHeader::OfferTracker(const Template& prefab, int locationType, Ref<Ga
 }
 
 void PlayerHeader::ShowQuestPanel() { OfferTracker(QuestPanelPrefab, PlayerData::CCurrentLocation::Quest, questTracker_); }
+void PlayerHeader::loadNewQuest(int questID) { QuestInGame::LoadNewQuest(questID); }
+
+void PlayerHeader::restartQuest() { QuestInGame::RestartQuest(); }
+
 void PlayerHeader::ShowTournamentPanel() {
     OfferTracker(TournamentPanelPrefab, PlayerData::CCurrentLocation::Tournament, tournamentTracker_);
 }

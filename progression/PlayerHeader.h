@@ -55,6 +55,11 @@ public:
     void ShowProfile();
     void OpenPlayerChangeNamePanel();
     void ShowQuestPanel();
+    // The first open task of the quest, in a fresh tracker in this location; nothing when
+    // every task is done (the pending return to the menu then happens).
+    void loadNewQuest(int questID);
+    // The same task again, with a new time and the counts at 0.
+    void restartQuest();
     void ShowTournamentPanel();
     void ShowPrivateTournamentPanel();
 

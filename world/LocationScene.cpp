@@ -19,6 +19,7 @@
 #include "fishing/CatchFishUIList.h"
 #include "fishing/Fish.h"
 #include "gameui/UiKit.h"
+#include "progression/QuestInGame.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -601,6 +602,7 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
     PauseMenu::Attach(canvas, tripType);
     hubObj->SetActive(true);
+    QuestInGame::ShowPanel(world);  // a quest trip's tracker, once the hub knows the angler
 }
 
 }  // namespace lakeside

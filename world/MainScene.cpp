@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "gameui/EscapeClose.h"
+#include "progression/DailyWheelStatus.h"
 #include "progression/PlayerHeader.h"
 #include "gameui/UiKit.h"
 #include "world/MapLocationDetails.h"
@@ -281,6 +282,7 @@ void MainScene::Build(World& world) {
         if (id == MainMenu) {
             BuildStartMenu(&panel->transform, ms);
             AccountStatus::Build(&panel->transform);
+            DailyWheelStatus::Build(&panel->transform);
         } else if (Template t = Template::Find(PanelTemplateName(id))) {
             t.Instantiate(&panel->transform);
         } else {

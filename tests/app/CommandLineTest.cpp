@@ -76,6 +76,10 @@ TEST(CommandLine, KeepsTheOtherOptions) {
     EXPECT_EQ(p.cl.width, 800);
     EXPECT_EQ(p.cl.height, 720);
     EXPECT_FALSE(Parse({"--bot-trips", "3"}).ok) << "needs --bot";
+    EXPECT_FALSE(Parse({"--bot-quest", "0"}).ok) << "needs --bot";
+    Parsed quest = Parse({"--bot", "--bot-quest", "2"});
+    EXPECT_TRUE(quest.ok);
+    EXPECT_EQ(quest.cl.botQuest, 2);
     testing::internal::CaptureStdout();
     Parsed help = Parse({"--help"});
     EXPECT_NE(testing::internal::GetCapturedStdout().find("--sign-in"), std::string::npos);

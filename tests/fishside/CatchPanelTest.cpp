@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "FishScene.h"
-#include "fishing/ICatchTracker.h"
+#include "core/ICatchTracker.h"
 #include "online/ServerManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -217,3 +217,19 @@ TEST_F(BotGame, WithTheCrankControlsItTurnsTheWheel) {
 }
 
 }  // namespace lakeside::test
+
+namespace lakeside::test {
+
+TEST_F(BotGame, WithAQuestChosenItPlaysItsTasksFromTheQuestList) {
+    Start(2);
+    bot->questMap = 0;
+    ASSERT_TRUE(RunUntil([&] { return bot->counts.trips >= 2; }, 2 * 900.f)) << bot->Describe();
+    // The first task (any three fish) is done in any luck; the second (five roach in 15
+    // minutes) is played to its end, won or not, as the dice fall.
+    EXPECT_EQ(bot->counts.questsDone + bot->counts.questsFailed, 2) << "then the next open task";
+    EXPECT_GE(bot->counts.questsDone, 1);
+    EXPECT_TRUE(pd().checkIsQuestTaskReached(0, 0));
+    EXPECT_EQ(pd().checkIsQuestTaskReached(0, 1), bot->counts.questsDone == 2);
+}
+
+}  // namespace lakeside::test

@@ -66,7 +66,7 @@ TEST_F(MainMenuTest, TheDailyWheelWaitsBehindTheConsentQuestionUntilTheMenuStand
     EXPECT_EQ(pd().spinner, pd().currentTimeUnix);
 
     // Once the menu has stood, the wheel opens wherever the time arrives.
-    ui->Click("Canvas/SpinnerWindow/Card/CloseButton");
+    ui->Click("Canvas/SpinnerWindow");  // a wheel with no prize pool closes at once
     Step(2);
     ASSERT_FALSE(Shown("Canvas/SpinnerWindow"));
     pd().currentTimeUnix += 86401;
