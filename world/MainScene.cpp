@@ -254,7 +254,7 @@ void BuildStartMenu(Transform* panel, MainScene* ms) {
     K::MakeButton(c, "ExitButton", "EXIT", {0, 516}, {300, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
 
     // The chooser between the two kinds of tournament, beside the button that toggles it.
-    GameObject* types = K::Panel(panel, "TournamentsTypes", {420, 230}, "", {460, -84});
+    GameObject* types = K::Panel(panel, "TournamentsTypes", {420, 230}, "", {510, -84});
     K::MakeButton(&types->transform, "PublicButton", "TOURNAMENTS", {0, 24}, {380, 80}, go(MainScene::Tournaments),
                   UiKit::ButtonStyle::Primary, A::Top);
     K::MakeButton(&types->transform, "PrivateButton", "PRIVATE_TOURNAMENTS", {0, 24}, {380, 80},

@@ -2,6 +2,7 @@
 
 #include "online/ServerManager.h"
 #include "gameui/MessageBox.h"
+#include "platform/ui/RectTransform.h"
 #include "progression/PlayerHeader.h"
 #include "ScreensHarness.h"
 
@@ -100,6 +101,13 @@ TEST_F(MainMenuTest, PanelsSwitchAfterTheClosingAnimationAndSetTheHeader) {
     ms->ShowContentNotAnim(MainScene::MainMenu);
     ASSERT_TRUE(ui->Click("Canvas/Contents/MainMenu/Buttons/TournamentsButton"));
     ASSERT_TRUE(Shown("Canvas/Contents/MainMenu/TournamentsTypes"));
+    Step();
+    {
+        // It opens beside the menu, covering none of its buttons.
+        Rect chooser = RectTransform::Of(Find("Canvas/Contents/MainMenu/TournamentsTypes"))->screenRect();
+        for (Transform* b : Find("Canvas/Contents/MainMenu/Buttons")->transform.children())
+            EXPECT_FALSE(chooser.Overlaps(RectTransform::Of(b->gameObject)->screenRect())) << b->gameObject->name;
+    }
     ASSERT_TRUE(ui->Click("Canvas/Contents/MainMenu/TournamentsTypes/PrivateButton"));
     StepSeconds(0.6f);
     EXPECT_TRUE(Shown("Canvas/Contents/TournamentsPrivate"));
