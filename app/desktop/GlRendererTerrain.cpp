@@ -80,12 +80,9 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
     gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
     if (m.doubleSided) gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(g.vao);
-    for (const Pick& pk : picks) {
-        gl::DrawElements(GL_TRIANGLES, GLsizei(pk.range->count), GL_UNSIGNED_INT,
-                         reinterpret_cast<void*>(uintptr_t(pk.range->first) * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-        stats_.triangles += int(pk.range->count / 3);
-    }
+    // The chunks in view, near first, in one draw.
+    for (const Pick& pk : picks) QueueRange(pk.range->first, pk.range->count);
+    MultiDraw();
     if (m.doubleSided) gl::Enable(GL_CULL_FACE);
 }
 
@@ -111,11 +108,20 @@ void GlRenderer::DrawBedUnderWater(World& world, const Camera& cam, const Frame&
         }
     waterHi.y += 2.f;  // wave crests
     std::vector<std::pair<Vector3, float>> wet;
+    auto addIfWet = [&](const Vector3& c, float r, const Vector3& lo) {
+        if (glm::length(glm::clamp(c, lo, waterHi) - c) <= r) wet.emplace_back(c, r);
+    };
+    // A patch wholly under the surface counts too: it may still reach below the bed.
+    const Vector3 underLo(waterLo.x, -1e30f, waterLo.z);
     for (auto& d : opaque) {
         if (!d.mesh) continue;
-        const Vector3 c = Vector3(d.model * Vector4(d.mesh->centre, 1));
-        const float r = d.mesh->radius * d.scale;
-        if (glm::length(glm::clamp(c, waterLo, waterHi) - c) <= r) wet.emplace_back(c, r);
+        if (d.mesh->clusters.empty()) {
+            addIfWet(Vector3(d.model * Vector4(d.mesh->centre, 1)), d.mesh->radius * d.scale, waterLo);
+            continue;
+        }
+        // A mesh ringing the lake reaches the water only in some of its patches (reeds, not trees).
+        for (const MeshClusters::Cluster& c : d.mesh->clusters)
+            addIfWet(Vector3(d.model * Vector4((c.lo + c.hi) * 0.5f, 1)), glm::length(c.hi - c.lo) * 0.5f * d.scale, underLo);
     }
     if (!wet.empty()) {
         gl::UseProgram(depthProgram_);
