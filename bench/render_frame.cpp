@@ -78,6 +78,8 @@ struct Figures {
     double wallMs = -1;
     double cpuMs = 0;
     double mainMs = 0;  // the game's own thread: our code, vertex work and binning, the swap
+    int drawCalls = 0;  // of the world in the last timed frame
+    int triangles = 0;
 };
 
 // A location of the game: its map number and the weather of the trip.
@@ -151,7 +153,7 @@ Figures MedianFrame(const std::string& scene, int frames, Trip trip = {}) {
         std::sort(ms.begin(), ms.end());
         std::sort(cpu.begin(), cpu.end());
         std::sort(main.begin(), main.end());
-        out = {ms[ms.size() / 2], cpu[cpu.size() / 2], main[main.size() / 2]};
+        out = {ms[ms.size() / 2], cpu[cpu.size() / 2], main[main.size() / 2], backend.drawCalls(), backend.triangles()};
     }
     if (game) setup.Shutdown();
     std::error_code ec;
@@ -172,8 +174,11 @@ void BM_RenderFrame(benchmark::State& state, std::string scene, Trip trip) {
     state.counters["median_ms"] = f.wallMs;
     state.counters["cpu_ms"] = f.cpuMs;
     state.counters["main_thread_ms"] = f.mainMs;
-    std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread)\n",
-                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs);
+    state.counters["draw_calls"] = f.drawCalls;
+    state.counters["triangles"] = f.triangles;
+    std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread; "
+                "%d draws, %d triangles)\n",
+                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs, f.drawCalls, f.triangles);
 }
 
 }  // namespace

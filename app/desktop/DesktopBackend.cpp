@@ -392,6 +392,7 @@ void DesktopBackend::StepAndDraw(float dt) {
 }
 
 int DesktopBackend::drawCalls() const { return impl_->renderer.stats().drawCalls; }
+int DesktopBackend::triangles() const { return impl_->renderer.stats().triangles; }
 
 bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {
     PngImage img;

@@ -46,6 +46,7 @@ public:
     // Saves what the last frame drew as a PNG.
     bool SaveScreenshot(const std::string& path, std::string& error);
     int drawCalls() const;
+    int triangles() const;  // of the world, in the last frame
 
 private:
     struct Impl;
