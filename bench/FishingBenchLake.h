@@ -61,6 +61,10 @@ inline Catalogs BenchCatalog(bool withFish) {
     return c;
 }
 
+// One timed step, kept out of line so a profiler can count the timed steps alone
+// (valgrind --tool=callgrind --toggle-collect='lakeside::bench::TimedStep*').
+[[gnu::noinline]] inline void TimedStep(World& world) { world.Step(0.02f); }
+
 // A small location with the angler at the water's edge and the rig cast out onto the water; with
 // `withFish` the catalog has a species a bite can hook and the bite panels are up.
 struct FishingBenchLake {

@@ -33,7 +33,7 @@ void BM_FixedStepWithAHookedFish(benchmark::State& state) {
     }
     int lost = 0;
     for (auto _ : state) {
-        lake.world->Step(0.02f);  // one fixed step per frame
+        bench::TimedStep(*lake.world);  // one fixed step per frame
         if (!rod->fish) ++lost;
     }
     // Every timed step has to be a step of the fight.

@@ -15,7 +15,7 @@ void BM_FixedStepWithTheRigOnTheWater(benchmark::State& state) {
         state.SkipWithError("the cast did not land");
         return;
     }
-    for (auto _ : state) lake.world->Step(0.02f);  // one fixed step per frame
+    for (auto _ : state) bench::TimedStep(*lake.world);  // one fixed step per frame
 }
 BENCHMARK(BM_FixedStepWithTheRigOnTheWater)->Unit(benchmark::kMicrosecond);
 

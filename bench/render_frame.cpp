@@ -1,6 +1,7 @@
 // Median frame time of the window at 1280x720, timed as the game runs a frame (events, step,
 // draw, buffer swap): the main menu, an empty location-sized scene (terrain, water, sky, fog,
-// a camera) and the demo lake with its props and panel. Also prints the CPU time a frame costs
+// a camera), the demo lake with its props and panel, and the first real location (Poland) as a
+// trip finds it, with its vegetation, the angler and the panels, in clear weather and in rain. Also prints the CPU time a frame costs
 // over all threads (the software renderer's workers included), which a busy machine disturbs
 // less than the wall clock. Needs a display (run under xvfb-run on a machine without one).
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@
 #include "app/GameSetup.h"
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/DesktopBackend.h"
+#include "core/GameManager.h"
+#include "core/PlayerData.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -75,16 +78,24 @@ struct Figures {
     double wallMs = -1;
     double cpuMs = 0;
     double mainMs = 0;  // the game's own thread: our code, vertex work and binning, the swap
+    int drawCalls = 0;  // of the world in the last timed frame
+    int triangles = 0;
 };
 
-Figures MedianFrame(const std::string& scene, int frames) {
+// A location of the game: its map number and the weather of the trip.
+struct Trip {
+    int map = -1;
+    PlayerData::CCurrentLocation::WeatherType weather = PlayerData::CCurrentLocation::Clear;
+};
+
+Figures MedianFrame(const std::string& scene, int frames, Trip trip = {}) {
     World world;
     // The main menu comes with the game's setup, in a throw-away data folder.
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("lakeside-render-bench-" + std::to_string(getpid()));
     GameSetup setup;
     std::string error;
-    const bool game = scene == "MainScene";
+    const bool game = scene == "MainScene" || trip.map >= 0;
     if (game) {
         GameSetup::Options options;
         options.dataDir = data.string();
@@ -107,8 +118,23 @@ Figures MedianFrame(const std::string& scene, int frames) {
             std::fprintf(stderr, "render bench: %s\n", error.c_str());
             return {};
         }
-        world.LoadScene(scene);
-        for (int i = 0; i < 30; ++i) backend.StepAndDraw(1.f / 60.f);  // uploads, panel animations, warm-up
+        if (trip.map >= 0) {
+            GameManager* gm = GameManager::Instance();
+            if (!gm || size_t(trip.map) >= gm->locationsData.size()) {
+                std::fprintf(stderr, "render bench: no location %d\n", trip.map);
+                return {};
+            }
+            auto& at = gm->_playerData.CurrentLocationInfo;
+            at.mapID = trip.map;
+            at.locationType = PlayerData::CCurrentLocation::Normal;
+            at.weatherType = trip.weather;
+            at.dayType = PlayerData::CCurrentLocation::Noon;
+            world.LoadScene(gm->locationsData[size_t(trip.map)].sceneName);
+        } else {
+            world.LoadScene(scene);
+        }
+        // Uploads, panel animations and the location's fade-in, then the angler stands still.
+        for (int i = 0; i < (trip.map >= 0 ? 120 : 30); ++i) backend.StepAndDraw(1.f / 60.f);
         std::vector<double> ms, cpu, main;
         for (int i = 0; i < frames; ++i) {
             auto t0 = std::chrono::steady_clock::now();
@@ -127,7 +153,7 @@ Figures MedianFrame(const std::string& scene, int frames) {
         std::sort(ms.begin(), ms.end());
         std::sort(cpu.begin(), cpu.end());
         std::sort(main.begin(), main.end());
-        out = {ms[ms.size() / 2], cpu[cpu.size() / 2], main[main.size() / 2]};
+        out = {ms[ms.size() / 2], cpu[cpu.size() / 2], main[main.size() / 2], backend.drawCalls(), backend.triangles()};
     }
     if (game) setup.Shutdown();
     std::error_code ec;
@@ -135,10 +161,10 @@ Figures MedianFrame(const std::string& scene, int frames) {
     return out;
 }
 
-void BM_RenderFrame(benchmark::State& state, std::string scene) {
+void BM_RenderFrame(benchmark::State& state, std::string scene, Trip trip) {
     Figures f;
     for (auto _ : state) {
-        f = MedianFrame(scene, 240);
+        f = MedianFrame(scene, 240, trip);
         if (f.wallMs < 0) {
             state.SkipWithError("no window");
             return;
@@ -148,8 +174,11 @@ void BM_RenderFrame(benchmark::State& state, std::string scene) {
     state.counters["median_ms"] = f.wallMs;
     state.counters["cpu_ms"] = f.cpuMs;
     state.counters["main_thread_ms"] = f.mainMs;
-    std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread)\n",
-                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs);
+    state.counters["draw_calls"] = f.drawCalls;
+    state.counters["triangles"] = f.triangles;
+    std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread; "
+                "%d draws, %d triangles)\n",
+                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs, f.drawCalls, f.triangles);
 }
 
 }  // namespace
@@ -160,10 +189,21 @@ int main(int argc, char** argv) {
         std::printf("render bench skipped: %s\n", why.c_str());
         return 0;
     }
-    const std::pair<const char*, std::string> scenes[] = {
-        {"render/main_menu", "MainScene"}, {"render/empty_location", "EmptyLocation"}, {"render/demo_lake", DemoScene::kLake}};
-    for (const auto& [name, scene] : scenes)
-        benchmark::RegisterBenchmark(name, BM_RenderFrame, scene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    using W = PlayerData::CCurrentLocation;
+    const struct {
+        const char* name;
+        std::string scene;
+        Trip trip;
+    } scenes[] = {{"render/main_menu", "MainScene", {}},
+                  {"render/empty_location", "EmptyLocation", {}},
+                  {"render/demo_lake", DemoScene::kLake, {}},
+                  {"render/poland_clear", "poland_clear", {0, W::Clear}},
+                  {"render/poland_rain", "poland_rain", {0, W::CloudyRain}}};
+    for (const auto& s : scenes)
+        benchmark::RegisterBenchmark(s.name, BM_RenderFrame, s.scene, s.trip)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

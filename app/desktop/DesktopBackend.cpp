@@ -394,6 +394,7 @@ void DesktopBackend::StepAndDraw(float dt) {
 int DesktopBackend::drawCalls() const { return impl_->renderer.stats().drawCalls; }
 void DesktopBackend::RecordTextInk(bool on) { impl_->painter.RecordTextInk(on); }
 const std::vector<UiTextInk>& DesktopBackend::textInk() const { return impl_->painter.textInk(); }
+int DesktopBackend::triangles() const { return impl_->renderer.stats().triangles; }
 
 bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {
     PngImage img;

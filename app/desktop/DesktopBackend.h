@@ -52,6 +52,7 @@ public:
     // Where the texts' letters went in the last frame (when recording: layout tests).
     void RecordTextInk(bool on);
     const std::vector<UiTextInk>& textInk() const;
+    int triangles() const;  // of the world, in the last frame
 
 private:
     struct Impl;

@@ -154,6 +154,8 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     f.camForward = cam.transform->forward();
     f.seconds = seconds;
     f.farClip = cam.farClipPlane;
+    f.width = width;
+    f.height = height;
     f.sunDir = f.settings.SunDirection();
     // The sun is the chosen light; any other directional light (a thunder flash) brightens
     // the scene as extra ambient light.

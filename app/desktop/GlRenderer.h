@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/desktop/MeshClusters.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Material.h"
 
@@ -61,6 +62,7 @@ private:
         std::weak_ptr<const Mesh> owner;
         Vector3 centre{0};
         float radius = 0;
+        std::vector<MeshClusters::Cluster> clusters;  // a large mesh's patches; empty: drawn whole
     };
     // A grid drawn chunk by chunk at a level of detail chosen by distance (terrain, water).
     struct GpuGrid;
@@ -94,6 +96,10 @@ private:
     void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
                   const std::vector<Matrix4>* bones);
+    // Queues an index range for MultiDraw, joined to the last one where they meet.
+    void QueueRange(uint32_t first, uint32_t count);
+    // Draws the queued ranges of the bound vertex array in one call and empties the queue.
+    void MultiDraw();
     void DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive);
     void RenderIcon(const IconRecipe& r, unsigned texture);
 
@@ -123,6 +129,9 @@ private:
     size_t dynCapacity_ = 0;
     unsigned whiteTexture_ = 0;
     Stats stats_;
+    // The index ranges of one multi-draw, kept to spare an allocation per draw.
+    std::vector<int> drawCounts_;
+    std::vector<const void*> drawOffsets_;
     bool ready_ = false;
 };
 

@@ -46,10 +46,46 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
                              glm::value_ptr((*bones)[0]));
     if (m.doubleSided) gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(gm.vao);
-    gl::DrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (gm.clusters.empty()) {
+        gl::DrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += gm.indexCount / 3;
+    } else {
+        // Only the patches in view, in one draw.
+        const Planes planes(f.viewProj);
+        const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
+                                                glm::dot(Vector3(model[1]), Vector3(model[1])),
+                                                glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+        for (const MeshClusters::Cluster& c : gm.clusters) {
+            const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
+            if (planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * scale)) QueueRange(c.first, c.count);
+        }
+        MultiDraw();
+    }
     if (m.doubleSided) gl::Enable(GL_CULL_FACE);
-    ++stats_.drawCalls;
-    stats_.triangles += gm.indexCount / 3;
+}
+
+void GlRenderer::QueueRange(uint32_t first, uint32_t count) {
+    const void* at = reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint32_t));
+    if (!drawCounts_.empty() &&
+        reinterpret_cast<uintptr_t>(drawOffsets_.back()) + uintptr_t(drawCounts_.back()) * sizeof(uint32_t) ==
+            reinterpret_cast<uintptr_t>(at)) {
+        drawCounts_.back() += int(count);
+    } else {
+        drawCounts_.push_back(int(count));
+        drawOffsets_.push_back(at);
+    }
+    stats_.triangles += int(count / 3);
+}
+
+void GlRenderer::MultiDraw() {
+    if (!drawCounts_.empty()) {
+        gl::MultiDrawElements(GL_TRIANGLES, drawCounts_.data(), GL_UNSIGNED_INT, drawOffsets_.data(),
+                              GLsizei(drawCounts_.size()));
+        ++stats_.drawCalls;
+    }
+    drawCounts_.clear();
+    drawOffsets_.clear();
 }
 
 void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, const Planes& planes,

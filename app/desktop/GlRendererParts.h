@@ -135,6 +135,7 @@ struct GlRenderer::Frame {
     RenderSettings settings;
     float seconds = 0;
     float farClip = 1000;
+    int width = 0, height = 0;  // of the viewport, in pixels
     int fogMode = 0;
     float glint = 1;
     uint64_t stamp = 0;

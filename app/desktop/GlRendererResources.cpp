@@ -73,9 +73,13 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     gl::BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
     SetupLayout(skin);
+    // A large still mesh goes up patch by patch, so only the patches in view are drawn.
+    MeshClusters patches = skin ? MeshClusters{} : MeshClusters::Build(*mesh);
+    const std::vector<uint32_t>& indices = patches.clusters.empty() ? mesh->indices : patches.indices;
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->indices.size() * sizeof(uint32_t), mesh->indices.data(), GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
     gl::BindVertexArray(0);
+    gm.clusters = std::move(patches.clusters);
     gm.indexCount = int(mesh->indices.size());
     gm.version = mesh->version();
     gm.owner = mesh;
@@ -87,9 +91,11 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
 
 GlRenderer::GpuGrid* GlRenderer::TerrainGrid(const Terrain& t) {
     std::shared_ptr<const Mesh> full = t.MeshForStep(1);
-    if (!full || full->indices.empty() || !full->Valid()) return nullptr;
+    if (!full || full->indices.empty()) return nullptr;
     auto& slot = terrains_[full->id()];
     if (slot && !slot->owner.expired()) return slot.get();
+    // Checked once, when the grid is made, not on every frame it is drawn.
+    if (!full->Valid()) return nullptr;
     if (slot) slot->Release();
     slot = std::make_unique<GpuGrid>();
     const int rx = std::max(2, t.resolutionX()), rz = std::max(2, t.resolutionZ());

@@ -1,5 +1,7 @@
 #include "app/desktop/GlRendererParts.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -80,12 +82,9 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
     gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
     if (m.doubleSided) gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(g.vao);
-    for (const Pick& pk : picks) {
-        gl::DrawElements(GL_TRIANGLES, GLsizei(pk.range->count), GL_UNSIGNED_INT,
-                         reinterpret_cast<void*>(uintptr_t(pk.range->first) * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-        stats_.triangles += int(pk.range->count / 3);
-    }
+    // The chunks in view, near first, in one draw.
+    for (const Pick& pk : picks) QueueRange(pk.range->first, pk.range->count);
+    MultiDraw();
     if (m.doubleSided) gl::Enable(GL_CULL_FACE);
 }
 
@@ -111,13 +110,54 @@ void GlRenderer::DrawBedUnderWater(World& world, const Camera& cam, const Frame&
         }
     waterHi.y += 2.f;  // wave crests
     std::vector<std::pair<Vector3, float>> wet;
+    auto addIfWet = [&](const Vector3& c, float r, const Vector3& lo) {
+        if (glm::length(glm::clamp(c, lo, waterHi) - c) <= r) wet.emplace_back(c, r);
+    };
+    // A patch wholly under the surface counts too: it may still reach below the bed.
+    const Vector3 underLo(waterLo.x, -1e30f, waterLo.z);
     for (auto& d : opaque) {
         if (!d.mesh) continue;
-        const Vector3 c = Vector3(d.model * Vector4(d.mesh->centre, 1));
-        const float r = d.mesh->radius * d.scale;
-        if (glm::length(glm::clamp(c, waterLo, waterHi) - c) <= r) wet.emplace_back(c, r);
+        if (d.mesh->clusters.empty()) {
+            addIfWet(Vector3(d.model * Vector4(d.mesh->centre, 1)), d.mesh->radius * d.scale, waterLo);
+            continue;
+        }
+        // A mesh ringing the lake reaches the water only in some of its patches (reeds, not trees).
+        for (const MeshClusters::Cluster& c : d.mesh->clusters)
+            addIfWet(Vector3(d.model * Vector4((c.lo + c.hi) * 0.5f, 1)), glm::length(c.hi - c.lo) * 0.5f * d.scale, underLo);
     }
-    if (!wet.empty()) {
+    // The bed's depth matters only under what reaches into the water: the rest of the ground is
+    // shaded later over its own depth, and the water sheet hides the bed elsewhere. So the pass
+    // is held to the part of the screen those things cover.
+    int box[4] = {f.width, f.height, 0, 0};  // x0, y0, x1, y1 in pixels from the bottom left
+    for (auto& [c, r] : wet) {
+        bool behind = false;
+        for (int k = 0; k < 8 && !behind; ++k) {
+            const Vector3 corner = c + Vector3(k & 1 ? r : -r, k & 2 ? r : -r, k & 4 ? r : -r);
+            const Vector4 clip = f.viewProj * Vector4(corner, 1);
+            if (clip.w <= 1e-3f) {
+                behind = true;  // a corner behind the eye: the projection says nothing, take it all
+                break;
+            }
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * float(f.width), y = (clip.y / clip.w * 0.5f + 0.5f) * float(f.height);
+            box[0] = std::min(box[0], int(std::floor(std::max(x, -1.f))) - 1);
+            box[1] = std::min(box[1], int(std::floor(std::max(y, -1.f))) - 1);
+            box[2] = std::max(box[2], int(std::ceil(std::min(x, float(f.width) + 1))) + 1);
+            box[3] = std::max(box[3], int(std::ceil(std::min(y, float(f.height) + 1))) + 1);
+        }
+        if (behind) {
+            box[0] = box[1] = 0;
+            box[2] = f.width;
+            box[3] = f.height;
+            break;
+        }
+    }
+    box[0] = std::max(box[0], 0);
+    box[1] = std::max(box[1], 0);
+    box[2] = std::min(box[2], f.width);
+    box[3] = std::min(box[3], f.height);
+    if (!wet.empty() && box[2] > box[0] && box[3] > box[1]) {
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
         gl::UseProgram(depthProgram_);
         current_ = nullptr;
         gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -151,6 +191,7 @@ void GlRenderer::DrawBedUnderWater(World& world, const Camera& cam, const Frame&
         }
         gl::Disable(GL_POLYGON_OFFSET_FILL);
         gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::Disable(GL_SCISSOR_TEST);
     }
 }
 

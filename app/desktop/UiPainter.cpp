@@ -81,6 +81,34 @@ struct Hasher {
     }
 };
 
+// The screen tiles the lists' triangles reach: each command's vertices, inside its clip.
+std::vector<ScreenCover::Rect> CoverOf(const ImDrawData& dd, int w, int h) {
+    ScreenCover cover(w, h);
+    const float L = dd.DisplayPos.x, T = dd.DisplayPos.y;
+    for (int n = 0; n < dd.CmdListsCount; ++n) {
+        const ImDrawList* list = dd.CmdLists[n];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                const size_t at = cmd.IdxOffset + i;
+                if (at >= size_t(list->IdxBuffer.Size)) break;
+                const size_t v = cmd.VtxOffset + list->IdxBuffer[int(at)];
+                if (v >= size_t(list->VtxBuffer.Size)) continue;
+                const ImVec2 p = list->VtxBuffer[int(v)].pos;
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+            // A pixel whose centre a triangle covers lies inside its bounds; one more for rounding.
+            cover.Add(std::max(x0, cmd.ClipRect.x) - L - 1, std::max(y0, cmd.ClipRect.y) - T - 1,
+                      std::min(x1, cmd.ClipRect.z) - L + 1, std::min(y1, cmd.ClipRect.w) - T + 1);
+        }
+    }
+    return cover.Rects();
+}
+
 uint64_t HashDrawData(const ImDrawData& dd, int w, int h) {
     Hasher x;
     x.Mix(uint64_t(w) << 32 | uint32_t(h));
@@ -637,6 +665,7 @@ void UiPainter::EndFrame() {
         gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(prevFbo));
         cachedHash_ = hash;
         cacheValid_ = true;
+        cacheCover_ = CoverOf(*dd, width_, height_);
         Composite();
         return;
     }
@@ -680,7 +709,13 @@ void UiPainter::Composite() {
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, cacheTexture_);
     gl::BindVertexArray(blitVao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    // Only where the picture holds anything; elsewhere it is clear and would change nothing.
+    gl::Enable(GL_SCISSOR_TEST);
+    for (const ScreenCover::Rect& r : cacheCover_) {
+        gl::Scissor(r.x0, height_ - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);
 }

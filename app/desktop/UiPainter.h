@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/ScreenCover.h"
+#include <vector>
+
 #include "platform/ui/UiDrawItem.h"
 
 struct ImFont;
@@ -68,6 +71,8 @@ private:
     int cacheW_ = 0, cacheH_ = 0;
     uint64_t lastHash_ = 0, cachedHash_ = 0;
     bool cacheValid_ = false;
+    // Where the cached picture holds anything: the only part of the screen laid over.
+    std::vector<ScreenCover::Rect> cacheCover_;
     std::string fontPath_;
     std::map<std::string, unsigned> pictures_;  // 0: not a painted picture
     uint64_t pictureRevision_ = 0, preparedRevision_ = 0;

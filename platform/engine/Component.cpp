@@ -9,10 +9,6 @@ World& Component::world() const { return gameObject->world(); }
 
 const std::string& Component::tag() const { return gameObject->tag; }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !pendingDestroy_ && gameObject && gameObject->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

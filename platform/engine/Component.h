@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/ComponentType.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -34,11 +35,17 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
     const std::string& tag() const;
     World& world() const;
     // Rises with every component added to the world; look-ups list components in this order.
     uint64_t creationOrder() const { return creationOrder_; }
+    // Whether this component is a T (what a dynamic_cast would say, asked once per concrete type).
+    template <class T>
+    bool Is() const {
+        if (typeId_ == 0) return dynamic_cast<const T*>(this) != nullptr;
+        return ComponentType::Is<T>(typeId_, [this] { return dynamic_cast<const T*>(this) != nullptr; });
+    }
 
     template <class T>
     T* GetComponent() const;
@@ -79,6 +86,9 @@ private:
     bool pendingDestroy_ = false;
     size_t registryIndex_ = 0;
     uint64_t creationOrder_ = 0;
+    uint32_t typeId_ = 0;                            // ComponentType::Id of the concrete type
+    uint8_t phases_ = ComponentType::kAllPhases;     // the steps it overrides
+    size_t phaseSlots_[3] = {0, 0, 0};               // where it sits in the world's step lists
 };
 
 // Scripts read better as behaviours; the two are one thing here.
@@ -86,5 +96,5 @@ using Behaviour = Component;
 
 }  // namespace lakeside
 
-// GameObject completes the template members declared above.
+// GameObject completes the template and inline members declared above.
 #include "platform/engine/GameObject.h"

@@ -30,10 +30,7 @@ public:
     // The component as a T, for a member of the list of T.
     template <class T>
     static T* As(Component* c) {
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(c);
-        else
-            return dynamic_cast<T*>(c);
+        return ComponentType::Cast<T>(c);
     }
 
 private:
@@ -45,7 +42,7 @@ private:
 
     template <class T>
     static bool Matches(const Component* c) {
-        return dynamic_cast<const T*>(c) != nullptr;
+        return c->Is<T>();
     }
 
     std::unordered_map<std::type_index, List>::iterator Make(std::type_index type, Matcher matches,

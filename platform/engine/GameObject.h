@@ -35,6 +35,8 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->typeId_ = ComponentType::Id<T>();
+        raw->phases_ = ComponentType::PhasesOf<T, Component>();
         Attach(std::move(owned));
         return raw;
     }
@@ -42,16 +44,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (!c->pendingDestroy_)
-                if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (!c->pendingDestroy_ && c->template Is<T>()) return ComponentType::Cast<T>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!c->pendingDestroy_)
-                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (!c->pendingDestroy_ && c->template Is<T>()) out.push_back(ComponentType::Cast<T>(c.get()));
         return out;
     }
     // Depth first in sibling order, this object first; inactive children are skipped
@@ -102,6 +102,10 @@ private:
     uint64_t creationOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !pendingDestroy_ && gameObject && gameObject->activeInHierarchy();
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -90,13 +91,45 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
+namespace {
+uint64_t g_poseVersion = 0;
+
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+}  // namespace
+
+const Transform::WorldPose& Transform::Pose() const {
+    const WorldPose* up = parent_ ? &parent_->Pose() : nullptr;
+    const uint64_t upVersion = up ? up->version : 0;
+    WorldPose& p = pose_;
+    // Bitwise, so a value that did not change (NaN included) never recomputes and one that
+    // did (even -0 to +0) always does.
+    if (p.version != 0 && p.parent == parent_ && p.parentVersion == upVersion &&
+        SameBits(&p.position, &localPosition, sizeof localPosition) &&
+        SameBits(&p.localRotation, &localRotation, sizeof localRotation) &&
+        SameBits(&p.localScale, &localScale, sizeof localScale))
+        return p;
     Matrix4 local = glm::translate(Matrix4(1.f), localPosition) * glm::mat4_cast(localRotation) *
                     glm::scale(Matrix4(1.f), localScale);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    p.matrix = up ? up->matrix * local : local;
+    p.rotation = up ? up->rotation * localRotation : localRotation;
+    p.scale = up ? up->scale * localScale : localScale;
+    p.position = localPosition;
+    p.localRotation = localRotation;
+    p.localScale = localScale;
+    p.parent = parent_;
+    p.parentVersion = upVersion;
+    p.version = ++g_poseVersion;
+    return p;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    const WorldPose& p = Pose();
+    if (p.inverseVersion != p.version) {
+        pose_.inverse = glm::inverse(p.matrix);
+        pose_.inverseVersion = p.version;
+    }
+    return pose_.inverse;
+}
 
 Vector3 Transform::position() const {
     return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition, 1.f)) : localPosition;
@@ -106,17 +139,13 @@ void Transform::SetPosition(const Vector3& world) {
     localPosition = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.f)) : world;
 }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->Pose().rotation * localRotation : localRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->Pose().scale * localScale : localScale; }
 
 Vector3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(EulerDegrees(d)); }

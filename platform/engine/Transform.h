@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,8 @@ class GameObject;
 
 // Position, rotation and scale relative to the parent, plus the ordered children
 // (the sibling order is what lists and panels draw in).
+// The world pose is cached: a look-up recomputes it only when this transform's local values
+// or an ancestor's pose changed since the last one, so a still branch costs a few compares.
 class Transform {
 public:
     explicit Transform(GameObject* owner) : gameObject(owner) {}
@@ -38,7 +41,7 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
-    Matrix4 localToWorldMatrix() const;
+    Matrix4 localToWorldMatrix() const { return Pose().matrix; }
     Matrix4 worldToLocalMatrix() const;
 
     Vector3 position() const;
@@ -69,8 +72,28 @@ private:
     friend class World;
     void DetachFromParent();
 
+    // The world pose as of `version`; valid while the local values and the parent's version
+    // are the ones it was made from. Versions come from one counter shared by every transform,
+    // so a matching version always means the same computation.
+    struct WorldPose {
+        Matrix4 matrix{1.f};
+        Matrix4 inverse{1.f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        uint64_t version = 0;         // 0: never computed
+        uint64_t inverseVersion = 0;  // the version `inverse` was made for
+        // What it was made from.
+        Vector3 position{0, 0, 0};
+        Quaternion localRotation{1, 0, 0, 0};
+        Vector3 localScale{1, 1, 1};
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+    };
+    const WorldPose& Pose() const;
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldPose pose_;
 };
 
 }  // namespace lakeside

@@ -59,12 +59,22 @@ void World::Register(Component* c) {
     c->registryIndex_ = components_.size();
     c->creationOrder_ = ++nextComponentOrder_;
     components_.push_back(c);
+    for (int phase = 0; phase < 3; ++phase)
+        if (c->phases_ & (1 << phase)) {
+            c->phaseSlots_[phase] = runners_[phase].size();
+            runners_[phase].push_back(c);
+        }
     registry_.Added(c);
 }
 
 void World::Unregister(Component* c) {
     if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
         components_[c->registryIndex_] = nullptr;
+        for (int phase = 0; phase < 3; ++phase) {
+            auto& list = runners_[phase];
+            if ((c->phases_ & (1 << phase)) && c->phaseSlots_[phase] < list.size() && list[c->phaseSlots_[phase]] == c)
+                list[c->phaseSlots_[phase]] = nullptr;
+        }
         compactNeeded_ = true;
         registry_.Removed(c);
     }
@@ -88,11 +98,12 @@ void World::RunStarts() {
 }
 
 template <class Fn>
-void World::ForEachRunning(Fn&& fn) {
+void World::ForEachRunning(int phase, Fn&& fn) {
     // Components added during the pass wait for the next pass.
-    size_t n = components_.size();
+    const auto& list = runners_[phase];
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         fn(c);
     }
@@ -221,6 +232,11 @@ void World::FlushDestroys() {
     if (compactNeeded_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+        for (int phase = 0; phase < 3; ++phase) {
+            auto& list = runners_[phase];
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (size_t i = 0; i < list.size(); ++i) list[i]->phaseSlots_[phase] = i;
+        }
         compactNeeded_ = false;
     }
 }
@@ -271,7 +287,7 @@ void World::Step(float frameSeconds) {
         clock.fixedTime += step;
         clock.inFixedStep = true;
         RunStarts();
-        ForEachRunning([](Component* c) { Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); }); });
+        ForEachRunning(0, [](Component* c) { Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); }); });
         for (auto& s : systems_) s->FixedStep(*this, clock.fixedDeltaTime);
         scheduler.RunFixedStep();
         clock.inFixedStep = false;
@@ -279,10 +295,10 @@ void World::Step(float frameSeconds) {
 
     RunStarts();
     for (auto& s : systems_) s->BeforeUpdate(*this);
-    ForEachRunning([](Component* c) { Guarded("Update", c, [c] { c->Update(); }); });
+    ForEachRunning(1, [](Component* c) { Guarded("Update", c, [c] { c->Update(); }); });
     scheduler.RunDue();
     RunStarts();
-    ForEachRunning([](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });
+    ForEachRunning(2, [](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });
     for (auto& s : systems_) s->EndFrame(*this);
 
     FlushDestroys();

@@ -77,13 +77,24 @@ public:
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         systems_.push_back(std::move(system));
+        systemCache_.clear();
         return raw;
     }
     template <class T>
     T* GetSystem() const {
+        // Asked many times a step (input, audio, physics): the answer is kept per type until
+        // the next system comes.
+        static const char key = 0;
+        for (const auto& [k, system] : systemCache_)
+            if (k == &key) return static_cast<T*>(system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* p = dynamic_cast<T*>(s.get())) return p;
-        return nullptr;
+            if (auto* p = dynamic_cast<T*>(s.get())) {
+                found = p;
+                break;
+            }
+        systemCache_.emplace_back(&key, found);
+        return found;
     }
 
     void Quit() { quitRequested_ = true; }
@@ -98,7 +109,7 @@ private:
     void QueueStart(Component* c);
     void RunStarts();
     template <class Fn>
-    void ForEachRunning(Fn&& fn);
+    void ForEachRunning(int phase, Fn&& fn);
     void FlushDestroys();
     void DestroyNow(GameObject* obj);
     void MarkForDestroy(GameObject* obj);
@@ -110,6 +121,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // slots nulled on destruction, compacted after
+    // The components that override FixedUpdate, Update and LateUpdate, in the same order and
+    // kept the same way, so a step visits only those.
+    std::vector<Component*> runners_[3];
     mutable ComponentRegistry registry_;     // the same components by type
     uint64_t nextObjectOrder_ = 0;
     uint64_t nextComponentOrder_ = 0;
@@ -119,6 +133,7 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    mutable std::vector<std::pair<const void*, void*>> systemCache_;  // per type: its system or none
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool compactNeeded_ = false;

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace lakeside {
+
+struct Mesh;
+
+// A large mesh cut into patches of ground, so the renderer draws only the patches in view: a
+// location's trees, reeds or rocks are one mesh ringing the whole lake, and the camera sees a
+// part of it. The triangles are reordered patch by patch (their order inside a patch kept), so
+// the patches in view still go to the GPU in one draw.
+struct MeshClusters {
+    struct Cluster {
+        Vector3 lo{0}, hi{0};  // bounds in the mesh's space
+        uint32_t first = 0;    // in indices
+        uint32_t count = 0;
+    };
+    std::vector<uint32_t> indices;
+    std::vector<Cluster> clusters;  // empty: the mesh is small enough to draw whole
+
+    static constexpr size_t kMinTriangles = 2048;
+    static constexpr float kMinExtent = 40.f;  // metres across, on the ground
+    static constexpr float kPatchSize = 24.f;
+    static constexpr int kMaxPatchesPerSide = 12;
+
+    // Empty for a mesh with too few triangles or too small to be worth it, or bad indices.
+    static MeshClusters Build(const Mesh& mesh);
+};
+
+}  // namespace lakeside

@@ -1,0 +1,105 @@
+// What lets a frame skip work it does not need: a large mesh cut into patches of ground (only
+// those in view are drawn) and the parts of the screen the interface covers (only those are
+// laid over the world).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/desktop/MeshClusters.h"
+#include "app/desktop/ScreenCover.h"
+#include "platform/render/Mesh.h"
+
+using namespace lakeside;
+
+namespace {
+
+// A ring of small boxes round a lake, like a location's merged trees or rocks.
+Mesh Ring(int boxes, float radius) {
+    Mesh ring;
+    for (int i = 0; i < boxes; ++i) {
+        const float a = 6.2831853f * i / boxes;
+        ring.Append(Mesh::Box(Vector3(1.f)), glm::translate(Matrix4(1.f), Vector3(radius * std::cos(a), 0, radius * std::sin(a))));
+    }
+    return ring;
+}
+
+std::vector<std::array<uint32_t, 3>> Triangles(const std::vector<uint32_t>& indices) {
+    std::vector<std::array<uint32_t, 3>> t;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) t.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    return t;
+}
+
+}  // namespace
+
+TEST(MeshClusters, PatchesHoldEveryTriangleOnceInsideTheirBounds) {
+    const Mesh ring = Ring(400, 90);
+    ASSERT_GE(ring.indices.size() / 3, MeshClusters::kMinTriangles);
+    const MeshClusters patches = MeshClusters::Build(ring);
+    ASSERT_GT(patches.clusters.size(), 8u);
+
+    // The same triangles, each facing the same way, none lost and none twice.
+    auto before = Triangles(ring.indices), after = Triangles(patches.indices);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
+
+    // The patches follow one another through the index list, and each one's bounds hold its triangles.
+    uint32_t next = 0;
+    for (const auto& c : patches.clusters) {
+        EXPECT_EQ(c.first, next);
+        EXPECT_GT(c.count, 0u);
+        next = c.first + c.count;
+        for (uint32_t i = c.first; i < c.first + c.count; ++i) {
+            const Vector3 p = ring.positions[patches.indices[i]];
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, c.lo)) && glm::all(glm::lessThanEqual(p, c.hi)));
+        }
+        // A patch is a piece of ground, not the whole ring.
+        EXPECT_LT(c.hi.x - c.lo.x, 60.f);
+    }
+    EXPECT_EQ(next, uint32_t(ring.indices.size()));
+}
+
+TEST(MeshClusters, SmallMeshesAndBadIndicesAreDrawnWhole) {
+    Mesh bad = Ring(400, 90);
+    bad.indices.back() = uint32_t(bad.positions.size());
+    const struct {
+        const char* what;
+        Mesh mesh;
+    } cases[] = {
+        {"few triangles", Ring(10, 90)},
+        {"many triangles in a small space", Ring(400, 5)},
+        {"an index past the vertices", bad},
+    };
+    for (const auto& c : cases) {
+        const MeshClusters patches = MeshClusters::Build(c.mesh);
+        EXPECT_TRUE(patches.clusters.empty()) << c.what;
+        EXPECT_TRUE(patches.indices.empty()) << c.what;
+    }
+}
+
+TEST(ScreenCover, JoinsTouchedTilesIntoFewRectangles) {
+    using R = ScreenCover::Rect;
+    const struct {
+        const char* what;
+        std::vector<std::array<float, 4>> added;
+        std::vector<R> want;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"one pixel", {{40, 40, 41, 41}}, {{32, 32, 64, 64}}},
+        {"a tile edge exactly", {{0, 0, 32, 32}}, {{0, 0, 32, 32}}},
+        {"a button across tiles stacks into one", {{10, 10, 70, 80}}, {{0, 0, 96, 96}}},
+        {"clipped to the screen", {{-50, 90, 20, 500}}, {{0, 64, 32, 100}}},
+        {"two apart stay apart", {{0, 0, 10, 10}, {100, 0, 110, 10}}, {{0, 0, 32, 32}, {96, 0, 120, 32}}},
+        {"empty and off screen ignored", {{5, 5, 5, 20}, {200, 0, 300, 10}, {0, 120, 10, 130}}, {}},
+    };
+    for (const auto& c : cases) {
+        ScreenCover cover(120, 100);
+        for (const auto& a : c.added) cover.Add(a[0], a[1], a[2], a[3]);
+        EXPECT_EQ(cover.Rects(), c.want) << c.what;
+    }
+}
