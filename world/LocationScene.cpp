@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "fishing/ScriptsHandler.h"
+#include "settings/SettingsWindow.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/CatchFishUIAnim.h"
 #include "fishing/CatchFishUIList.h"
@@ -566,6 +567,8 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
             if (ScriptsHandler* h = ScriptsHandler::Instance()) h->LoadScene("MainScene");
         },
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
+    SettingsWindow::OpenButton(&canvas->transform, {400, 24}, {240, 72}, UiKit::Anchor::TopRight);
+    SettingsWindow::Build(world, &canvas->transform);
     hubObj->SetActive(true);
 }
 

@@ -16,6 +16,10 @@
 #include "progression/PlayerHeader.h"
 #include "gameui/UiKit.h"
 #include "world/MapLocationDetails.h"
+#include "ads/GetSilverButton.h"
+#include "platform/audio/AudioSource.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsWindow.h"
 
 namespace lakeside {
 
@@ -244,7 +248,9 @@ void BuildStartMenu(Transform* panel, MainScene* ms) {
                           if (auto* hh = w->FindObjectOfType<PlayerHeader>(true)) hh->ShowProfile();
                   },
                   UiKit::ButtonStyle::Secondary, A::Top);
-    K::MakeButton(c, "ExitButton", "EXIT", {0, 420}, {300, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
+    SettingsWindow::OpenButton(c, {-155, 420}, {250, 70}, A::Top);
+    K::MakeButton(c, "ExitButton", "EXIT", {155, 420}, {250, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
+    GetSilverButton::BuildPanel(panel);
 
     // The chooser between the two kinds of tournament, beside the button that toggles it.
     GameObject* types = K::Panel(panel, "TournamentsTypes", {420, 230}, "", {460, -84});
@@ -283,6 +289,13 @@ void MainScene::Build(World& world) {
         ms->Contents.push_back(panel);
     }
     if (Template header = Template::Find("PlayerHeader")) ms->playerHeader = header.Instantiate(canvas);
+
+    // The menu's music; the settings start or stop it.
+    auto* music = world.CreateObject(SettingsManager::kMenuMusic)->AddComponent<AudioSource>();
+    music->clip = "menu_music";
+    music->loop = true;
+    music->volume = 0.45f;
+    SettingsWindow::Build(world, canvas);
 
     // The cloud save, with the cover it shows over the menu while a saved profile is read.
     GameObject* cover = K::Backdrop(canvas, "LoadingSavedDataMask");

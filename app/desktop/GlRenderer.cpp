@@ -30,6 +30,11 @@ GlRenderer::~GlRenderer() {
     for (auto& [n, t] : textures_) gl::DeleteTextures(1, &t);
     for (auto& [n, t] : icons_) gl::DeleteTextures(1, &t);
     gl::DeleteTextures(1, &whiteTexture_);
+    if (sceneFbo_) {
+        gl::DeleteFramebuffers(1, &sceneFbo_);
+        gl::DeleteRenderbuffers(1, &sceneColor_);
+        gl::DeleteRenderbuffers(1, &sceneDepth_);
+    }
     for (auto& [key, p] : programs_) gl::DeleteProgram(p.id);
     gl::DeleteProgram(skyProgram_);
     gl::DeleteProgram(depthProgram_);
@@ -136,7 +141,49 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds)
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    for (Camera* c : cams) DrawCamera(world, *c, width, height, seconds);
+    // Lower quality levels draw the world into fewer pixels and scale it up to the window;
+    // the interface is drawn afterwards at full size, so text stays sharp.
+    const float scale = QualitySettings::ResolutionScale(RenderSystem::Of(world).qualityLevel);
+    int target = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const int w = std::max(1, int(float(width) * scale)), h = std::max(1, int(float(height) * scale));
+    const bool scaled = (w < width || h < height) && SceneTarget(w, h);
+    if (!scaled) {
+        for (Camera* c : cams) DrawCamera(world, *c, width, height, seconds);
+        return;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    gl::ClearColor(0.05f, 0.07f, 0.1f, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cams) DrawCamera(world, *c, w, h, seconds);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, unsigned(target));
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(target));
+    gl::Viewport(0, 0, width, height);
+}
+
+bool GlRenderer::SceneTarget(int width, int height) {
+    if (sceneFbo_ && sceneWidth_ == width && sceneHeight_ == height) return true;
+    if (!sceneFbo_) {
+        gl::GenFramebuffers(1, &sceneFbo_);
+        gl::GenRenderbuffers(1, &sceneColor_);
+        gl::GenRenderbuffers(1, &sceneDepth_);
+    }
+    int previous = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(previous));
+    sceneWidth_ = ok ? width : 0;
+    sceneHeight_ = ok ? height : 0;
+    return ok;
 }
 
 void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int height, float seconds) {

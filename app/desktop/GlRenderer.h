@@ -96,6 +96,8 @@ private:
                   const std::vector<Matrix4>* bones);
     void DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive);
     void RenderIcon(const IconRecipe& r, unsigned texture);
+    // The smaller picture a lower quality level draws the world into; false when unusable.
+    bool SceneTarget(int width, int height);
 
     unsigned skyProgram_ = 0;
     unsigned depthProgram_ = 0;
@@ -118,6 +120,8 @@ private:
     } bed_;
     uint64_t iconRevision_ = 0;
     unsigned iconFbo_ = 0, iconDepth_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;
