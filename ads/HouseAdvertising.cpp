@@ -9,6 +9,7 @@
 #include "gameui/UiKit.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace lakeside {
@@ -105,7 +106,14 @@ void HouseAdvertising::Show(Kind kind, ShowCallbacks callbacks) {
     K::Rect(c, "Band", {0, 0}, {1160, 84}, P::CardLight, Sprite("ui/panel"), A::Top);
     K::Label(c, "Heading", text.heading, 30, {0, 0}, {900, 84}, TextAnchor::MiddleCenter, P::Accent, A::Top)->fontStyle =
         Text::FontStyle::Bold;
-    K::Icon(c, "Picture", text.picture, {70, 130}, {300, 300}, A::TopLeft);
+    Image* picture = K::Icon(c, "Picture", text.picture, {70, 130}, {300, 300}, A::TopLeft);
+    // Tips and features have no picture of their own: a lake-blue disc with a mark.
+    if (cardKind == CardKind::Tip || cardKind == CardKind::Feature) {
+        picture->color = P::Secondary;
+        K::Label(&picture->gameObject->transform, "Mark", cardKind == CardKind::Tip ? "?" : "!", 150, {0, 0}, {300, 300},
+                 TextAnchor::MiddleCenter, P::Accent)
+            ->fontStyle = Text::FontStyle::Bold;
+    }
     if (!text.title.empty())
         K::Label(c, "Title", text.title, 44, {420, 130}, {680, 70}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft)->fontStyle =
             Text::FontStyle::Bold;

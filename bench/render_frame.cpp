@@ -18,6 +18,7 @@
 #include "app/GameSetup.h"
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/DesktopBackend.h"
+#include "core/GameManager.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -77,14 +78,18 @@ struct Figures {
     double mainMs = 0;  // the game's own thread: our code, vertex work and binning, the swap
 };
 
-Figures MedianFrame(const std::string& scene, int frames) {
+// A real location at a graphics level: quality, terrain, details and water all at that level,
+// as a player who picks one level for everything would have them.
+constexpr const char* kLocationAtLevel = "Location";
+
+Figures MedianFrame(const std::string& scene, int frames, int level = -1) {
     World world;
     // The main menu comes with the game's setup, in a throw-away data folder.
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("lakeside-render-bench-" + std::to_string(getpid()));
     GameSetup setup;
     std::string error;
-    const bool game = scene == "MainScene";
+    const bool game = scene == "MainScene" || scene == kLocationAtLevel;
     if (game) {
         GameSetup::Options options;
         options.dataDir = data.string();
@@ -107,7 +112,15 @@ Figures MedianFrame(const std::string& scene, int frames) {
             std::fprintf(stderr, "render bench: %s\n", error.c_str());
             return {};
         }
-        world.LoadScene(scene);
+        if (scene == kLocationAtLevel) {
+            backend.StepAndDraw(1.f / 60.f);  // the profile loads
+            PlayerData& pd = GameManager::Instance()->_playerData;
+            pd.graphicsLevel = pd.terrainLevel = pd.detailsLevel = pd.waterLevel = level;
+            QualitySettings::SetQualityLevel(level);
+            world.LoadScene(GameManager::Instance()->locationsData.at(0).sceneName);
+        } else {
+            world.LoadScene(scene);
+        }
         for (int i = 0; i < 30; ++i) backend.StepAndDraw(1.f / 60.f);  // uploads, panel animations, warm-up
         std::vector<double> ms, cpu, main;
         for (int i = 0; i < frames; ++i) {
@@ -121,7 +134,8 @@ Figures MedianFrame(const std::string& scene, int frames) {
         // A look at what was timed: LAKESIDE_BENCH_SHOTS names a folder for one picture per scene.
         if (const char* dir = std::getenv("LAKESIDE_BENCH_SHOTS"); dir && *dir) {
             backend.StepAndDraw(1.f / 60.f);
-            if (!backend.SaveScreenshot((fs::path(dir) / (scene + ".png")).string(), error))
+            const std::string name = level < 0 ? scene : scene + "-" + std::to_string(level);
+            if (!backend.SaveScreenshot((fs::path(dir) / (name + ".png")).string(), error))
                 std::fprintf(stderr, "render bench: %s\n", error.c_str());
         }
         std::sort(ms.begin(), ms.end());
@@ -135,10 +149,10 @@ Figures MedianFrame(const std::string& scene, int frames) {
     return out;
 }
 
-void BM_RenderFrame(benchmark::State& state, std::string scene) {
+void BM_RenderFrame(benchmark::State& state, std::string scene, int level) {
     Figures f;
     for (auto _ : state) {
-        f = MedianFrame(scene, 240);
+        f = MedianFrame(scene, 240, level);
         if (f.wallMs < 0) {
             state.SkipWithError("no window");
             return;
@@ -148,8 +162,9 @@ void BM_RenderFrame(benchmark::State& state, std::string scene) {
     state.counters["median_ms"] = f.wallMs;
     state.counters["cpu_ms"] = f.cpuMs;
     state.counters["main_thread_ms"] = f.mainMs;
+    const std::string what = level < 0 ? scene : scene + " at graphics level " + QualitySettings::LevelName(level);
     std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread)\n",
-                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs);
+                what.c_str(), f.wallMs, f.cpuMs, f.mainMs);
 }
 
 }  // namespace
@@ -163,7 +178,13 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::string> scenes[] = {
         {"render/main_menu", "MainScene"}, {"render/empty_location", "EmptyLocation"}, {"render/demo_lake", DemoScene::kLake}};
     for (const auto& [name, scene] : scenes)
-        benchmark::RegisterBenchmark(name, BM_RenderFrame, scene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, BM_RenderFrame, scene, -1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (int level = 0; level < QualitySettings::LevelCount(); ++level)
+        benchmark::RegisterBenchmark(("render/location_level_" + std::to_string(level)).c_str(), BM_RenderFrame,
+                                     std::string(kLocationAtLevel), level)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -30,6 +30,14 @@ constexpr float kWidth = 1560, kHeight = 920;
 constexpr float kRowTop = 200, kRowHeight = 92;
 constexpr float kLabelWidth = 470, kButtonsLeft = 560, kButtonsRight = 60, kGap = 16;
 
+// Long words of some languages shrink to fit instead of spilling out of their box.
+void FitText(Text* text, int largest) {
+    if (!text) return;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMaxSize = largest;
+    text->resizeTextMinSize = 14;
+}
+
 struct Choice {
     std::string key;      // localised label
     std::string literal;  // or a literal one
@@ -39,8 +47,9 @@ struct Choice {
 std::vector<Image*> Row(Transform* page, const std::string& name, const std::string& labelKey, int row,
                         const std::vector<Choice>& choices, std::function<void(int)> choose) {
     const float y = kRowTop + kRowHeight * static_cast<float>(row);
-    K::LocLabel(page, name + "Label", labelKey, 30, {60, y}, {kLabelWidth, 76}, TextAnchor::MiddleLeft, false,
-                P::TextMain, A::TopLeft);
+    FitText(K::LocLabel(page, name + "Label", labelKey, 30, {60, y}, {kLabelWidth, 76}, TextAnchor::MiddleLeft, false,
+                        P::TextMain, A::TopLeft),
+            30);
     const float span = kWidth - kButtonsLeft - kButtonsRight;
     const float n = static_cast<float>(choices.size());
     const float w = std::min(250.f, (span - kGap * (n - 1)) / n);
@@ -51,6 +60,7 @@ std::vector<Image*> Row(Transform* page, const std::string& name, const std::str
                                   {kButtonsLeft + (w + kGap) * static_cast<float>(i), y + 4}, {w, 68},
                                   [choose, value] { choose(value); }, UiKit::ButtonStyle::Secondary, A::TopLeft,
                                   choices[i].literal);
+        FitText(b->gameObject->GetComponentInChildren<Text>(true), 28);
         images.push_back(b->GetComponent<Image>());
     }
     return images;
@@ -127,7 +137,7 @@ void BuildDisplay(Transform* page, SettingsGraphicsUI* ui) {
 }
 
 void BuildKeys(Transform* page, SettingsGraphicsUI* ui) {
-    const float rowHeight = 66, top = 180;
+    const float rowHeight = 66, top = 196;
     for (int a = 0; a < KeyBindings::Count; ++a) {
         auto action = static_cast<KeyBindings::Action>(a);
         const float y = top + rowHeight * static_cast<float>(a);
@@ -167,6 +177,7 @@ SettingsManager* SettingsWindow::Build(World& world, Transform* canvas) {
         Button* tab = K::MakeButton(w, std::string("Tab") + std::to_string(t), kTabKeys[t],
                                     {tabsLeft + (tabW + tabGap) * static_cast<float>(t), 100}, {tabW, 66},
                                     [manager, t] { manager->openContent(t); }, UiKit::ButtonStyle::Secondary, A::TopLeft);
+        FitText(tab->gameObject->GetComponentInChildren<Text>(true), 22);
         manager->optionButtonImage.push_back(tab->GetComponent<Image>());
         manager->optionContent.push_back(Page(w, kPageNames[t]));
     }

@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/WaterSurface.h"
 
 namespace lakeside {
 
@@ -263,6 +264,9 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     bool waterFirst = terrain && cam.clearFlags == Camera::ClearFlags::Skybox && !transparent.empty();
     // Only from above the water: from below, the sheet would hide the sky.
     for (auto& d : transparent) waterFirst = waterFirst && d.grid && f.camPos.y > d.model[3].y + 0.5f;
+    // Refractive water shows the lake bed through it, so the bed is shaded as ground.
+    for (auto& d : transparent)
+        waterFirst = waterFirst && !(d.water && d.water->renderMode == WaterSurface::RenderMode::Refractive);
     if (waterFirst) DrawBedUnderWater(world, cam, f, planes, *terrain, opaque, transparent);
 
     DrawOpaque(f, opaque);

@@ -85,6 +85,8 @@ void main() {
     w.y += h * lift * (sin(a1) + 0.5 * sin(a2) + 0.25 * sin(a3));
     vec2 g = ripple * h * k * (d1 * cos(a1) + 0.5 * 1.7 * d2 * cos(a2) + 0.25 * 3.1 * d3 * cos(a3));
     wn = normalize(vec3(-g.x, 1.0, -g.y));
+    // The simple mode keeps the waves' motion but not their shading.
+    if (uWaterMode == 0) wn = vec3(0.0, 1.0, 0.0);
     // Colour by depth and the sky's reflection change slowly across the surface: per vertex.
     // The sun's glint is sharp and stays per pixel (from the interpolated reflection).
     vec3 V = (uCamPos - w.xyz) / max(dist, 0.0001);
@@ -94,9 +96,26 @@ void main() {
     vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(-uSunDir.y, 0.0));
     vReflect = reflect(-V, wn);
     vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(vReflect.y * 1.5, 0.0, 1.0));
-    float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
     float alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
-    if (uWaterMode == 2) alpha *= 0.9;
+    float refl;
+    if (uWaterMode == 0) {
+        // Simple: a flat, matte sheet of the water's own colour.
+        refl = 0.08;
+        alpha = max(alpha, 0.97);
+    } else {
+        // Reflective and refractive mirror the sky, and low rays meet the far bank: its
+        // darker green, hazed toward the horizon, lies mirrored along the shore line.
+        float bank = 1.0 - smoothstep(0.01, 0.16, vReflect.y);
+        vec3 shore = mix(vec3(0.16, 0.25, 0.13) * (uAmbient * 1.1 + uSunColor * 0.45), uSkyHorizon, 0.35);
+        sky = mix(sky, shore, bank);
+        refl = min(1.0, fres * 0.9 + 0.45 * bank);
+    }
+    if (uWaterMode == 2) {
+        // Refractive: clear water; near the bank the bed shows through.
+        float clear = 1.0 - smoothstep(4.0, 30.0, dist);
+        alpha *= mix(0.85, 0.5, clear);
+        refl *= 0.8;
+    }
     vWater = vec4(mix(water, sky, refl), alpha);
 #endif
 #if SHADING == 2
