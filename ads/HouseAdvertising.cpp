@@ -8,6 +8,7 @@
 #include "gameui/EscapeClose.h"
 #include "gameui/UiKit.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -95,6 +96,9 @@ void HouseAdvertising::Show(Kind kind, ShowCallbacks callbacks) {
     }
     Destroy(kind);  // shown once, like a network's advert
     const CardKind cardKind = nextCard();
+    static const char* const kCardNames[] = {"tip", "map", "species", "feature"};
+    Log::Info("advert: house {} card ({})", kind == Kind::Rewarded ? "video" : "interstitial",
+              kCardNames[static_cast<int>(cardKind)]);
     const CardText text = Compose(cardKind, turn_);
     ++turn_;
 

@@ -98,6 +98,7 @@ private:
     void RenderIcon(const IconRecipe& r, unsigned texture);
     // The smaller picture a lower quality level draws the world into; false when unusable.
     bool SceneTarget(int width, int height);
+    static int WaterMinLevel(const class WaterSurface* water);
 
     unsigned skyProgram_ = 0;
     unsigned depthProgram_ = 0;
