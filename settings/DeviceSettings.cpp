@@ -16,6 +16,8 @@ constexpr const char* kVerticalSync = "VSYNC";
 constexpr const char* kMouse = "MOUSE_SENSITIVITY";
 constexpr const char* kInvert = "INVERT_LOOK";
 constexpr const char* kKeys = "KEY_BINDINGS";
+constexpr const char* kSoundVolume = "SOUND_VOLUME";
+constexpr const char* kMusicVolume = "MUSIC_VOLUME";
 
 int InRange(int value, int count, int fallback) { return value >= 0 && value < count ? value : fallback; }
 }  // namespace
@@ -27,6 +29,8 @@ DeviceSettings DeviceSettings::Load() {
     s.verticalSync = PlayerPrefs::GetInt(kVerticalSync, 1) != 0;
     s.mouseSensitivity = InRange(PlayerPrefs::GetInt(kMouse, 2), kMouseSensitivityCount, 2);
     s.invertLook = PlayerPrefs::GetInt(kInvert, 0) == 1;
+    s.soundVolume = InRange(PlayerPrefs::GetInt(kSoundVolume, 3), kVolumeStepCount, 3);
+    s.musicVolume = InRange(PlayerPrefs::GetInt(kMusicVolume, 3), kVolumeStepCount, 3);
     if (PlayerPrefs::HasKey(kKeys)) s.keys = KeyBindings::FromText(PlayerPrefs::GetString(kKeys));
     return s;
 }
@@ -38,6 +42,8 @@ void DeviceSettings::Save() const {
     PlayerPrefs::SetInt(kMouse, mouseSensitivity);
     PlayerPrefs::SetInt(kInvert, invertLook ? 1 : 0);
     PlayerPrefs::SetString(kKeys, keys.ToText());
+    PlayerPrefs::SetInt(kSoundVolume, soundVolume);
+    PlayerPrefs::SetInt(kMusicVolume, musicVolume);
 }
 
 bool DeviceSettings::HasWindowChoice() { return PlayerPrefs::HasKey(kFullScreen); }

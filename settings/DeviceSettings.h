@@ -12,6 +12,9 @@ struct DeviceSettings {
     int mouseSensitivity = 2;  // index into kMouseSensitivities
     bool invertLook = false;
     KeyBindings keys;
+    // Indexes into kVolumeSteps: all the sound, and the menu music on top of it.
+    int soundVolume = 3;
+    int musicVolume = 3;
 
     // The stored values; a key never written keeps its default, and a stored value out of
     // range gives the default for that value alone.

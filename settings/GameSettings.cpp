@@ -6,6 +6,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/store/PlayerPrefs.h"
 #include "settings/DeviceSettings.h"
+#include "settings/SettingsRules.h"
 
 namespace lakeside {
 
@@ -23,7 +24,8 @@ void GameSettings::ApplyStored() {
         pd.vibration = PlayerPrefs::GetInt("VIBRATION", 1);
         if (pd.graphicsLevel >= 0 && pd.graphicsLevel < QualitySettings::LevelCount())
             QualitySettings::SetQualityLevel(pd.graphicsLevel);
-        if (pd.sounds == 0 || pd.sounds == 1) AudioListener::SetVolume(static_cast<float>(pd.sounds));
+        const float volume = ListenerVolume(pd.sounds, DeviceSettings::Load().soundVolume);
+        if (volume >= 0) AudioListener::SetVolume(volume);
     }
     DeviceSettings::Load().Apply();
 }

@@ -74,6 +74,8 @@ void SettingsGraphicsUI::UpdateButtons() {
     Paint(buttonsVerticalSync, device_.verticalSync ? 1 : 0, on, off);
     Paint(buttonsMouse, device_.mouseSensitivity, on, off);
     Paint(buttonsInvert, device_.invertLook ? 1 : 0, on, off);
+    Paint(buttonsSoundVolume, device_.soundVolume, on, off);
+    Paint(buttonsMusicVolume, device_.musicVolume, on, off);
     for (size_t a = 0; a < buttonsKeys.size(); ++a) {
         bool waiting = static_cast<int>(a) == rebinding_;
         if (buttonsKeys[a]) buttonsKeys[a]->color = waiting ? on : off;
@@ -155,6 +157,15 @@ void SettingsGraphicsUI::ChangeMouseSensitivity(int index) {
 }
 void SettingsGraphicsUI::ChangeInvertLook(int on) {
     ChangeDevice([](DeviceSettings& d, int v) { d.invertLook = v == 1; }, on);
+}
+
+void SettingsGraphicsUI::ChangeSoundVolume(int index) {
+    ChangeDevice([](DeviceSettings& d, int v) { d.soundVolume = v; }, index);
+    if (settingsManager) settingsManager->AffectSoundsSettings();
+}
+void SettingsGraphicsUI::ChangeMusicVolume(int index) {
+    ChangeDevice([](DeviceSettings& d, int v) { d.musicVolume = v; }, index);
+    if (settingsManager) settingsManager->AffectSoundsSettings();
 }
 
 void SettingsGraphicsUI::ResetKeys() {

@@ -39,6 +39,7 @@ public:
     // The desktop's groups: window or fullscreen, window size, vertical sync, mouse speed,
     // inverted look, and the key of each action of the controls table.
     std::vector<Image*> buttonsWindowMode, buttonsWindowSize, buttonsVerticalSync, buttonsMouse, buttonsInvert;
+    std::vector<Image*> buttonsSoundVolume, buttonsMusicVolume;
     std::vector<Image*> buttonsKeys;
     std::vector<Text*> textsKeys;
     Text* keyNotice = nullptr;
@@ -69,6 +70,8 @@ public:
     void ChangeVerticalSync(int on);
     void ChangeMouseSensitivity(int index);
     void ChangeInvertLook(int on);
+    void ChangeSoundVolume(int index);
+    void ChangeMusicVolume(int index);
     // The next key pressed becomes the action's key; Esc cancels.
     void StartRebind(int action);
     // False when no key was being waited for.

@@ -13,6 +13,7 @@
 #include "platform/services/SystemBrowser.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
+#include "settings/DeviceSettings.h"
 #include "settings/SettingsRules.h"
 
 namespace lakeside {
@@ -112,11 +113,13 @@ void SettingsManager::AffectSoundsSettings() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     const PlayerData& pd = gm->_playerData;
-    if (pd.sounds == 0) AudioListener::SetVolume(0);
-    else if (pd.sounds == 1) AudioListener::SetVolume(1);
+    const DeviceSettings device = DeviceSettings::Load();
+    const float volume = ListenerVolume(pd.sounds, device.soundVolume);
+    if (volume >= 0) AudioListener::SetVolume(volume);
     GameObject* musicObject = world().Find(kMenuMusic);
     AudioSource* music = musicObject ? musicObject->GetComponent<AudioSource>() : nullptr;
     if (!music) return;
+    music->volume = kMenuMusicVolume * kVolumeSteps[device.musicVolume];
     if (pd.music == 1 && !music->isPlaying()) music->Play();
     else if (pd.music == 0) music->Stop();
 }

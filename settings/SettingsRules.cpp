@@ -20,6 +20,12 @@ std::optional<DetailDistances> DetailsForLevel(int level) {
     }
 }
 
+float ListenerVolume(int sounds, int volumeStep) {
+    if (sounds != 0 && sounds != 1) return -1;
+    const float step = volumeStep >= 0 && volumeStep < kVolumeStepCount ? kVolumeSteps[volumeStep] : 1.f;
+    return sounds == 1 ? step : 0.f;
+}
+
 std::optional<WaterSurface::RenderMode> WaterModeForLevel(int level) {
     switch (level) {
         case 0: return WaterSurface::RenderMode::Simple;

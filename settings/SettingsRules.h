@@ -31,6 +31,15 @@ constexpr int kMouseSensitivityCount = 5;
 // The standard "Mouse X"/"Mouse Y" per pixel of mouse motion.
 constexpr float kStandardMouseSensitivity = 0.1f;
 
+// Volume steps of the sound and of the music, as shares of full volume.
+constexpr float kVolumeSteps[] = {0.25f, 0.5f, 0.75f, 1.f};
+constexpr int kVolumeStepCount = 4;
+// The menu music's own level at full volume.
+constexpr float kMenuMusicVolume = 0.45f;
+// The listener volume for the sounds switch (0 off, 1 on) and a volume step; -1 for a
+// switch value outside its table (left unchanged).
+float ListenerVolume(int sounds, int volumeStep);
+
 // Window sizes offered (pixels).
 struct WindowSize {
     int width, height;

@@ -44,26 +44,41 @@ struct Choice {
 };
 
 // One labelled row of choice buttons; returns the buttons' images, index = value.
-std::vector<Image*> Row(Transform* page, const std::string& name, const std::string& labelKey, int row,
-                        const std::vector<Choice>& choices, std::function<void(int)> choose) {
-    const float y = kRowTop + kRowHeight * static_cast<float>(row);
-    FitText(K::LocLabel(page, name + "Label", labelKey, 30, {60, y}, {kLabelWidth, 76}, TextAnchor::MiddleLeft, false,
-                        P::TextMain, A::TopLeft),
-            30);
-    const float span = kWidth - kButtonsLeft - kButtonsRight;
+// Buttons side by side between two x positions of the page; returns their images, index = value.
+std::vector<Image*> Buttons(Transform* page, const std::string& name, float y, float left, float right,
+                            const std::vector<Choice>& choices, std::function<void(int)> choose, float gap = kGap) {
     const float n = static_cast<float>(choices.size());
-    const float w = std::min(250.f, (span - kGap * (n - 1)) / n);
+    const float w = std::min(250.f, (right - left - gap * (n - 1)) / n);
     std::vector<Image*> images;
     for (size_t i = 0; i < choices.size(); ++i) {
         const int value = static_cast<int>(i);
         Button* b = K::MakeButton(page, name + std::to_string(i), choices[i].key,
-                                  {kButtonsLeft + (w + kGap) * static_cast<float>(i), y + 4}, {w, 68},
+                                  {left + (w + gap) * static_cast<float>(i), y + 4}, {w, 68},
                                   [choose, value] { choose(value); }, UiKit::ButtonStyle::Secondary, A::TopLeft,
                                   choices[i].literal);
         FitText(b->gameObject->GetComponentInChildren<Text>(true), 28);
         images.push_back(b->GetComponent<Image>());
     }
     return images;
+}
+
+float RowY(int row) { return kRowTop + kRowHeight * static_cast<float>(row); }
+
+// One labelled row of choice buttons.
+std::vector<Image*> Row(Transform* page, const std::string& name, const std::string& labelKey, int row,
+                        const std::vector<Choice>& choices, std::function<void(int)> choose) {
+    FitText(K::LocLabel(page, name + "Label", labelKey, 30, {60, RowY(row)}, {kLabelWidth, 76}, TextAnchor::MiddleLeft,
+                        false, P::TextMain, A::TopLeft),
+            30);
+    return Buttons(page, name, RowY(row), kButtonsLeft, kWidth - kButtonsRight, choices, std::move(choose));
+}
+
+// The volume steps, to the right of an off/on pair in the same row.
+std::vector<Image*> VolumeSteps(Transform* page, const std::string& name, int row, std::function<void(int)> choose) {
+    std::vector<Choice> steps;
+    for (float v : kVolumeSteps) steps.push_back({"", std::to_string(static_cast<int>(v * 100 + 0.5f)) + "%"});
+    const float left = kButtonsLeft + 2 * (250 + kGap) + 40;
+    return Buttons(page, name, RowY(row), left, kWidth - kButtonsRight, steps, std::move(choose), 10);
 }
 
 std::vector<Choice> Levels() { return {{"LEVEL_LOW", ""}, {"LEVEL_MEDIUM", ""}, {"LEVEL_HIGH", ""}}; }
@@ -90,6 +105,8 @@ void BuildGraphics(Transform* page, SettingsGraphicsUI* ui) {
 void BuildGame(Transform* page, SettingsGraphicsUI* ui) {
     ui->buttonsMusic = Row(page, "Music", "SETTING_MUSIC", 0, OffOn(), [ui](int v) { ui->ChangeMusicLevel(v); });
     ui->buttonsSounds = Row(page, "Sounds", "SETTING_SOUNDS", 1, OffOn(), [ui](int v) { ui->ChangeSoundsLevel(v); });
+    ui->buttonsMusicVolume = VolumeSteps(page, "MusicVolume", 0, [ui](int v) { ui->ChangeMusicVolume(v); });
+    ui->buttonsSoundVolume = VolumeSteps(page, "SoundVolume", 1, [ui](int v) { ui->ChangeSoundVolume(v); });
     ui->buttonsReel = Row(page, "Reel", "SETTING_REEL", 2, {{"REEL_TYPE1", ""}, {"REEL_TYPE2", ""}},
                           [ui](int v) { ui->ChangeReelLevel(v); });
     ui->buttonsWeight = Row(page, "Weight", "SETTING_WEIGHT", 3, {{"", "kg"}, {"", "lb"}},

@@ -19,6 +19,7 @@
 #include "ads/GetSilverButton.h"
 #include "platform/audio/AudioSource.h"
 #include "settings/SettingsManager.h"
+#include "settings/SettingsRules.h"
 #include "settings/SettingsWindow.h"
 
 namespace lakeside {
@@ -294,7 +295,7 @@ void MainScene::Build(World& world) {
     auto* music = world.CreateObject(SettingsManager::kMenuMusic)->AddComponent<AudioSource>();
     music->clip = "menu_music";
     music->loop = true;
-    music->volume = 0.45f;
+    music->volume = kMenuMusicVolume;
     SettingsWindow::Build(world, canvas);
 
     // The cloud save, with the cover it shows over the menu while a saved profile is read.

@@ -47,6 +47,7 @@ TEST(SettingsShots, WaterModesTheWindowAndTheAdverts) {
         {"water-reflective.png", water(1), nullptr},
         {"water-refractive.png", water(2), nullptr},
         {"settings-graphics.png", nullptr, openSettings(0)},
+        {"settings-game.png", nullptr, openSettings(1)},
         {"settings-german.png", nullptr, [&] {
              openSettings(3)();
              if (LanguageManager* lm = LanguageManager::Instance()) lm->ChangeLanguage(4);

@@ -35,6 +35,14 @@ TEST(SettingsTables, TerrainAndDetailLevelsSetTheirDistances) {
     EXPECT_EQ(WaterModeForLevel(2), WaterSurface::RenderMode::Refractive);
 }
 
+TEST(SettingsTables, SoundsOffSilencesEveryVolumeStep) {
+    EXPECT_EQ(ListenerVolume(0, 3), 0.f);
+    EXPECT_EQ(ListenerVolume(1, 0), 0.25f);
+    EXPECT_EQ(ListenerVolume(1, 3), 1.f);
+    EXPECT_EQ(ListenerVolume(1, 17), 1.f);  // a damaged step plays at full volume
+    EXPECT_EQ(ListenerVolume(5, 3), -1.f);  // a damaged switch leaves the volume alone
+}
+
 TEST(KeyBindingsRules, RefusesKeysTheGameKeepsOrAnotherActionHolds) {
     KeyBindings keys;
     EXPECT_TRUE(keys.IsDefault());

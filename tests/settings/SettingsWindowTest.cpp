@@ -17,6 +17,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 #include "progression/HelpPanel.h"
+#include "settings/GameSettings.h"
 #include "settings/SettingsManager.h"
 
 namespace lakeside::test {
@@ -67,6 +68,8 @@ TEST_F(SettingsWindow, EveryChoiceInALocationTakesEffectAtOnceAndSurvivesARestar
     EXPECT_FALSE(ui->Find("Canvas/Settings/WaitPanel")->activeSelf());
 
     Tab(1);
+    Click(kWindow + "GamePage/SoundVolume1");
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
     Click(kWindow + "GamePage/Sounds0");
     EXPECT_EQ(AudioListener::volume(), 0.f);
     Click(kWindow + "GamePage/Reel1");
@@ -104,6 +107,10 @@ TEST_F(SettingsWindow, EveryChoiceInALocationTakesEffectAtOnceAndSurvivesARestar
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
     EXPECT_EQ(AudioListener::volume(), 0.f);
     EXPECT_TRUE(Input::state()->invertLook);
+    PlayerPrefs::SetInt("VIBRATION", 1);
+    pd().sounds = 1;
+    GameSettings::ApplyStored();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f) << "the volume step is kept apart from sounds on or off";
     LoadLocation();
     EXPECT_EQ(WaterMode(*world), WaterSurface::RenderMode::Simple);
     EXPECT_EQ(Terrain::activeTerrain()->heightmapPixelError, 200);
@@ -122,6 +129,10 @@ TEST_F(SettingsWindow, InTheMenuTheMusicStopsAndLocationChoicesWaitForALocation)
     Tab(1);
     Click(kWindow + "GamePage/Music0");
     EXPECT_FALSE(music->isPlaying());
+    Click(kWindow + "GamePage/Music1");
+    Click(kWindow + "GamePage/MusicVolume0");
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FLOAT_EQ(music->volume, 0.45f * 0.25f);
     Tab(0);
     Click(kWindow + "GraphicsPage/Water2");
     EXPECT_EQ(pd().waterLevel, 2);
