@@ -237,6 +237,8 @@ struct DesktopBackend::Impl {
         if (RenderSystem::Of(world).fullScreen != fs) {
             SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             fs = !fs;
+            // Back in a window, the size the player chose comes back too.
+            if (!fs && requestedWidth > 0 && requestedHeight > 0) SDL_SetWindowSize(window, requestedWidth, requestedHeight);
             UpdateSize();
         }
         if (ds.windowWidth > 0 && ds.windowHeight > 0 &&
