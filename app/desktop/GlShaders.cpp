@@ -36,6 +36,7 @@ uniform vec4 uShallow;
 uniform vec4 uDeep;
 out vec4 vWater;
 out vec3 vReflect;
+out float vMirror;
 #endif
 #if SHADING == 2
 uniform vec3 uSunDir;
@@ -117,6 +118,8 @@ void main() {
         refl *= 0.8;
     }
     vWater = vec4(mix(water, sky, refl), alpha);
+    // How much of the mirrored scene shows: the Fresnel share, none on simple water.
+    vMirror = uWaterMode == 0 ? 0.0 : clamp(fres * 1.1 + 0.12, 0.0, 0.9) * (uWaterMode == 2 ? 0.8 : 1.0);
 #endif
 #if SHADING == 2
     // Lit per vertex: the ground's grid is fine enough that it does not show.
@@ -149,6 +152,9 @@ in vec3 vSpec;
 #if SHADING == 3
 in vec4 vWater;
 in vec3 vReflect;
+in float vMirror;
+uniform sampler2D uMirrorTex;
+uniform vec3 uMirror;
 #endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -180,7 +186,13 @@ void main() {
     // x^300 or x^60 by squaring: pow is costly on a software rasteriser.
     float g1 = max(dot(R, -uSunDir), 0.0), g2 = g1 * g1, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g32 = g16 * g16;
     float glint = uWaterMode >= 1 ? g32 * g32 * g32 * g32 * g32 * g32 * g32 * g32 * g32 * g8 * g4 : g32 * g16 * g8 * g4;
-    col = (vWater.rgb + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
+    col = vWater.rgb;
+    if (uMirror.z > 0.5) {
+        // The mirrored scene, rippled a little by the waves' slope.
+        vec2 uv = gl_FragCoord.xy * uMirror.xy + normalize(vNormal).xz * 0.025;
+        col = mix(col, texture(uMirrorTex, uv).rgb, vMirror);
+    }
+    col = (col + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
     alpha = vWater.a;
 #elif SHADING == 1
     vec3 n = normalize(vNormal);
@@ -317,6 +329,6 @@ unsigned Link(const std::string& vs, const std::string& fs, std::string& error) 
 const char* const kUniformNames[kUniformCount] = {
     "uModel", "uViewProj", "uNormalMat", "uBones", "uTime", "uWave", "uColor", "uEmission", "uTex", "uTexScale",
     "uSunDir", "uSunColor", "uAmbient", "uSkyTop", "uSkyHorizon", "uFogColor", "uFogParams", "uCamPos",
-    "uWaterMode", "uShallow", "uDeep", "uSmooth", "uGlint"};
+    "uWaterMode", "uShallow", "uDeep", "uSmooth", "uGlint", "uMirrorTex", "uMirror"};
 
 }  // namespace lakeside::gl_shaders
