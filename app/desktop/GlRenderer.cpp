@@ -171,6 +171,16 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds)
     gl::Viewport(0, 0, width, height);
 }
 
+void GlRenderer::ColourTarget(unsigned texture, int width, int height) {
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_ = texture;
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 bool GlRenderer::SceneTarget(int width, int height) {
     if (sceneFbo_ && sceneWidth_ == width && sceneHeight_ == height) return true;
     if (!sceneFbo_) {
@@ -319,13 +329,7 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, flo
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     gl::GetIntegerv(GL_VIEWPORT, viewport);
     if (w != mirrorWidth_ || h != mirrorHeight_) {
-        gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
-        boundTexture_ = mirrorTexture_;
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ColourTarget(mirrorTexture_, w, h);
         gl::BindRenderbuffer(GL_RENDERBUFFER, mirrorDepth_);
         gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
@@ -379,13 +383,7 @@ unsigned GlRenderer::IconTexture(const std::string& sprite) {
     unsigned tex = 0;
     if (auto recipe = IconRegistry::Resolve(sprite)) {
         gl::GenTextures(1, &tex);
-        gl::BindTexture(GL_TEXTURE_2D, tex);
-        boundTexture_ = tex;
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ColourTarget(tex, kIconSize, kIconSize);
         RenderIcon(*recipe, tex);
     }
     icons_[sprite] = tex;

@@ -98,6 +98,8 @@ private:
     void RenderIcon(const IconRecipe& r, unsigned texture);
     // The smaller picture a lower quality level draws the world into; false when unusable.
     bool SceneTarget(int width, int height);
+    // Gives a texture empty RGBA storage to draw into, filtered and clamped.
+    void ColourTarget(unsigned texture, int width, int height);
     // Reflective water: the scene above the water mirrored in its plane, drawn into a picture
     // the water samples. False when there is nothing to mirror.
     bool DrawMirror(World& world, const Camera& cam, const Frame& f, float waterLevel, int width, int height);
