@@ -200,17 +200,21 @@ TEST_F(SettingsWindow, AReboundKeyWalksTheAnglerAndShowsInTheHelp) {
     EXPECT_EQ(Input::state()->bindings.Key(KeyBindings::Forward), KeyCode::I);
 }
 
-TEST_F(SettingsWindow, TheWeightUnitChosenShowsOnTheCatchPanel) {
+TEST_F(SettingsWindow, TheUnitsChosenShowOnTheCatchPanel) {
     LoadLocation();
     Click("Canvas/SettingsButton");
     Tab(1);
     Click(kWindow + "GamePage/Weight1");
+    Click(kWindow + "GamePage/Length1");
     Click(kWindow + "CloseButton");
     ScriptsHandler::Instance()->ShowFishCatchPanel(0, 2.f);
     Seconds(2);
     auto* panel = world->FindObjectOfType<CatchFishInfoPanel>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->weightText->text, "4.41 lb");
+    const std::string length = gm()->gameFish[0].ConvertWeightFishToLengthWithUnit(2.f, 1);
+    EXPECT_NE(length.find(" inch"), std::string::npos);
+    EXPECT_NE(panel->fishnameText->text.find(length), std::string::npos) << panel->fishnameText->text;
 }
 
 TEST_F(SettingsWindow, AFreshInstallHasVibrationOnAndAStoredOffHoldsFromTheStart) {
