@@ -2,11 +2,13 @@
 
 #include "app/BotAngler.h"
 #include "app/CodeSignIn.h"
+#include "ads/AdsManager.h"
 #include "app/desktop/DemoScene.h"
 #include "fishing/FishingTemplates.h"
 #include "progression/HelpPanel.h"
 #include "progression/PrizePool.h"
 #include "progression/ProgressionTemplates.h"
+#include "settings/GameSettings.h"
 #include "world/FirstScene.h"
 #include "world/GameIcons.h"
 #include "world/MainScene.h"
@@ -32,6 +34,8 @@
 #include "platform/engine/World.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/DeviceId.h"
+#include "platform/services/ProjectLinks.h"
+#include "platform/services/SystemBrowser.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace lakeside {
@@ -99,6 +103,9 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
     RegisterGameIcons(*gm);
     RegisterWorldContent(world, contentDir_);
     HelpPanel::Spawn(world);
+    GameSettings::Spawn(world);
+    AdsManager::Spawn(world);
+    ApplyFileLinks();
     StartOnline(world, options);
     if (!options.signInCode.empty()) CodeSignIn::Spawn(world, options.signInCode);
     if (options.bot) {
@@ -116,7 +123,10 @@ namespace {
 // Settings the player (or an operator) keeps beside the profile, e.g. {"server":"http://host:3000"}.
 struct FileSettings {
     std::string server;
-    LK_FIELDS(server)
+    // The project's page (rate, share, follow) and the tutorial video page; empty keeps the build's.
+    std::string projectPage;
+    std::string tutorialPage;
+    LK_FIELDS(server, projectPage, tutorialPage)
 };
 
 FileSettings ReadSettings(const std::string& dataDir) {
@@ -132,6 +142,16 @@ FileSettings ReadSettings(const std::string& dataDir) {
     }
 }
 }  // namespace
+
+void GameSetup::ApplyFileLinks() {
+    FileSettings file = ReadSettings(dataDir_);
+    ProjectLinks& links = ProjectLinks::Current();
+    for (auto [value, target] : {std::pair{&file.projectPage, &links.projectPage}, std::pair{&file.tutorialPage, &links.tutorialPage}}) {
+        if (value->empty()) continue;
+        if (SystemBrowser::IsWebAddress(*value)) *target = *value;
+        else Log::Error("settings.json: \"{}\" is not a web address; keeping {}", *value, *target);
+    }
+}
 
 void GameSetup::StartOnline(World& world, const Options& options) {
     if (options.offline) {

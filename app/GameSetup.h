@@ -58,6 +58,8 @@ public:
 
 private:
     void StartOnline(World& world, const Options& options);
+    // The web pages of settings.json, when it names any.
+    void ApplyFileLinks();
     std::unique_ptr<PreferencesStore> store_;
     std::string dataDir_;
     std::string contentDir_;

@@ -82,10 +82,13 @@ struct Figures {
     int triangles = 0;
 };
 
-// A location of the game: its map number and the weather of the trip.
+// A location of the game: its map number, the weather of the trip and, when not below 0, one
+// graphics level for quality, terrain, details and water, as a player who picks one level for
+// everything would have them.
 struct Trip {
     int map = -1;
     PlayerData::CCurrentLocation::WeatherType weather = PlayerData::CCurrentLocation::Clear;
+    int level = -1;
 };
 
 Figures MedianFrame(const std::string& scene, int frames, Trip trip = {}) {
@@ -124,6 +127,12 @@ Figures MedianFrame(const std::string& scene, int frames, Trip trip = {}) {
                 std::fprintf(stderr, "render bench: no location %d\n", trip.map);
                 return {};
             }
+            if (trip.level >= 0) {
+                backend.StepAndDraw(1.f / 60.f);  // the profile loads
+                PlayerData& pd = gm->_playerData;
+                pd.graphicsLevel = pd.terrainLevel = pd.detailsLevel = pd.waterLevel = trip.level;
+                QualitySettings::SetQualityLevel(trip.level);
+            }
             auto& at = gm->_playerData.CurrentLocationInfo;
             at.mapID = trip.map;
             at.locationType = PlayerData::CCurrentLocation::Normal;
@@ -147,7 +156,8 @@ Figures MedianFrame(const std::string& scene, int frames, Trip trip = {}) {
         // A look at what was timed: LAKESIDE_BENCH_SHOTS names a folder for one picture per scene.
         if (const char* dir = std::getenv("LAKESIDE_BENCH_SHOTS"); dir && *dir) {
             backend.StepAndDraw(1.f / 60.f);
-            if (!backend.SaveScreenshot((fs::path(dir) / (scene + ".png")).string(), error))
+            const std::string name = trip.level < 0 ? scene : scene + "-" + std::to_string(trip.level);
+            if (!backend.SaveScreenshot((fs::path(dir) / (name + ".png")).string(), error))
                 std::fprintf(stderr, "render bench: %s\n", error.c_str());
         }
         std::sort(ms.begin(), ms.end());
@@ -176,9 +186,11 @@ void BM_RenderFrame(benchmark::State& state, std::string scene, Trip trip) {
     state.counters["main_thread_ms"] = f.mainMs;
     state.counters["draw_calls"] = f.drawCalls;
     state.counters["triangles"] = f.triangles;
+    const std::string what =
+        trip.level < 0 ? scene : scene + " at graphics level " + QualitySettings::LevelName(trip.level);
     std::printf("render %s: median frame %.2f ms at 1280x720 (CPU %.1f ms over all threads, %.1f ms on the game's thread; "
                 "%d draws, %d triangles)\n",
-                scene.c_str(), f.wallMs, f.cpuMs, f.mainMs, f.drawCalls, f.triangles);
+                what.c_str(), f.wallMs, f.cpuMs, f.mainMs, f.drawCalls, f.triangles);
 }
 
 }  // namespace
@@ -201,6 +213,12 @@ int main(int argc, char** argv) {
                   {"render/poland_rain", "poland_rain", {0, W::CloudyRain}}};
     for (const auto& s : scenes)
         benchmark::RegisterBenchmark(s.name, BM_RenderFrame, s.scene, s.trip)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    for (int level = 0; level < QualitySettings::LevelCount(); ++level)
+        benchmark::RegisterBenchmark(("render/location_level_" + std::to_string(level)).c_str(), BM_RenderFrame,
+                                     std::string("poland"), Trip{0, W::Clear, level})
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

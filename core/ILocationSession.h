@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace lakeside {
 
@@ -17,6 +18,9 @@ public:
     // A closed level-up panel lets the angler show the other windows again.
     virtual void ReleaseOtherWindowsLock() = 0;
     virtual void ShowLevelUpPanel() = 0;
+    // The settings window: the reel panel's control layout, and leaving for another scene.
+    virtual void ChangeReelType(int reelType) = 0;
+    virtual void LoadScene(const std::string& name) = 0;
 
 protected:
     ~ILocationSession() = default;

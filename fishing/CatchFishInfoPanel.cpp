@@ -133,7 +133,10 @@ void CatchFishInfoPanel::Book() {
     const GameFish& species = gm->gameFish[static_cast<size_t>(fishId)];
     PlayerData& pd = gm->_playerData;
     if (fishImage) fishImage->sprite = species.image;
-    if (fishnameText) fishnameText->text = GameManager::GetText(species.name_language_key);
+    // The length goes with the name, in the player's unit.
+    if (fishnameText)
+        fishnameText->text =
+            GameManager::GetText(species.name_language_key) + " · " + species.ConvertWeightFishToLengthWithUnit(fishWeight);
 
     Rewards r = ComputeRewards(species.speciesExp, species.speciesCoins, species.maxGameWeight, fishWeight,
                                pd.CheckXPBoost(), pd.CheckCoinsBoost());

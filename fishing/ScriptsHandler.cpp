@@ -6,6 +6,7 @@
 #include "core/IFishCatchPanel.h"
 #include "core/LevelManager.h"
 #include "fishing/MainPlayer.h"
+#include "fishing/ReelRollPanel.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
@@ -89,6 +90,10 @@ void ScriptsHandler::ShowCatchFishAnimationUi() {
 void ScriptsHandler::LoadScene(const std::string& name) {
     if (LoadingPanel) LoadingPanel->SetActive(true);
     world().LoadScene(name);
+}
+
+void ScriptsHandler::ChangeReelType(int reelType) {
+    if (reelRollPanel) reelRollPanel->ChangeReelType(reelType);
 }
 
 void ScriptsHandler::ReleaseMessageLock() {

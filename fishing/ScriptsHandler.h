@@ -49,7 +49,8 @@ public:
     void ShowFishCatchPanel(int fishId, float fishWeight);
     void ShowLevelUpPanel() override;
     void ShowCatchFishAnimationUi();
-    void LoadScene(const std::string& name);
+    void LoadScene(const std::string& name) override;
+    void ChangeReelType(int reelType) override;
     void ReleaseMessageLock() override;
     void ReleaseOtherWindowsLock() override;
     bool HasAngler() const override;

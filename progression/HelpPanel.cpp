@@ -1,9 +1,12 @@
 #include "progression/HelpPanel.h"
 
 #include "platform/engine/World.h"
+#include "core/GameManager.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputState.h"
 #include "gameui/EscapeClose.h"
 #include "gameui/UiKit.h"
+#include "platform/ui/Text.h"
 
 namespace lakeside {
 
@@ -31,7 +34,7 @@ void HelpPanel::Toggle() {
     GameObject* canvas = world().Find("Canvas");
     if (!canvas) return;
     const float rowHeight = 48, width = 980;
-    const float height = 150 + rowHeight * static_cast<float>(std::size(kLines));
+    const float height = 150 + rowHeight * static_cast<float>(std::size(kLines) + 1);
     GameObject* card = UiKit::Panel(&canvas->transform, "HelpCard", {width, height}, "HELP_TITLE");
     card->transform.SetAsLastSibling();
     float y = height / 2 - 110;
@@ -39,6 +42,21 @@ void HelpPanel::Toggle() {
         UiKit::LocLabel(&card->transform, key, key, 26, {0, y}, {width - 80, rowHeight}, TextAnchor::MiddleLeft);
         y -= rowHeight;
     }
+    // The keys as the player bound them in the settings.
+    KeyBindings keys = Input::state() ? Input::state()->bindings : KeyBindings{};
+    std::string list;
+    for (int a = 0; a < KeyBindings::Count; ++a) {
+        auto action = static_cast<KeyBindings::Action>(a);
+        if (!list.empty()) list += " · ";
+        list += GameManager::GetText(KeyBindings::ActionTextKey(action)) + " " + KeyCodeName(keys.Key(action));
+    }
+    std::string line = GameManager::GetText("HELP_KEYS");
+    if (auto at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, list);
+    Text* bound = UiKit::Label(&card->transform, "HELP_KEYS", line, 22, {0, y}, {width - 80, rowHeight}, TextAnchor::MiddleLeft,
+                               UiKit::Palette::Accent);
+    bound->resizeTextForBestFit = true;
+    bound->resizeTextMaxSize = 22;
+    bound->resizeTextMinSize = 14;
     UiKit::CloseButton(&card->transform, [this] { Toggle(); });
     card->AddComponent<EscapeClose>([this] { Toggle(); });
     card_ = card;

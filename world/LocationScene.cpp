@@ -14,6 +14,7 @@
 #include "equipment/InventoryAndShop.h"
 #include "equipment/InventoryButtonScript.h"
 #include "fishing/ScriptsHandler.h"
+#include "settings/SettingsWindow.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/CatchFishUIAnim.h"
 #include "fishing/CatchFishUIList.h"
@@ -601,6 +602,8 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
         },
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
     PauseMenu::Attach(canvas, tripType);
+    SettingsWindow::OpenButton(&canvas->transform, {400, 24}, {240, 72}, UiKit::Anchor::TopRight);
+    SettingsWindow::Build(world, &canvas->transform);
     hubObj->SetActive(true);
     QuestInGame::ShowPanel(world);  // a quest trip's tracker, once the hub knows the angler
 }

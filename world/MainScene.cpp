@@ -19,6 +19,11 @@
 #include "progression/PlayerHeader.h"
 #include "gameui/UiKit.h"
 #include "world/MapLocationDetails.h"
+#include "ads/GetSilverButton.h"
+#include "platform/audio/AudioSource.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsRules.h"
+#include "settings/SettingsWindow.h"
 
 namespace lakeside {
 
@@ -251,7 +256,9 @@ void BuildStartMenu(Transform* panel, MainScene* ms) {
                   [] { InventoryAndShop::Open(InventoryAndShop::Mode::Equipment); }, UiKit::ButtonStyle::Secondary, A::Top);
     K::MakeButton(c, "ShopButton", "SHOP", {145, 404}, {270, 80}, [] { InventoryAndShop::Open(InventoryAndShop::Mode::Shop); },
                   UiKit::ButtonStyle::Secondary, A::Top);
-    K::MakeButton(c, "ExitButton", "EXIT", {0, 516}, {300, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
+    SettingsWindow::OpenButton(c, {-145, 504}, {270, 70}, A::Top);
+    K::MakeButton(c, "ExitButton", "EXIT", {145, 504}, {270, 70}, [ms] { ms->GameExit(); }, UiKit::ButtonStyle::Flat, A::Top);
+    GetSilverButton::BuildPanel(panel);
 
     // The chooser between the two kinds of tournament, beside the button that toggles it.
     GameObject* types = K::Panel(panel, "TournamentsTypes", {420, 230}, "", {510, -84});
@@ -292,6 +299,13 @@ void MainScene::Build(World& world) {
     }
     if (Template header = Template::Find("PlayerHeader")) ms->playerHeader = header.Instantiate(canvas);
     EquipmentLayout::BuildWindow(canvas);
+
+    // The menu's music; the settings start or stop it.
+    auto* music = world.CreateObject(SettingsManager::kMenuMusic)->AddComponent<AudioSource>();
+    music->clip = "menu_music";
+    music->loop = true;
+    music->volume = kMenuMusicVolume;
+    SettingsWindow::Build(world, canvas);
 
     // The cloud save, with the cover it shows over the menu while a saved profile is read.
     GameObject* cover = K::Backdrop(canvas, "LoadingSavedDataMask");

@@ -6,6 +6,8 @@
 #include "world/LocationMap.h"
 #include "world/MapLocationDetails.h"
 
+#include "ads/AdsManager.h"
+
 namespace lakeside {
 
 void MapLocationPointer::OnEnable() {
@@ -32,6 +34,7 @@ void MapLocationPointer::ShowLocationDetails() {
         details->mapLocationPointer = this;
         details->mainScene = mainScene;
     }
+    if (AdsManager* ads = AdsManager::Instance()) ads->ManualyShowAds();
 }
 
 }  // namespace lakeside

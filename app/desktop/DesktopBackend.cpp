@@ -22,6 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/DisplaySettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/engine/Screen.h"
@@ -70,6 +71,8 @@ struct DesktopBackend::Impl {
     bool relative = false;
     bool screenshotRequested = false;
     bool sdlStarted = false;
+    int swapInterval = 1;
+    int requestedWidth = 0, requestedHeight = 0;
 
     Impl(World& w, DesktopOptions o) : world(w), options(std::move(o)) {}
 
@@ -223,7 +226,33 @@ struct DesktopBackend::Impl {
         return true;
     }
 
+    // What the settings window asked of the window: fullscreen, a size, vertical sync.
+    void ApplyDisplayRequests() {
+        const DisplaySettings& ds = DisplaySettings::Current();
+        if (ds.verticalSync >= 0 && ds.verticalSync != swapInterval) {
+            swapInterval = ds.verticalSync;
+            SDL_GL_SetSwapInterval(swapInterval);
+        }
+        bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (RenderSystem::Of(world).fullScreen != fs) {
+            SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            fs = !fs;
+            // Back in a window, the size the player chose comes back too.
+            if (!fs && requestedWidth > 0 && requestedHeight > 0) SDL_SetWindowSize(window, requestedWidth, requestedHeight);
+            UpdateSize();
+        }
+        if (ds.windowWidth > 0 && ds.windowHeight > 0 &&
+            (ds.windowWidth != requestedWidth || ds.windowHeight != requestedHeight)) {
+            requestedWidth = ds.windowWidth;
+            requestedHeight = ds.windowHeight;
+            SDL_SetWindowSize(window, std::max(320, requestedWidth), std::max(240, requestedHeight));
+            if (!fs) SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            UpdateSize();
+        }
+    }
+
     void AfterFrame() {
+        ApplyDisplayRequests();
         if (!input) return;
         // Look around with a captured mouse while walking; a panel lets it go.
         bool want = input->pointerCaptureWanted;
@@ -333,7 +362,8 @@ bool DesktopBackend::Init(std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(m.window, m.context);
-    SDL_GL_SetSwapInterval(m.options.vsync ? 1 : 0);
+    m.swapInterval = m.options.vsync ? 1 : 0;
+    SDL_GL_SetSwapInterval(m.swapInterval);
     std::string missing;
     if (!gl::Load(missing)) {
         error = "OpenGL function " + missing + " is missing";

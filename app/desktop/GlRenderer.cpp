@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/WaterSurface.h"
 
 namespace lakeside {
 
@@ -30,6 +31,16 @@ GlRenderer::~GlRenderer() {
     for (auto& [n, t] : textures_) gl::DeleteTextures(1, &t);
     for (auto& [n, t] : icons_) gl::DeleteTextures(1, &t);
     gl::DeleteTextures(1, &whiteTexture_);
+    if (mirrorFbo_) {
+        gl::DeleteFramebuffers(1, &mirrorFbo_);
+        gl::DeleteTextures(1, &mirrorTexture_);
+        gl::DeleteRenderbuffers(1, &mirrorDepth_);
+    }
+    if (sceneFbo_) {
+        gl::DeleteFramebuffers(1, &sceneFbo_);
+        gl::DeleteRenderbuffers(1, &sceneColor_);
+        gl::DeleteRenderbuffers(1, &sceneDepth_);
+    }
     for (auto& [key, p] : programs_) gl::DeleteProgram(p.id);
     gl::DeleteProgram(skyProgram_);
     gl::DeleteProgram(depthProgram_);
@@ -112,6 +123,8 @@ const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool ski
         gl::Uniform3f(u[uCamPos], f.camPos.x, f.camPos.y, f.camPos.z);
         gl::Uniform1f(u[uTime], f.seconds);
         gl::Uniform1i(u[uTex], 0);
+        gl::Uniform1i(u[uMirrorTex], 1);
+        gl::Uniform3f(u[uMirror], f.mirror.x, f.mirror.y, f.mirror.z);
         gl::Uniform1f(u[uGlint], f.glint);
         const RenderSettings& s = f.settings;
         gl::Uniform3f(u[uFogColor], s.fogColor.r, s.fogColor.g, s.fogColor.b);
@@ -136,7 +149,59 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds)
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    for (Camera* c : cams) DrawCamera(world, *c, width, height, seconds);
+    // Lower quality levels draw the world into fewer pixels and scale it up to the window;
+    // the interface is drawn afterwards at full size, so text stays sharp.
+    const float scale = QualitySettings::ResolutionScale(RenderSystem::Of(world).qualityLevel);
+    int target = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const int w = std::max(1, int(float(width) * scale)), h = std::max(1, int(float(height) * scale));
+    const bool scaled = (w < width || h < height) && SceneTarget(w, h);
+    if (!scaled) {
+        for (Camera* c : cams) DrawCamera(world, *c, width, height, seconds);
+        return;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    gl::ClearColor(0.05f, 0.07f, 0.1f, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cams) DrawCamera(world, *c, w, h, seconds);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, unsigned(target));
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(target));
+    gl::Viewport(0, 0, width, height);
+}
+
+void GlRenderer::ColourTarget(unsigned texture, int width, int height) {
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_ = texture;
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool GlRenderer::SceneTarget(int width, int height) {
+    if (sceneFbo_ && sceneWidth_ == width && sceneHeight_ == height) return true;
+    if (!sceneFbo_) {
+        gl::GenFramebuffers(1, &sceneFbo_);
+        gl::GenRenderbuffers(1, &sceneColor_);
+        gl::GenRenderbuffers(1, &sceneDepth_);
+    }
+    int previous = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(previous));
+    sceneWidth_ = ok ? width : 0;
+    sceneHeight_ = ok ? height : 0;
+    return ok;
 }
 
 void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int height, float seconds) {
@@ -218,6 +283,19 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     bool waterFirst = terrain && cam.clearFlags == Camera::ClearFlags::Skybox && !transparent.empty();
     // Only from above the water: from below, the sheet would hide the sky.
     for (auto& d : transparent) waterFirst = waterFirst && d.grid && f.camPos.y > d.model[3].y + 0.5f;
+    // Refractive water shows the lake bed through it, so the bed is shaded as ground.
+    for (auto& d : transparent)
+        waterFirst = waterFirst && !(d.water && d.water->renderMode == WaterSurface::RenderMode::Refractive);
+    // Reflective and refractive water mirror the scene above it (from above the water only).
+    for (auto& d : transparent)
+        if (d.grid && d.water && d.water->renderMode != WaterSurface::RenderMode::Simple && f.camPos.y > d.model[3].y + 0.2f &&
+            cam.clearFlags == Camera::ClearFlags::Skybox) {
+            if (DrawMirror(world, cam, f, d.model[3].y, width, height)) {
+                f.mirror = Vector3(1.f / float(width), 1.f / float(height), 1.f);
+                f.stamp = ++frameStamp_;
+            }
+            break;
+        }
     if (waterFirst) DrawBedUnderWater(world, cam, f, planes, *terrain, opaque, transparent);
 
     DrawOpaque(f, opaque);
@@ -234,6 +312,65 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(0);
+    if (f.mirror.z > 0) {
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
+}
+
+bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, float level, int width, int height) {
+    // Half the target's size: the waves blur the picture anyway.
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    if (!mirrorFbo_) {
+        gl::GenFramebuffers(1, &mirrorFbo_);
+        gl::GenTextures(1, &mirrorTexture_);
+        gl::GenRenderbuffers(1, &mirrorDepth_);
+    }
+    int previous = 0, viewport[4];
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
+    if (w != mirrorWidth_ || h != mirrorHeight_) {
+        ColourTarget(mirrorTexture_, w, h);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, mirrorDepth_);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mirrorTexture_, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mirrorDepth_);
+        const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(previous));
+        if (!ok) return false;
+        mirrorWidth_ = w;
+        mirrorHeight_ = h;
+    }
+    // The scene seen from the camera's mirror image under the water plane. Ground under the
+    // water faces away from that camera where it could get in the way, so culling keeps it out.
+    Frame m = f;
+    const Matrix4 flip = glm::translate(Matrix4(1.f), Vector3(0, level, 0)) * glm::scale(Matrix4(1.f), Vector3(1, -1, 1)) *
+                         glm::translate(Matrix4(1.f), Vector3(0, -level, 0));
+    m.view = f.view * flip;
+    m.viewProj = f.proj * m.view;
+    m.camPos = Vector3(f.camPos.x, 2 * level - f.camPos.y, f.camPos.z);
+    m.mirror = Vector3(0);
+    m.stamp = ++frameStamp_;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
+    gl::Viewport(0, 0, w, h);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::FrontFace(GL_CCW);  // a mirror turns the winding over
+    const Planes planes(m.viewProj);
+    std::vector<Deferred> opaque, transparent;
+    CollectMeshes(world, cam, m, planes, Terrain::activeTerrain(), opaque, transparent);
+    DrawOpaque(m, opaque);
+    DrawTerrains(world, cam, m);
+    DrawSky(m);
+    gl::FrontFace(GL_CW);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(previous));
+    gl::Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    current_ = nullptr;
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    return true;
 }
 
 unsigned GlRenderer::IconTexture(const std::string& sprite) {
@@ -248,13 +385,7 @@ unsigned GlRenderer::IconTexture(const std::string& sprite) {
     unsigned tex = 0;
     if (auto recipe = IconRegistry::Resolve(sprite)) {
         gl::GenTextures(1, &tex);
-        gl::BindTexture(GL_TEXTURE_2D, tex);
-        boundTexture_ = tex;
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ColourTarget(tex, kIconSize, kIconSize);
         RenderIcon(*recipe, tex);
     }
     icons_[sprite] = tex;

@@ -49,7 +49,7 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
-    static constexpr int kUniforms = 24;
+    static constexpr int kUniforms = 26;
     struct Program {
         unsigned id = 0;
         int loc[kUniforms];
@@ -102,6 +102,14 @@ private:
     void MultiDraw();
     void DrawDynamic(const Frame& f, const std::vector<float>& verts, unsigned texture, bool additive);
     void RenderIcon(const IconRecipe& r, unsigned texture);
+    // The smaller picture a lower quality level draws the world into; false when unusable.
+    bool SceneTarget(int width, int height);
+    // Gives a texture empty RGBA storage to draw into, filtered and clamped.
+    void ColourTarget(unsigned texture, int width, int height);
+    // Reflective water: the scene above the water mirrored in its plane, drawn into a picture
+    // the water samples. False when there is nothing to mirror.
+    bool DrawMirror(World& world, const Camera& cam, const Frame& f, float waterLevel, int width, int height);
+    static int WaterMinLevel(const class WaterSurface* water);
 
     unsigned skyProgram_ = 0;
     unsigned depthProgram_ = 0;
@@ -124,6 +132,10 @@ private:
     } bed_;
     uint64_t iconRevision_ = 0;
     unsigned iconFbo_ = 0, iconDepth_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    unsigned mirrorFbo_ = 0, mirrorTexture_ = 0, mirrorDepth_ = 0;
+    int mirrorWidth_ = 0, mirrorHeight_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;
     size_t dynCapacity_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
 
 namespace lakeside {
 
@@ -82,11 +83,17 @@ void GlRenderer::DrawLines(World& world, const Camera& cam, const Frame& f, int 
 
 // Particles: camera-facing cards, or streaks along their motion.
 void GlRenderer::DrawParticles(World& world, const Frame& f, std::vector<float>& verts) {
+    // Lower quality draws an even share of the particles, so rain thins out rather than stopping.
+    const float share = QualitySettings::ParticleShare(RenderSystem::Of(world).qualityLevel);
     for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
         if (!ps->enabled() || ps->particles().empty()) continue;
         verts.clear();
         const bool local = ps->simulationSpace == ParticleSystem::Space::Local;
+        float credit = 0;
         for (const auto& p : ps->particles()) {
+            credit += share;
+            if (credit < 1.f) continue;
+            credit -= 1.f;
             float t = Mathf::Clamp01(p.age / p.lifetime);
             float size = p.size * (1.f + (ps->endSize - 1.f) * t) * 0.5f;
             Color c = p.color;

@@ -142,9 +142,14 @@ void GlRenderer::DrawOpaque(const Frame& f, std::vector<Deferred>& opaque) {
             }
             bonePtr = &bones;
         }
-        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
+        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, WaterMinLevel(d.water));
         else DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
     }
+}
+
+// Simple water shades no waves, so a coarser grid does.
+int GlRenderer::WaterMinLevel(const WaterSurface* water) {
+    return water && water->renderMode == WaterSurface::RenderMode::Simple ? 1 : 0;
 }
 
 // Blended surfaces, far to near.
@@ -153,7 +158,7 @@ void GlRenderer::DrawTransparent(const Frame& f, std::vector<Deferred>& transpar
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (auto& d : transparent) {
-        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, 0);
+        if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, WaterMinLevel(d.water));
         else DrawMesh(f, *d.mesh, d.model, *d.material, d.water, nullptr);
     }
 }

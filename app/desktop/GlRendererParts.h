@@ -139,6 +139,9 @@ struct GlRenderer::Frame {
     int fogMode = 0;
     float glint = 1;
     uint64_t stamp = 0;
+    // 1/width, 1/height of the target, and 1 when a mirrored picture of the scene is bound
+    // for the water (texture unit 1).
+    Vector3 mirror{0, 0, 0};
 };
 
 // A mesh picked for this camera, drawn once the pass it belongs to comes.

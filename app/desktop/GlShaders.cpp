@@ -36,6 +36,7 @@ uniform vec4 uShallow;
 uniform vec4 uDeep;
 out vec4 vWater;
 out vec3 vReflect;
+out float vMirror;
 #endif
 #if SHADING == 2
 uniform vec3 uSunDir;
@@ -85,6 +86,8 @@ void main() {
     w.y += h * lift * (sin(a1) + 0.5 * sin(a2) + 0.25 * sin(a3));
     vec2 g = ripple * h * k * (d1 * cos(a1) + 0.5 * 1.7 * d2 * cos(a2) + 0.25 * 3.1 * d3 * cos(a3));
     wn = normalize(vec3(-g.x, 1.0, -g.y));
+    // The simple mode keeps the waves' motion but not their shading.
+    if (uWaterMode == 0) wn = vec3(0.0, 1.0, 0.0);
     // Colour by depth and the sky's reflection change slowly across the surface: per vertex.
     // The sun's glint is sharp and stays per pixel (from the interpolated reflection).
     vec3 V = (uCamPos - w.xyz) / max(dist, 0.0001);
@@ -94,10 +97,29 @@ void main() {
     vec3 water = mix(uShallow.rgb, uDeep.rgb, deep) * (uAmbient * 0.9 + uSunColor * 0.35 * max(-uSunDir.y, 0.0));
     vReflect = reflect(-V, wn);
     vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(vReflect.y * 1.5, 0.0, 1.0));
-    float refl = uWaterMode >= 1 ? fres * 0.9 : 0.15;
     float alpha = mix(uShallow.a, uDeep.a, max(deep, fres));
-    if (uWaterMode == 2) alpha *= 0.9;
+    float refl;
+    if (uWaterMode == 0) {
+        // Simple: a flat, matte sheet of the water's own colour.
+        refl = 0.08;
+        alpha = max(alpha, 0.97);
+    } else {
+        // Reflective and refractive mirror the sky, and low rays meet the far bank: its
+        // darker green, hazed toward the horizon, lies mirrored along the shore line.
+        float bank = 1.0 - smoothstep(0.01, 0.16, vReflect.y);
+        vec3 shore = mix(vec3(0.16, 0.25, 0.13) * (uAmbient * 1.1 + uSunColor * 0.45), uSkyHorizon, 0.35);
+        sky = mix(sky, shore, bank);
+        refl = min(1.0, fres * 0.9 + 0.45 * bank);
+    }
+    if (uWaterMode == 2) {
+        // Refractive: clear water; near the bank the bed shows through.
+        float clear = 1.0 - smoothstep(4.0, 30.0, dist);
+        alpha *= mix(0.85, 0.5, clear);
+        refl *= 0.8;
+    }
     vWater = vec4(mix(water, sky, refl), alpha);
+    // How much of the mirrored scene shows: the Fresnel share, none on simple water.
+    vMirror = uWaterMode == 0 ? 0.0 : clamp(fres * 1.1 + 0.12, 0.0, 0.9) * (uWaterMode == 2 ? 0.8 : 1.0);
 #endif
 #if SHADING == 2
     // Lit per vertex: the ground's grid is fine enough that it does not show.
@@ -130,6 +152,9 @@ in vec3 vSpec;
 #if SHADING == 3
 in vec4 vWater;
 in vec3 vReflect;
+in float vMirror;
+uniform sampler2D uMirrorTex;
+uniform vec3 uMirror;
 #endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -161,7 +186,13 @@ void main() {
     // x^300 or x^60 by squaring: pow is costly on a software rasteriser.
     float g1 = max(dot(R, -uSunDir), 0.0), g2 = g1 * g1, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g32 = g16 * g16;
     float glint = uWaterMode >= 1 ? g32 * g32 * g32 * g32 * g32 * g32 * g32 * g32 * g32 * g8 * g4 : g32 * g16 * g8 * g4;
-    col = (vWater.rgb + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
+    col = vWater.rgb;
+    if (uMirror.z > 0.5) {
+        // The mirrored scene, rippled a little by the waves' slope.
+        vec2 uv = gl_FragCoord.xy * uMirror.xy + normalize(vNormal).xz * 0.025;
+        col = mix(col, texture(uMirrorTex, uv).rgb, vMirror);
+    }
+    col = (col + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
     alpha = vWater.a;
 #elif SHADING == 1
     vec3 n = normalize(vNormal);
@@ -298,6 +329,6 @@ unsigned Link(const std::string& vs, const std::string& fs, std::string& error) 
 const char* const kUniformNames[kUniformCount] = {
     "uModel", "uViewProj", "uNormalMat", "uBones", "uTime", "uWave", "uColor", "uEmission", "uTex", "uTexScale",
     "uSunDir", "uSunColor", "uAmbient", "uSkyTop", "uSkyHorizon", "uFogColor", "uFogParams", "uCamPos",
-    "uWaterMode", "uShallow", "uDeep", "uSmooth", "uGlint"};
+    "uWaterMode", "uShallow", "uDeep", "uSmooth", "uGlint", "uMirrorTex", "uMirror"};
 
 }  // namespace lakeside::gl_shaders

@@ -127,6 +127,11 @@ void InputState::BeginFrame(float dt) {
     mousePrev_ = mouseNow_;
     padPrev_ = padNow_;
     keyNow_ = keys_;
+    for (int a = 0; a < KeyBindings::Count; ++a) {
+        auto action = static_cast<KeyBindings::Action>(a);
+        KeyCode bound = bindings.Key(action), standard = KeyBindings::DefaultKey(action);
+        if (bound != standard && K(bound) > 0 && K(bound) < kKeys) keyNow_[K(standard)] = keys_[K(bound)];
+    }
     for (const Alias& a : kAliases)
         if (pad_[P(a.button)]) keyNow_[K(a.key)] = true;
     mouseNow_ = mouse_;
@@ -245,8 +250,9 @@ float InputState::GetAxisRaw(std::string_view name) const {
         return frameMouseDelta_.x * mouseSensitivity +
                StickAxis(static_cast<int>(GamepadAxis::RightX)) * stickLookSpeed * frameDelta_ + OverrideAxis(name);
     if (name == "Mouse Y")
-        return frameMouseDelta_.y * mouseSensitivity +
-               StickAxis(static_cast<int>(GamepadAxis::RightY)) * stickLookSpeed * frameDelta_ + OverrideAxis(name);
+        return (invertLook ? -1.f : 1.f) * (frameMouseDelta_.y * mouseSensitivity +
+                                             StickAxis(static_cast<int>(GamepadAxis::RightY)) * stickLookSpeed * frameDelta_) +
+               OverrideAxis(name);
     if (name == "Mouse ScrollWheel") return frameScroll_.y * 0.1f + OverrideAxis(name);
     if (name == "Turn") {
         bool left = keyNow_[K(KeyCode::Q)] || keyNow_[K(KeyCode::LeftArrow)];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/input/KeyCode.h"
 
 namespace lakeside {
@@ -32,6 +33,10 @@ public:
     float mouseSensitivity = 0.1f;
     // ... plus the right stick times this, per second of frame time.
     float stickLookSpeed = 150.f;
+    // Looking up and down turned over ("Mouse Y" of the mouse and the right stick).
+    bool invertLook = false;
+    // Keys the player moved: a default key reads as held while its bound key is.
+    KeyBindings bindings;
 
     // ---- Feed (backend, tests) ----
     void SetKey(KeyCode key, bool down);  // Backspace and Return presses also type '\b' / '\n', repeats too
@@ -67,7 +72,9 @@ public:
     Vector2 pointerPosition() const { return pointer_; }
     Vector2 mouseDelta() const { return frameMouseDelta_; }
     // The mouse's share of "Mouse X" / "Mouse Y" this frame.
-    Vector2 mouseLookDelta() const { return frameMouseDelta_ * mouseSensitivity; }
+    Vector2 mouseLookDelta() const {
+        return Vector2(frameMouseDelta_.x, invertLook ? -frameMouseDelta_.y : frameMouseDelta_.y) * mouseSensitivity;
+    }
     // Drops the motion gathered since the last frame (the jump SDL reports when the mouse is
     // captured or let go).
     void DiscardMouseDelta() { pendingMouseDelta_ = {0, 0}; }

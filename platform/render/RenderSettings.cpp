@@ -66,6 +66,9 @@ const char* QualitySettings::LevelName(int level) {
     return level >= 0 && level < LevelCount() ? names[level] : "";
 }
 
+float QualitySettings::ResolutionScale(int level) { return level <= 0 ? 0.5f : level == 1 ? 0.75f : 1.f; }
+float QualitySettings::ParticleShare(int level) { return level <= 0 ? 0.25f : level == 1 ? 0.6f : 1.f; }
+
 void RenderSystem::SceneUnloaded(World&) { settings = RenderSettings{}; }
 
 RenderSystem& RenderSystem::Of(World& world) {

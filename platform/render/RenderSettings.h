@@ -50,13 +50,17 @@ struct RenderSettings {
     static RenderSettings& Current();
 };
 
-// The engine's quality levels: 0 "Low", 1 "Medium", 2 "High".
+// The engine's quality levels: 0 "Low", 1 "Medium", 2 "High". A level sets the share of
+// the window's pixels the world is drawn at (scaled up to fill it) and the share of live
+// particles drawn.
 class QualitySettings {
 public:
     static int GetQualityLevel();
     static void SetQualityLevel(int level);  // clamped to the list
     static const char* LevelName(int level);
     static int LevelCount() { return 3; }
+    static float ResolutionScale(int level);
+    static float ParticleShare(int level);
 };
 
 }  // namespace lakeside
