@@ -85,6 +85,12 @@ public:
     std::vector<std::string> RefreshBans();
 
     void Flush();
+    // Runs fn on the storage with nobody else using it (the tournament tables share the file).
+    template <class F>
+    decltype(auto) WithStorage(F&& fn) {
+        std::lock_guard lock(storageMutex_);
+        return fn(storage_);
+    }
     size_t playerCount();
     std::optional<PlayerAccount> Player(const std::string& id);
 
