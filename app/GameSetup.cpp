@@ -25,6 +25,7 @@
 #include "localisation/LanguageManager.h"
 #include "online/ServerManager.h"
 #include "platform/json/JsonCodec.h"
+#include "online/OnlineTemplates.h"
 #include "server/EmbeddedServer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -85,6 +86,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
 
     // Templates first: the game-state object looks its windows up when it wakes.
     RegisterProgressionTemplates();
+    RegisterOnlineTemplates();
     RegisterFishingTemplates();
     DemoScene::Register(world);
     world.RegisterScene("FirstScene", [](World& w) { FirstScene::Build(w); });

@@ -1,15 +1,3 @@
 #pragma once
-
-namespace lakeside {
-
-// A trip's tracker that counts landed fish: the quest tracker ("QuestInGame") takes
-// updateQuestValues, the tournament trackers ("TournamentInScene", "PrivateTournamentInScene")
-// take SendFishTournament. The catch panel finds the tracker by its object's name.
-class ICatchTracker {
-public:
-    virtual ~ICatchTracker() = default;
-    virtual void updateQuestValues(int /*fishId*/, float /*fishWeight*/) {}
-    virtual void SendFishTournament(int /*fishId*/, float /*fishWeight*/) {}
-};
-
-}  // namespace lakeside
+// The interface moved to core/ so trackers in other subsystems can implement it.
+#include "core/ICatchTracker.h"

@@ -566,6 +566,9 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
             if (ScriptsHandler* h = ScriptsHandler::Instance()) h->LoadScene("MainScene");
         },
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
+    // A tournament trip shows its tracker.
+    if (tripType == PlayerData::CCurrentLocation::Tournament)
+        if (Template t = Template::Find("TournamentInScene")) t.Instantiate(&canvas->transform);
     hubObj->SetActive(true);
 }
 

@@ -36,7 +36,7 @@ struct RankingWatch : Component, RankingScreen {
     std::vector<CRankings> rows;
     CRankings mine;
     int total = 0;
-    void AppendRanking(const CRankings& r) override { rows.push_back(r); }
+    void PutRankingPage(const std::vector<CRankings>& page) override { rows.insert(rows.end(), page.begin(), page.end()); }
     void SetMyRanking(const CRankings& m, int t) override {
         mine = m;
         total = t;
