@@ -70,12 +70,12 @@ void RankingsUI::AddRow(const CRankings& r, int position, bool own, bool onTop) 
     using K = UiKit;
     using A = UiKit::Anchor;
     using P = UiKit::Palette;
-    GameObject* row = K::ListRow(&listContent->transform, "Row" + std::to_string(position), 50);
+    GameObject* row = K::ListRow(&listContent->transform, "Row" + std::to_string(position), 44);
     if (onTop) row->transform.SetAsFirstSibling();
     Transform* t = &row->transform;
-    K::Rect(t, "Back", {0, 0}, {1400, 50}, own ? kOwnRow : P::Row, Sprite("ui/panel"));
+    K::Rect(t, "Back", {0, 0}, {1384, 44}, own ? kOwnRow : P::Row, Sprite("ui/panel"));
     auto cell = [&](const char* name, const std::string& text, float x, float w, TextAnchor align, Color c = P::TextMain) {
-        return K::Label(t, name, text, 24, {x, 0}, {w, 46}, align, c, A::Left);
+        return K::Label(t, name, text, 22, {x, 0}, {w, 42}, align, c, A::Left);
     };
     cell("Position", std::to_string(position), 10, 100, TextAnchor::MiddleCenter, own ? P::Accent : P::TextMain)->fontStyle =
         Text::FontStyle::Bold;
@@ -131,7 +131,7 @@ GameObject* RankingsUI::Build(World&, Transform* parent) {
     using K = UiKit;
     using A = UiKit::Anchor;
     using P = UiKit::Palette;
-    GameObject* card = K::Panel(parent, "RankingsPanel", {1480, 1000}, "RANKING", {0, 0});
+    GameObject* card = K::Panel(parent, "RankingsPanel", {1480, 860}, "RANKING", {0, -50});
     auto* ui = card->AddComponent<RankingsUI>();
     Transform* c = &card->transform;
     K::MakeButton(c, "BackButton", "BACK", {24, 20}, {220, 64},
@@ -142,7 +142,7 @@ GameObject* RankingsUI::Build(World&, Transform* parent) {
     // Column headings over the rows.
     GameObject* head = K::Box(c, "Headings", {0, 100}, {1400, 40}, A::Top);
     auto heading = [&](const char* name, const char* key, float x, float w, TextAnchor align) {
-        K::LocLabel(&head->transform, name, key, 22, {x, 0}, {w, 40}, align, false, P::TextDim, A::Left);
+        K::LocLabel(&head->transform, name, key, 20, {x, 0}, {w, 40}, align, false, P::TextDim, A::Left);
     };
     heading("Position", "POSITION", 10, 100, TextAnchor::MiddleCenter);
     heading("Level", "LEVEL", 120, 100, TextAnchor::MiddleCenter);
@@ -150,13 +150,13 @@ GameObject* RankingsUI::Build(World&, Transform* parent) {
     heading("Points", "POINTS", 710, 160, TextAnchor::MiddleCenter);
     heading("FishCaught", "FISH_CAUGHT", 880, 160, TextAnchor::MiddleCenter);
     heading("Weight", "TOTAL_WEIGHT", 1050, 180, TextAnchor::MiddleCenter);
-    heading("TournamentsWon", "TOURNAMENTS_WON", 1240, 150, TextAnchor::MiddleCenter);
-    ui->listContent = K::List(c, "List", {0, 146}, {1400, 740}, 4, A::Top);
+    heading("TournamentsWon", "TOURNAMENTS_WON", 1230, 170, TextAnchor::MiddleCenter);
+    ui->listContent = K::List(c, "List", {0, 146}, {1400, 590}, 4, A::Top);
     ui->stateText = K::LocLabel(c, "State", "LOADING", 32, {0, 0}, {1200, 60}, TextAnchor::MiddleCenter, false, P::TextDim);
     for (int i = 0; i < 2; ++i) {
         ui->arrowPage[i] = K::MakeButton(c, i == 0 ? "PreviousButton" : "NextButton", "", {i == 0 ? -240.f : 240.f, 24},
                                          {160, 70}, [ui, i] { ui->NextSiteButton(i == 0 ? -1 : 1); },
-                                         UiKit::ButtonStyle::Secondary, A::Bottom, i == 0 ? "\u25C0" : "\u25B6");
+                                         UiKit::ButtonStyle::Secondary, A::Bottom, i == 0 ? "<" : ">");
         ui->arrowPageImage[i] = ui->arrowPage[i]->GetComponent<Image>();
     }
     ui->listCounterText = K::Label(c, "Counter", "0 / 0", 32, {0, 24}, {300, 70}, TextAnchor::MiddleCenter, P::TextMain,

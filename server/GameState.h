@@ -134,6 +134,9 @@ private:
     std::unordered_map<int, DailyRecord> records_;
     std::unordered_map<int, DailyRecord> pendingRecords_;  // not yet written
     std::vector<RecordMessage> messages_;
+    // What each player was last sent: a clear removes only those, so a message of a round that
+    // ended meanwhile waits for the next delivery.
+    std::unordered_map<std::string, std::vector<RecordMessage>> delivered_;
 
     std::mutex flushMutex_;
     std::mutex storageMutex_;  // the storage is called by one thread at a time

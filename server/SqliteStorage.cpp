@@ -337,6 +337,18 @@ void SqliteStorage::ClearRecordMessages(const std::string& playerId) {
     s.Run();
 }
 
+void SqliteStorage::ClearRecordMessages(const std::string& playerId, const std::vector<RecordMessage>& delivered) {
+    Transaction tx(db_);
+    Statement s(db_,
+                "DELETE FROM record_messages WHERE id = (SELECT id FROM record_messages WHERE player_id = ? AND "
+                "fish_id = ? AND weight = ? ORDER BY id LIMIT 1)");
+    for (auto& m : delivered) {
+        s.Bind(1, playerId).Bind(2, m.fishId).Bind(3, m.weight);
+        s.Run();
+    }
+    tx.Commit();
+}
+
 namespace {
 constexpr const char* kTournamentColumns =
     "id, schedule_index, map_id, type, entry_fee, max_participants, duration, weather, day, time_start, settled";

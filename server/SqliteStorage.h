@@ -38,6 +38,7 @@ public:
     void StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) override;
     std::vector<RecordMessage> LoadRecordMessages() override;
     void ClearRecordMessages(const std::string& playerId) override;
+    void ClearRecordMessages(const std::string& playerId, const std::vector<RecordMessage>& delivered) override;
     std::optional<TournamentRecord> LatestTournament() override;
     std::optional<TournamentRecord> FindTournament(int id) override;
     int CreateTournament(const TournamentRecord& t) override;

@@ -105,6 +105,8 @@ public:
     virtual void StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) = 0;
     virtual std::vector<RecordMessage> LoadRecordMessages() = 0;
     virtual void ClearRecordMessages(const std::string& playerId) = 0;
+    // Removes one stored message per entry (the ones a player was shown), leaving any other.
+    virtual void ClearRecordMessages(const std::string& playerId, const std::vector<RecordMessage>& delivered) = 0;
 
     // Public tournaments: each write is committed before it returns, so a restart mid-tournament
     // finds every join and catch.

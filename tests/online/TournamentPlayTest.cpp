@@ -87,6 +87,8 @@ protected:
     }
     void Shot(const std::string& name) {
         if (!desk) return;
+        // The daily free spin is another screen's picture.
+        if (GameObject* wheel = world->Find("SpinnerWindow")) world->Destroy(wheel);
         Frames(40);
         std::string error;
         EXPECT_TRUE(desk->SaveScreenshot((std::filesystem::path(shots) / name).string(), error)) << error;
