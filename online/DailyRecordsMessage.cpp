@@ -98,10 +98,10 @@ GameObject* DailyRecordsMessage::Build(World&, Transform* parent) {
     K::LocLabel(c, "Text", "DAILY_RECORDS_WON", 30, {0, 100}, {800, 90}, TextAnchor::MiddleCenter, false, P::TextMain, A::Top);
     m->numberOfRecords = K::Label(c, "Number", "", 48, {0, 190}, {400, 70}, TextAnchor::MiddleCenter, P::Accent, A::Top);
     m->numberOfRecords->fontStyle = Text::FontStyle::Bold;
-    K::Icon(c, "CoinIcon", Sprite("coin/silver"), {-200, 20}, {64, 64})->color = P::Silver;
-    m->coinsValue = K::Label(c, "Coins", "", 40, {-90, 20}, {160, 64}, TextAnchor::MiddleLeft, P::TextMain);
-    K::LocLabel(c, "PointsLabel", "POINTS", 30, {100, 20}, {160, 64}, TextAnchor::MiddleRight, false, P::TextDim);
-    m->pointsValue = K::Label(c, "Points", "", 40, {240, 20}, {120, 64}, TextAnchor::MiddleLeft, P::Good);
+    K::Icon(c, "CoinIcon", Sprite("coin/silver"), {-230, -50}, {64, 64})->color = P::Silver;
+    m->coinsValue = K::Label(c, "Coins", "", 40, {-110, -50}, {160, 64}, TextAnchor::MiddleLeft, P::TextMain);
+    K::LocLabel(c, "PointsLabel", "POINTS", 30, {80, -50}, {180, 64}, TextAnchor::MiddleRight, false, P::TextDim);
+    m->pointsValue = K::Label(c, "Points", "", 40, {250, -50}, {120, 64}, TextAnchor::MiddleLeft, P::Good);
     K::MakeButton(c, "CollectButton", "COLLECT", {0, 40}, {360, 90}, [m] { m->CloseAndAddrewards(); },
                   UiKit::ButtonStyle::Primary, A::Bottom);
     return root;

@@ -287,3 +287,26 @@ TEST_F(TournamentPlay, RankingsPageAThousandPlayersRecordsShowTodaysHoldersAndTh
     EXPECT_EQ(pd().playerSilverCoins, silver + 600);
     EXPECT_TRUE(pd().DailyRecordsMessages.empty());
 }
+
+TEST_F(TournamentPlay, AFeeThePurseCannotPayGivesTheSeatBack) {
+    StartGame();
+    ASSERT_TRUE(StepUntil([&] { return ServerManager::Instance() && ServerManager::Instance()->isLogged; }));
+    pd().playerSilverCoins = 60;
+    MainScene::Instance()->ShowContentNotAnim(MainScene::Tournaments);
+    ASSERT_TRUE(StepUntil([&] { return Find<TournamentDetails>() != nullptr; }));
+    TournamentDetails* card = Find<TournamentDetails>();
+    Frames(3);
+    card->joinButtons[0]->Press();
+    pd().playerSilverCoins = 10;  // spent before the answer came
+    Frames(40);
+    auto* ui = Find<TournamentUI>();
+    EXPECT_FALSE(ui->isJoined);
+    EXPECT_EQ(pd().playerSilverCoins, 10);
+    EXPECT_EQ(TextOf(card->noticeText), GameManager::GetText("TOURNAMENT_FEE_NOT_PAID"));
+    ASSERT_TRUE(StepUntil([&] { return srv->tournaments().Entries(ui->tournamentId).empty(); }));
+    // Too few coins at the press: the shortfall is said and nothing is sent.
+    card->joinButtons[0]->Press();
+    Frames(20);
+    EXPECT_TRUE(srv->tournaments().Entries(ui->tournamentId).empty());
+    EXPECT_FALSE(pd().PlayerMessges.empty() && world->Find("MessageBox") == nullptr);
+}
