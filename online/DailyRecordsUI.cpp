@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "gameui/UiKit.h"
+#include "online/OnlineTemplates.h"
 #include "localisation/LanguageManager.h"
 #include "online/CompetitionRules.h"
 #include "online/ServerManager.h"
@@ -114,11 +115,7 @@ GameObject* DailyRecordsUI::Build(World&, Transform* parent) {
     GameObject* card = K::Panel(parent, "DailyRecordsPanel", {1480, 860}, "DAILY_RECORDS", {0, -50});
     auto* ui = card->AddComponent<DailyRecordsUI>();
     Transform* c = &card->transform;
-    K::MakeButton(c, "BackButton", "BACK", {24, 20}, {220, 64},
-                  [] {
-                      if (MenuNavigation::backToMenu) MenuNavigation::backToMenu();
-                  },
-                  UiKit::ButtonStyle::Secondary, A::TopLeft);
+    AddBackButton(c);
     ui->timeText = K::Label(c, "Time", "", 30, {30, 20}, {600, 64}, TextAnchor::MiddleRight, P::Accent, A::TopRight);
     ui->listRecordsContent = K::List(c, "List", {0, 110}, {1400, 720}, 6, A::Top);
     return card;

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "gameui/UiKit.h"
+#include "online/OnlineTemplates.h"
 #include "online/CompetitionRules.h"
 #include "online/ServerManager.h"
 #include "platform/engine/Log.h"
@@ -134,11 +135,7 @@ GameObject* RankingsUI::Build(World&, Transform* parent) {
     GameObject* card = K::Panel(parent, "RankingsPanel", {1480, 860}, "RANKING", {0, -50});
     auto* ui = card->AddComponent<RankingsUI>();
     Transform* c = &card->transform;
-    K::MakeButton(c, "BackButton", "BACK", {24, 20}, {220, 64},
-                  [] {
-                      if (MenuNavigation::backToMenu) MenuNavigation::backToMenu();
-                  },
-                  UiKit::ButtonStyle::Secondary, A::TopLeft);
+    AddBackButton(c);
     // Column headings over the rows.
     GameObject* head = K::Box(c, "Headings", {0, 100}, {1400, 40}, A::Top);
     auto heading = [&](const char* name, const char* key, float x, float w, TextAnchor align) {

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "gameui/UiKit.h"
+#include "online/OnlineTemplates.h"
 #include "online/ServerManager.h"
 #include "online/TournamentDetails.h"
 #include "platform/engine/World.h"
@@ -124,17 +125,12 @@ void TournamentUI::Joined(const protocol::TournamentJoinedData& d, bool paid) {
 
 GameObject* TournamentUI::Build(World&, Transform* parent) {
     using K = UiKit;
-    using A = UiKit::Anchor;
     GameObject* card = K::Panel(parent, "TournamentsPanel", {1560, 820}, "TOURNAMENTS", {0, -50});
     auto* ui = card->AddComponent<TournamentUI>();
     ui->stateText = K::LocLabel(&card->transform, "State", "LOADING", 34, {0, 0}, {1200, 80}, TextAnchor::MiddleCenter,
                                 false, UiKit::Palette::TextDim);
     ui->detailsParent = K::Box(&card->transform, "Details", {0, -20}, {1500, 700});
-    K::MakeButton(&card->transform, "BackButton", "BACK", {24, 20}, {220, 64},
-                  [] {
-                      if (MenuNavigation::backToMenu) MenuNavigation::backToMenu();
-                  },
-                  UiKit::ButtonStyle::Secondary, A::TopLeft);
+    AddBackButton(&card->transform);
     return card;
 }
 
