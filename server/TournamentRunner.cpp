@@ -190,19 +190,22 @@ void TournamentRunner::RivalCatchesLocked(Live& live, int64_t now, Outbox& out) 
 
 void TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out) {
     const TournamentEntry& e = live.entries[size_t(index)];
-    TournamentCatch c{live.t.id, e.playerId, fishId, weight, at};
-    state_.WithStorage([&](Storage& s) { s.SaveTournamentCatch(c); });
+    out.catches.push_back(TournamentCatch{live.t.id, e.playerId, fishId, weight, at});
     Scoring::AddCatch(live.t.type, live.standings[size_t(index)], fishId, weight, at);
     live.lastCatchAt[size_t(index)] = std::max(live.lastCatchAt[size_t(index)], at);
     std::string frame =
         Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{e.playerId, e.playerName, fishId, static_cast<float>(weight)});
     for (auto& other : live.entries)
-        if (!other.rival && other.playerId != e.playerId) out.emplace_back(other.playerId, frame);
+        if (!other.rival && other.playerId != e.playerId) out.frames.emplace_back(other.playerId, frame);
 }
 
 void TournamentRunner::Deliver(Outbox& out) {
-    for (auto& [player, frame] : out) delivery_.SendToPlayer(player, std::move(frame));
-    out.clear();
+    if (!out.catches.empty())
+        state_.WithStorage([&](Storage& s) {
+            for (auto& c : out.catches) s.SaveTournamentCatch(c);
+        });
+    for (auto& [player, frame] : out.frames) delivery_.SendToPlayer(player, std::move(frame));
+    out = {};
 }
 
 void TournamentRunner::Tick() {

@@ -26,8 +26,9 @@ namespace lakeside::server {
 // places. Every tournament, join, catch and settlement is in the storage before it is answered,
 // so a restart continues where it stopped. The clock is the game state's.
 //
-// Lock order: this object's mutex, then the storage (through the game state). Frames to other
-// players go out after the mutex is released.
+// Lock order: this object's mutex, then the storage (through the game state). Catches are
+// stored, and frames to other players sent, after the mutex is released, so one slow write
+// never holds up the other connections' polls.
 class TournamentRunner {
 public:
     static constexpr int kJoinClosesSeconds = 60;
@@ -70,7 +71,11 @@ private:
         int Find(const std::string& playerId) const;
         void Add(const TournamentEntry& e);  // a new seat with no fish yet
     };
-    using Outbox = std::vector<std::pair<std::string, std::string>>;  // player, frame
+    // What a call leaves to do once the mutex is released: catches to store, then frames to send.
+    struct Outbox {
+        std::vector<TournamentCatch> catches;
+        std::vector<std::pair<std::string, std::string>> frames;  // player, frame
+    };
 
     void EnsureLocked(int64_t now, Outbox& out, bool& announce);
     Live LoadLive(const TournamentRecord& t);
