@@ -7,6 +7,7 @@
 #include "online/ServerManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -58,6 +59,12 @@ void RankingsUI::PutRankingPage(const std::vector<CRankings>& rows) {
 void RankingsUI::SetMyRanking(const CRankings& mine, int users) {
     myPositionItem = mine;
     totalUsers = users;
+}
+
+void RankingsUI::Update() {
+    // The arrow keys turn the pages as the arrow buttons do.
+    if (Input::GetKeyDown(KeyCode::LeftArrow) && site > 0) NextSiteButton(-1);
+    if (Input::GetKeyDown(KeyCode::RightArrow) && site < siteTotal) NextSiteButton(1);
 }
 
 void RankingsUI::FixedUpdate() {

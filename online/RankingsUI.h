@@ -36,6 +36,7 @@ public:
 
     void OnEnable() override;
     void FixedUpdate() override;
+    void Update() override;
 
     void NextSiteButton(int val);
     void putRankingList();

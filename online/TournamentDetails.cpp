@@ -64,11 +64,11 @@ void TournamentDetails::FixedUpdate() {
     if (numberOfPlayersText) numberOfPlayersText->text = PlayersText();
     bool lastMinute = t.timeLeft < 60;
     if (timeLeftValueText) timeLeftValueText->color = lastMinute ? kRed : UiKit::Palette::TextMain;
-    if (enterButton) enterButton->interactable = t.isJoined;
+    if (enterButton) enterButton->interactable = t.isJoined && t.timeLeft > 0;
     if (enterLabel && enterLabel->text != LanguageManager::ToUpper(GameManager::GetText("LOADING")))
         enterLabel->text = LanguageManager::ToUpper(GameManager::GetText(t.isJoined ? "ENTER" : "JOIN_FIRST"));
     // Joining closes in the last minute.
-    if (joinPanel) joinPanel->SetActive(!t.isJoined && !lastMinute);
+    if (joinPanel) joinPanel->SetActive(!t.isJoined && !lastMinute && t.tournamentStatus != "CLOSE_BY_USERS");
 }
 
 void TournamentDetails::ShowNotice(const std::string& key) {
@@ -102,6 +102,11 @@ void TournamentDetails::EnterToTournament() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !tournamentUI || !tournamentUI->isJoined) return;
     const TournamentUI& t = *tournamentUI;
+    // An ended tournament is not entered again; the panel is already asking for the next one.
+    if (t.timeStart + t.timeDuration <= gm->_playerData.currentTimeUnix) {
+        ShowNotice("TOURNAMENT_ENDED");
+        return;
+    }
     if (t.mapId < 0 || size_t(t.mapId) >= gm->locationsData.size()) return;
     auto& trip = gm->_playerData.CurrentLocationInfo;
     trip.mapID = t.mapId;

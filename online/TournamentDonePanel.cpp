@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/GameManager.h"
+#include "gameui/EscapeClose.h"
 #include "gameui/UiKit.h"
 #include "online/CompetitionRules.h"
 #include "online/ServerManager.h"
@@ -152,6 +153,7 @@ GameObject* TournamentDonePanel::Build(Transform* parent, TournamentInScene* tra
     root->AddComponent<AudioSource>();
     d->tournamentInScene = tracker;
     // A click anywhere closes, once the results have been on screen a moment.
+    root->AddComponent<EscapeClose>([d] { d->closeByTouch(); });
     auto* tap = root->AddComponent<Button>();
     tap->onClick.AddListener([d] { d->closeByTouch(); });
     GameObject* card = K::Panel(&root->transform, "Card", {1200, 800}, "TOURNAMENT_RESULTS");
