@@ -15,7 +15,6 @@
 #include "platform/json/JsonHelper.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace lakeside {
@@ -162,13 +161,10 @@ GameObject* TournamentInScene::Row(Transform* content, const protocol::CParticip
     K::Label(t, "Position", std::to_string(position), 20, {6, 0}, {36, 36}, TextAnchor::MiddleCenter,
              index < 3 ? P::TextDark : P::TextMain, A::Left);
     K::Rect(t, "Online", {50, 0}, {12, 12}, e.isOnline ? kOnline : kOffline, Sprite("ui/circle"), A::Left);
-    std::string name = e.playerName;
-    Text* nameText = K::Label(t, "Name", name, 22, {70, 0}, {220, 40}, TextAnchor::MiddleLeft, own ? kOwn : P::TextMain,
-                              A::Left);
-    if (e.isRival) {
-        nameText->rectTransform()->sizeDelta.x = 160;
+    K::Label(t, "Name", e.playerName, 22, {70, 0}, {e.isRival ? 160.f : 220.f, 40}, TextAnchor::MiddleLeft,
+             own ? kOwn : P::TextMain, A::Left);
+    if (e.isRival)
         K::LocLabel(t, "Rival", "RIVAL", 16, {234, 0}, {70, 28}, TextAnchor::MiddleCenter, false, P::TextDim, A::Left);
-    }
     K::Label(t, "Value", ValueText(e), 22, {8, 0}, {130, 40}, TextAnchor::MiddleRight, P::TextMain, A::Right)->fontStyle =
         Text::FontStyle::Bold;
     return row;
@@ -221,10 +217,14 @@ void TournamentInScene::ShowPlayerCatchFishInfo(const PlayerId&, const std::stri
     using K = UiKit;
     using A = UiKit::Anchor;
     Transform* feed = &messageFishInfo->transform;
-    // Newest on top; the oldest leaves once the feed is full.
-    auto rows = feed->children();
-    if (static_cast<int>(rows.size()) >= kFeedRows) world().Destroy(rows.back()->gameObject);
+    // Newest on top; the oldest leaves once the feed is full (or by itself after a while).
+    std::erase_if(feedRows_, [](const Ref<GameObject>& r) { return !r; });
+    while (static_cast<int>(feedRows_.size()) >= kFeedRows) {
+        world().Destroy(feedRows_.front().get());
+        feedRows_.pop_front();
+    }
     GameObject* row = K::ListRow(feed, "Catch", 52);
+    feedRows_.push_back(row);
     row->transform.SetAsFirstSibling();
     K::Rect(&row->transform, "Back", {0, 0}, {440, 52}, UiKit::Palette::Strip, Sprite("ui/panel"));
     if (fishID >= 0 && size_t(fishID) < gm->gameFish.size()) {

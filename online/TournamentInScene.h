@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ private:
     void RebuildAll();
     GameObject* Row(Transform* content, const protocol::CParticipants& p, int index, int position);
     int typeID() const;
+    std::deque<Ref<GameObject>> feedRows_;  // the catch list's rows, oldest first
 };
 
 }  // namespace lakeside

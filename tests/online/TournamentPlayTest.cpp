@@ -310,3 +310,57 @@ TEST_F(TournamentPlay, AFeeThePurseCannotPayGivesTheSeatBack) {
     EXPECT_TRUE(srv->tournaments().Entries(ui->tournamentId).empty());
     EXPECT_FALSE(pd().PlayerMessges.empty() && world->Find("MessageBox") == nullptr);
 }
+
+namespace {
+class TournamentAgainstRivals : public TournamentPlay {
+protected:
+    void SetUp() override {
+        options.rivals = 4;
+        options.tournamentTickMs = 20;
+        test::ServerFixture::SetUp();
+    }
+};
+}  // namespace
+
+TEST_F(TournamentAgainstRivals, AloneOnTheServerThePlayerFishesAgainstRivalsWhoTakeNoPrize) {
+    StartGame();
+    ASSERT_TRUE(StepUntil([&] { return ServerManager::Instance() && ServerManager::Instance()->isLogged; }));
+    Frames(30);
+    pd().playerName = "Ania";
+    pd().playerSilverCoins = 500;
+    MainScene::Instance()->ShowContentNotAnim(MainScene::Tournaments);
+    ASSERT_TRUE(StepUntil([&] { return Find<TournamentDetails>() != nullptr; }));
+    Frames(3);
+    Find<TournamentDetails>()->joinButtons[0]->Press();
+    ASSERT_TRUE(StepUntil([&] { return Find<TournamentUI>()->isJoined; }));
+    Frames(2);
+    Find<TournamentDetails>()->EnterToTournament();
+    ASSERT_TRUE(StepUntil([&] { return Find<TournamentInScene>() != nullptr; }, 1200));
+    auto* tracker = Find<TournamentInScene>();
+    ASSERT_TRUE(StepUntil([&] { return tracker->participants.size() == 4; }));
+    EXPECT_EQ(tracker->persons(), 1);
+    EXPECT_EQ(TextOf(tracker->prizepoolValueText), "50");  // rivals pay nothing in
+
+    // Ten minutes on: the rivals have landed fish, the list has moved and their catches show.
+    now += 600;
+    ASSERT_TRUE(StepUntil([&] {
+        int fish = 0;
+        for (auto& p : tracker->participants) fish += p.isRival ? int(p.value) : 0;
+        return fish >= 9 && !tracker->messageFishInfo->transform.children().empty();
+    }, 600));
+    EXPECT_TRUE(tracker->participants[0].isRival);  // they are ahead of a player who caught nothing
+    tracker->SendFishTournament(0, 0.6f);
+    tracker->ShowPlayerList();
+    Shot("tournament-rivals.png");
+
+    // At the end the player, the only person, takes first place and the whole 70 %.
+    now += 600;
+    ServerManager::Instance()->GetCurrentUnixTime();
+    ASSERT_TRUE(StepUntil([&] { return Find<TournamentDonePanel>() != nullptr; }, 600));
+    auto* done = Find<TournamentDonePanel>();
+    Frames(3);
+    EXPECT_EQ(done->myPosition, 1);
+    EXPECT_EQ(TextOf(done->nameTexts[0]), "Ania");
+    EXPECT_EQ(TextOf(done->nameTexts[1]), "-");
+    EXPECT_EQ(TextOf(done->prizeTexts[0]), "35");
+}
