@@ -27,6 +27,7 @@ struct ServerOptions {
     std::string tournamentSchedule;
     int rivals = 4;
     std::string fishLists;
+    std::string contentDir;  // where those two are looked for when not named; empty: the default
     int tournamentTickMs = 1000;
 };
 

@@ -24,10 +24,11 @@ std::string Frame(const char* event, const T& value) {
 
 std::unique_ptr<TournamentRunner> TournamentRunner::Create(const ServerOptions& options, GameState& state,
                                                           Delivery& delivery, std::shared_ptr<spdlog::logger> log) {
-    std::string schedulePath = options.tournamentSchedule.empty() ? TournamentSchedule::DefaultPath() : options.tournamentSchedule;
+    std::string content = options.contentDir.empty() ? TournamentSchedule::ContentDir() : options.contentDir;
+    std::string schedulePath =
+        options.tournamentSchedule.empty() ? content + "/server/tournaments.json" : options.tournamentSchedule;
     TournamentSchedule schedule = TournamentSchedule::Load(schedulePath);
-    std::string fishPath = options.fishLists.empty() ? TournamentSchedule::ContentDir() + "/catalog/fish_locations.json"
-                                                     : options.fishLists;
+    std::string fishPath = options.fishLists.empty() ? content + "/catalog/fish_locations.json" : options.fishLists;
     TournamentRivals rivals;
     try {
         rivals = TournamentRivals::Load(fishPath);
