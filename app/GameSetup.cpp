@@ -28,6 +28,7 @@
 #include "localisation/LanguageManager.h"
 #include "online/ServerManager.h"
 #include "platform/json/JsonCodec.h"
+#include "online/OnlineTemplates.h"
 #include "server/EmbeddedServer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -91,6 +92,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
 
     // Templates first: the game-state object looks its windows up when it wakes.
     RegisterProgressionTemplates();
+    RegisterOnlineTemplates();
     RegisterFishingTemplates();
     DemoScene::Register(world);
     world.RegisterScene("FirstScene", [](World& w) { FirstScene::Build(w); });
@@ -162,7 +164,7 @@ void GameSetup::StartOnline(World& world, const Options& options) {
     serverUrl_ = options.serverUrl.empty() ? ReadSettings(dataDir_).server : options.serverUrl;
     if (serverUrl_.empty()) {
         std::string why;
-        auto url = server::EmbeddedServer::Start((fs::path(dataDir_) / "server.db").string(), why);
+        auto url = server::EmbeddedServer::Start((fs::path(dataDir_) / "server.db").string(), why, contentDir_);
         if (!url) {
             Log::Error("cannot start the built-in game server ({}); playing offline", why);
             return;

@@ -184,6 +184,7 @@ struct Shared {
     std::atomic<bool> go{false}, stopping{false}, quit{false};
     std::atomic<int64_t> deadlineNs{INT64_MAX};
     bool clockOnly = false;
+    bool tournament = false;  // the tournament mix instead of the day of play
     sockaddr_storage address{};
     socklen_t addressLength = 0;
     std::string upgradeRequest;
@@ -205,6 +206,7 @@ struct Game {
     std::string batchBytes;
     bool wantWrite = false;
     bool logged = false, waiting = false;
+    bool askedToJoin = false, joined = false;
     const char* expect = "";
     size_t expectLength = 0;
     size_t batchSize = 0;
@@ -481,6 +483,7 @@ private:
             f.compare(4, g.expectLength, g.expect) != 0 || f[4 + g.expectLength] != '"')
             return;
         g.waiting = false;
+        if (g.expect == std::string_view("USER_JOIN_TOURNAMENT")) g.joined = f.find("\"JOINED\":\"YES\"") != std::string_view::npos;
         auto now = Clock::now();
         if (shared_.BeforeDeadline(now)) {
             g.latenciesMs.push_back(std::chrono::duration<float, std::milli>(now - g.sentAt).count());
@@ -493,9 +496,17 @@ private:
         auto now = Clock::now();
         if (!shared_.BeforeDeadline(now)) return;
         // A day of play, compressed: the clock most, rankings and catches around it.
-        enum Kind { ClockK, Points, Fish, Rank, Record, Mine };
+        enum Kind { ClockK, Points, Fish, Rank, Record, Mine, Join, Catch, Poll };
         static const Kind kMix[] = {ClockK, Points, Fish, ClockK, Rank, Record, ClockK, Mine};
+        // A tournament, compressed: every game asks to join once (the first 50 get a seat), then
+        // the seated land fish, which go to every other seat, and everyone polls the standings.
+        static const Kind kTournamentMix[] = {Catch, ClockK, Poll, ClockK, Catch, ClockK};
         Kind kind = shared_.clockOnly ? ClockK : kMix[g.step++ % 8];
+        if (shared_.tournament) {
+            kind = !g.askedToJoin ? Join : kTournamentMix[g.step % 6];
+            if (kind == Catch && !g.joined) kind = ClockK;
+            g.askedToJoin = true;
+        }
         std::string weight = std::to_string(0.2 + static_cast<double>((g.step * 37 + static_cast<uint64_t>(g.index)) % 500) / 100.0);
         std::string& b = g.batchBytes;
         b.clear();
@@ -535,7 +546,23 @@ private:
                 AppendFrame(g, b, "42[\"GET_MY_RANKING\",\"" + g.id + "\"]");
                 expect("USER_GET_MY_RANKING", 1);
                 break;
+            case Join:
+                AppendFrame(g, b, "42[\"JOIN_TOURNAMENT\",{\"tournamentID\":1,\"playerID\":\"" + g.id +
+                                      "\",\"playerName\":\"B\",\"playerCountry\":\"English\",\"coinsType\":0,\"coinsValue\":0}]");
+                expect("USER_JOIN_TOURNAMENT", 1);
+                break;
+            case Catch:
+                AppendFrame(g, b, "42[\"SEND_TOURNAMENT_FISH\",{\"playerID\":\"" + g.id + "\",\"playerName\":\"B\",\"tournamentID\":1,"
+                                      "\"typeID\":1,\"fishID\":" + std::to_string(g.step % 3) + ",\"weight\":" + weight + "}]");
+                AppendFrame(g, b, kClock);
+                expect("GET_UNIX_TIME", 2);
+                break;
+            case Poll:
+                AppendFrame(g, b, "42[\"GET_TOURNAMENT_PARTICIPANTS\",1]");
+                expect("USER_GET_TOURNAMENT_PARTICIPANTS", 1);
+                break;
         }
+        if (shared_.tournament && kind != Join) ++g.step;
         g.waiting = true;
         g.sentAt = Clock::now();
         Write(g, b);
@@ -564,7 +591,8 @@ std::string UpgradeRequest(const lakeside::ServerUrl& url, const std::string& ta
            "Sec-WebSocket-Version: 13\r\n\r\n";
 }
 
-Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly, const std::vector<int>& cpus) {
+Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly, bool tournament,
+             const std::vector<int>& cpus) {
     Result r;
     r.clients = clients;
     r.driverThreads = threads;
@@ -572,6 +600,7 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
     if (!url) return r;
     Shared shared;
     shared.clockOnly = clockOnly;
+    shared.tournament = tournament;
     addrinfo hints{}, *found = nullptr;
     hints.ai_socktype = SOCK_STREAM;
     if (getaddrinfo(url->host.c_str(), url->port.c_str(), &hints, &found) != 0 || !found) return r;
@@ -664,7 +693,7 @@ int main(int argc, char** argv) {
     // cores keeps it below full use while the server has the rest.
     int threads = std::max(1, total / 3);
     int serverThreads = 0;
-    bool skipNode = false, clockOnly = false, noPin = false;
+    bool skipNode = false, clockOnly = false, noPin = false, tournament = false;
     // Defaults: the server built next to this program, the script in the source tree.
     std::string self(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
@@ -681,6 +710,7 @@ int main(int argc, char** argv) {
     app.add_flag("--skip-node", skipNode, "Do not run the Node.js comparison");
     app.add_flag("--no-pin", noPin, "Let the driver and the servers share all cores");
     app.add_flag("--clock-only", clockOnly, "Only clock requests: the transport alone, no shared state");
+    app.add_flag("--tournament", tournament, "The tournament mix: joins, catches sent to the other seats, standings polls");
     app.add_option("--server", serverBinary, "lakeside-server binary");
     app.add_option("--node-script", nodeScript, "Node.js comparison server script");
     CLI11_PARSE(app, argc, argv);
@@ -696,8 +726,14 @@ int main(int argc, char** argv) {
     }
     if (serverThreads <= 0) serverThreads = serverCpus.empty() ? total : static_cast<int>(serverCpus.size());
 
-    std::printf("workload: each game logs in, then keeps one batch in flight: clock, points, fish, clock, ranking page,\n"
-                "daily-record check, clock, own ranking (1-2 events per batch, sent in one write); %.0f s measured per run\n"
+    if (tournament)
+        std::printf("workload: each game logs in and asks to join the one public tournament (50 seats), then keeps one batch\n"
+                    "in flight: catch (to the 49 other seats) + clock, clock, standings poll, clock, catch + clock, clock;\n"
+                    "games without a seat send a clock for each catch. ");
+    else
+        std::printf("workload: each game logs in, then keeps one batch in flight: clock, points, fish, clock, ranking page,\n"
+                    "daily-record check, clock, own ranking (1-2 events per batch, sent in one write); ");
+    std::printf("%.0f s measured per run\n"
                 "cores: driver %d threads on cpu %s, servers on cpu %s (lakeside-server with %d threads)\n\n",
                 seconds, threads, Describe(driverCpus).c_str(), Describe(serverCpus).c_str(), serverThreads);
     for (int clients : clientCounts) {
@@ -706,17 +742,27 @@ int main(int argc, char** argv) {
             std::string pattern = (std::filesystem::temp_directory_path() / "lakeside-bench-XXXXXX").string();
             char* dir = mkdtemp(pattern.data());
             std::string db = dir ? std::string(dir) + "/server.db" : std::string(":memory:");
-            auto server = Spawn({serverBinary, "--port", "0", "--database", db, "--log-level", "warn",
-                                 "--events-per-second", "0", "--max-connections-per-address", "0",
-                                 "--threads", std::to_string(serverThreads)},
-                                serverCpus);
+            // The tournament mix refuses most joins and catches on purpose; error keeps the log quiet.
+            std::vector<std::string> args{serverBinary, "--port", "0", "--database", db, "--log-level", tournament ? "error" : "warn",
+                                          "--events-per-second", "0", "--max-connections-per-address", "0",
+                                          "--threads", std::to_string(serverThreads)};
+            std::string schedule = dir ? std::string(dir) + "/tournaments.json" : std::string();
+            if (tournament) {
+                // One long tournament on the first lake, most weight wins, no rivals.
+                std::ofstream(schedule) << R"({"Items":[{"mapID":0,"type":1,"entryFee":0,"duration":86400,)"
+                                           R"("maxParticipants":50,"weather":0,"day":1}]})";
+                for (const char* a : {"--tournament-schedule", schedule.c_str(), "--rivals", "0"})
+                    args.emplace_back(a);
+            }
+            auto server = Spawn(args, serverCpus);
             if (!server) {
                 std::fprintf(stderr, "cannot start %s\n", serverBinary.c_str());
                 return 1;
             }
-            ours = Drive(*server, clients, seconds, threads, clockOnly, driverCpus);
+            ours = Drive(*server, clients, seconds, threads, clockOnly, tournament, driverCpus);
             Stop(*server);
             for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
+            if (tournament) std::remove(schedule.c_str());
             if (dir) rmdir(dir);
             Print("lakeside-server", ours);
         }
@@ -726,7 +772,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot start the Node.js server (%s); run npm ci --prefix tests/conformance\n", nodeScript.c_str());
                 return 1;
             }
-            node = Drive(*server, clients, seconds, threads, clockOnly, driverCpus);
+            node = Drive(*server, clients, seconds, threads, clockOnly, tournament, driverCpus);
             Stop(*server);
             Print("node socket.io", node);
             if (ours.ok && node.ok && node.eventsPerSecond > 0)

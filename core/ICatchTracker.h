@@ -4,7 +4,8 @@ namespace lakeside {
 
 // A trip's tracker that counts landed fish: the quest tracker ("QuestInGame") takes
 // updateQuestValues, the tournament trackers ("TournamentInScene", "PrivateTournamentInScene")
-// take SendFishTournament. The catch panel finds the tracker by its object's name.
+// take SendFishTournament. The catch panel finds the tracker by its object's name; the
+// trackers live in other subsystems, so the interface lives here.
 class ICatchTracker {
 public:
     virtual ~ICatchTracker() = default;

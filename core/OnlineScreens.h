@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace lakeside {
 // open implements the matching interface; the connection finds it among the active
 // objects, so an answer for a screen that is closed is simply dropped.
 
+// The menu's way back to its start page, for the screens' own back buttons (set by the menu).
+struct MenuNavigation {
+    static inline std::function<void()> backToMenu;
+};
+
 class DailyRecordsScreen {
 public:
     virtual ~DailyRecordsScreen() = default;
@@ -21,7 +27,8 @@ public:
 class RankingScreen {
 public:
     virtual ~RankingScreen() = default;
-    virtual void AppendRanking(const CRankings& row) = 0;
+    // One page answer, in server order (answers come in the order the pages were asked for).
+    virtual void PutRankingPage(const std::vector<CRankings>& rows) = 0;
     virtual void SetMyRanking(const CRankings& mine, int totalUsers) = 0;
 };
 
@@ -30,8 +37,9 @@ public:
     virtual ~TournamentScreen() = default;
     virtual void CurrentTournament(const protocol::TournamentData& data) = 0;
     virtual void TournamentStatus(const protocol::CurrentTournamentData& data) = 0;
-    // Marks the join and takes the fee the answer names.
-    virtual void Joined(const protocol::TournamentJoinedData& data) = 0;
+    // The join answer; the connection has already taken the fee (paid false when it could not,
+    // and the seat was given back).
+    virtual void Joined(const protocol::TournamentJoinedData& data, bool paid) = 0;
 };
 
 class TournamentTracker {

@@ -373,7 +373,20 @@ void ServerManager::RegisterHandlers() {
 
     on(ev::USER_JOIN_TOURNAMENT, [this](const std::string& text) {
         auto d = json::FromText<TournamentJoinedData>(text);
-        if (auto* s = Open<TournamentScreen>(world())) s->Joined(d);
+        // The fee is taken for a granted join only, screen open or not; a fee the purse cannot
+        // pay gives the seat back.
+        bool paid = false;
+        if (d.JOINED == "YES") {
+            PlayerData* p = Profile();
+            paid = p && (d.COINS_TYPE == 0 || d.COINS_TYPE == 1) && d.COINS_VALUE >= 0 &&
+                   (d.COINS_VALUE == 0 || p->SubCoins(d.COINS_TYPE, d.COINS_VALUE));
+            if (!paid) {
+                Log::Warn("tournament {}: the fee of {} coins of type {} could not be taken; leaving", d.ID, d.COINS_VALUE,
+                          d.COINS_TYPE);
+                SendRecord(ev::LEAVE_TOURNAMENT, LeaveTournamentData{d.ID, p ? p->playerID : PlayerId()});
+            }
+        }
+        if (auto* s = Open<TournamentScreen>(world())) s->Joined(d, paid);
     });
 
     on(ev::USER_GET_TOURNAMENT_PARTICIPANTS, [this](const std::string& text) {
@@ -400,6 +413,7 @@ void ServerManager::RegisterHandlers() {
         auto rows = ReadArray<RankingEntry>(text);
         auto* s = Open<RankingScreen>(world());
         if (!s) return;
+        std::vector<CRankings> page;
         for (auto& r : rows) {
             CRankings c;
             c.id = r.PLAYER_ID;
@@ -409,8 +423,9 @@ void ServerManager::RegisterHandlers() {
             c.fishCaught = r.TOTAL_FISH;
             c.weightOfFish = r.TOTAL_FISH_WEIGHT;
             c.tournamentsWon = r.AWARDS_GOLD;
-            s->AppendRanking(c);
+            page.push_back(std::move(c));
         }
+        s->PutRankingPage(page);
     });
 
     on(ev::USER_GET_MY_RANKING, [this](const std::string& text) {

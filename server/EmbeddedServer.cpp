@@ -22,7 +22,8 @@ std::mutex g_mutex;
 std::unique_ptr<Running> g_running;
 }  // namespace
 
-std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath, std::string& error) {
+std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath, std::string& error,
+                                                 const std::string& contentDir) {
     std::lock_guard lock(g_mutex);
     if (g_running) return "http://127.0.0.1:" + std::to_string(g_running->server->port());
     try {
@@ -40,6 +41,7 @@ std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath
         o.port = 0;
         o.database = databasePath;
         o.threads = 2;  // one player, and the game needs the cores
+        o.contentDir = contentDir;
         r->server = std::make_unique<GameServer>(o, *r->state, log);
         r->server->Start();
         std::string url = "http://127.0.0.1:" + std::to_string(r->server->port());

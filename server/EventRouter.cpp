@@ -7,6 +7,7 @@
 #include "platform/json/JsonReader.h"
 #include "platform/net/WireError.h"
 #include "server/FlatRecordReader.h"
+#include "server/Payloads.h"
 
 namespace lakeside::server {
 
@@ -14,18 +15,13 @@ namespace ev = ProtocolEvents;
 using namespace protocol;
 
 namespace {
-template <class T>
-std::string Frame(const char* event, const T& value) {
-    return SocketIo::EventFrameJson(event, json::ToText(value));
+template <class... A>
+std::string Frame(const char* event, const A&... value) {
+    return Payloads::Frame(event, value...);
 }
-std::string Frame(const char* event) { return SocketIo::EventFrame(event, std::nullopt); }
-
-// A payload record: the common plain form read directly, anything else by the general codec.
 template <class T>
 T ReadPayload(const RoutedEvent& e) {
-    T v{};
-    if (!e.firstArg.empty() && e.firstArg.front() == '{' && FlatRecordReader::Read(e.firstArg, v)) return v;
-    return json::FromText<T>(e.FirstArgText());
+    return Payloads::Read<T>(e);
 }
 
 // Weights come from the game in kilograms; anything else is a broken or forged payload.

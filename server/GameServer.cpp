@@ -1,11 +1,14 @@
 #include "server/GameServer.h"
 
+#include <algorithm>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
 #include "online/protocol/ProtocolEvents.h"
 #include "platform/net/SocketIo.h"
 #include "server/Session.h"
+#include "server/TournamentEvents.h"
 
 namespace lakeside::server {
 
@@ -13,7 +16,10 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log)
-    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {}
+    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {
+    tournaments_ = TournamentRunner::Create(options_, state_, *this, log_);
+    TournamentEvents::Register(router_, *tournaments_);
+}
 
 GameServer::~GameServer() { Stop(); }
 
@@ -120,9 +126,27 @@ void GameServer::SendToPlayer(const std::string& playerId, std::string frame) {
     if (s) s->Send(std::move(frame));
 }
 
+void GameServer::SendToAll(const std::string& frame) {
+    std::vector<std::shared_ptr<Session>> online;
+    {
+        std::lock_guard lock(mutex_);
+        online.reserve(players_.size());
+        for (auto& [id, w] : players_)
+            if (auto s = w.lock()) online.push_back(std::move(s));
+    }
+    for (auto& s : online) s->Send(frame);
+}
+
+bool GameServer::IsOnline(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    auto it = players_.find(playerId);
+    return it != players_.end() && !it->second.expired();
+}
+
 void GameServer::Maintain() {
     auto nextFlush = std::chrono::steady_clock::now();
     auto nextBans = nextFlush;
+    auto nextTournament = nextFlush;
     std::unique_lock lock(stopMutex_);
     while (running_) {
         auto now = std::chrono::steady_clock::now();
@@ -146,7 +170,15 @@ void GameServer::Maintain() {
             }
             nextBans = now + std::chrono::milliseconds(options_.banPollMs);
         }
-        stopCv_.wait_until(lock, std::min(nextFlush, nextBans));
+        if (now >= nextTournament) {
+            try {
+                tournaments_->Tick();
+            } catch (const std::exception& e) {
+                log_->error("running the tournaments failed: {}", e.what());
+            }
+            nextTournament = now + std::chrono::milliseconds(options_.tournamentTickMs);
+        }
+        stopCv_.wait_until(lock, std::min({nextFlush, nextBans, nextTournament}));
     }
 }
 

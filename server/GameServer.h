@@ -17,6 +17,7 @@
 #include "server/EventRouter.h"
 #include "server/GameState.h"
 #include "server/ServerOptions.h"
+#include "server/TournamentRunner.h"
 
 namespace lakeside::server {
 
@@ -35,6 +36,9 @@ public:
     size_t connectionCount() const { return connections_.load(); }
 
     void SendToPlayer(const std::string& playerId, std::string frame) override;
+    void SendToAll(const std::string& frame) override;
+    bool IsOnline(const std::string& playerId) override;
+    TournamentRunner& tournaments() { return *tournaments_; }
 
     // Used by sessions.
     const ServerOptions& options() const { return options_; }
@@ -51,6 +55,7 @@ private:
     GameState& state_;
     std::shared_ptr<spdlog::logger> log_;
     EventRouter router_;
+    std::unique_ptr<TournamentRunner> tournaments_;
     // One event loop per thread, each connection on one of them: no strands, and no
     // thread wakes another for a connection that is not its own.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;

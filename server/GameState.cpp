@@ -300,16 +300,30 @@ std::vector<protocol::RecordsMessageEntry> GameState::RecordMessages(const std::
     std::lock_guard lock(recordsMutex_);
     EnsureRoundLocked();
     std::vector<protocol::RecordsMessageEntry> out;
+    auto& sent = delivered_[id];
+    sent.clear();
     for (auto& m : messages_)
-        if (m.playerId == id) out.push_back({m.playerId, m.fishId, static_cast<float>(m.weight)});
+        if (m.playerId == id) {
+            out.push_back({m.playerId, m.fishId, static_cast<float>(m.weight)});
+            sent.push_back(m);
+        }
     return out;
 }
 
 void GameState::ClearRecordMessages(const std::string& id) {
     std::lock_guard lock(recordsMutex_);
-    std::erase_if(messages_, [&](const RecordMessage& m) { return m.playerId == id; });
+    auto it = delivered_.find(id);
+    if (it == delivered_.end() || it->second.empty()) return;
+    std::vector<RecordMessage> sent = std::move(it->second);
+    delivered_.erase(it);
+    for (auto& d : sent) {
+        auto m = std::find_if(messages_.begin(), messages_.end(), [&](const RecordMessage& x) {
+            return x.playerId == id && x.fishId == d.fishId && x.weight == d.weight;
+        });
+        if (m != messages_.end()) messages_.erase(m);
+    }
     std::lock_guard s(storageMutex_);
-    storage_.ClearRecordMessages(id);
+    storage_.ClearRecordMessages(id, sent);
 }
 
 GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const protocol::SendFishData& fish) {

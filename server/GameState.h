@@ -85,6 +85,12 @@ public:
     std::vector<std::string> RefreshBans();
 
     void Flush();
+    // Runs fn on the storage with nobody else using it (the tournament tables share the file).
+    template <class F>
+    decltype(auto) WithStorage(F&& fn) {
+        std::lock_guard lock(storageMutex_);
+        return fn(storage_);
+    }
     size_t playerCount();
     std::optional<PlayerAccount> Player(const std::string& id);
 
@@ -128,6 +134,9 @@ private:
     std::unordered_map<int, DailyRecord> records_;
     std::unordered_map<int, DailyRecord> pendingRecords_;  // not yet written
     std::vector<RecordMessage> messages_;
+    // What each player was last sent: a clear removes only those, so a message of a round that
+    // ended meanwhile waits for the next delivery.
+    std::unordered_map<std::string, std::vector<RecordMessage>> delivered_;
 
     std::mutex flushMutex_;
     std::mutex storageMutex_;  // the storage is called by one thread at a time

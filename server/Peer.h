@@ -19,6 +19,9 @@ class Delivery {
 public:
     virtual ~Delivery() = default;
     virtual void SendToPlayer(const std::string& playerId, std::string frame) = 0;
+    // Every logged-in player (news such as a new tournament).
+    virtual void SendToAll(const std::string& /*frame*/) {}
+    virtual bool IsOnline(const std::string& /*playerId*/) { return false; }
 };
 
 }  // namespace lakeside::server

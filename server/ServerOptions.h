@@ -22,6 +22,13 @@ struct ServerOptions {
     size_t maxQueuedBytes = 4 << 20;  // per connection; a peer that reads slower is dropped
     int flushIntervalMs = 250;
     int banPollMs = 2000;
+    // Public tournaments: the schedule file (empty: the one in the server's content), how many
+    // seats rivals fill when few people join (0: none), and the fish lists the rivals catch from.
+    std::string tournamentSchedule;
+    int rivals = 4;
+    std::string fishLists;
+    std::string contentDir;  // where those two are looked for when not named; empty: the default
+    int tournamentTickMs = 1000;
 };
 
 }  // namespace lakeside::server

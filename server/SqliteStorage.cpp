@@ -27,6 +27,19 @@ CREATE TABLE IF NOT EXISTS account_secrets (player_id TEXT PRIMARY KEY, hash BLO
 CREATE TABLE IF NOT EXISTS cloud_slots (
   player_id TEXT NOT NULL, name TEXT NOT NULL, description TEXT NOT NULL, data TEXT NOT NULL,
   time INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY (player_id, name));
+CREATE TABLE IF NOT EXISTS tournaments (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, schedule_index INTEGER NOT NULL, map_id INTEGER NOT NULL,
+  type INTEGER NOT NULL, entry_fee INTEGER NOT NULL, max_participants INTEGER NOT NULL, duration INTEGER NOT NULL,
+  weather INTEGER NOT NULL, day INTEGER NOT NULL, time_start INTEGER NOT NULL, settled INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS tournament_entries (
+  tournament_id INTEGER NOT NULL, player_id TEXT NOT NULL, player_name TEXT NOT NULL, country TEXT NOT NULL,
+  rival INTEGER NOT NULL, coins_type INTEGER NOT NULL, fee INTEGER NOT NULL, joined_at INTEGER NOT NULL,
+  seat INTEGER NOT NULL, place INTEGER NOT NULL DEFAULT 0, prize INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (tournament_id, player_id));
+CREATE TABLE IF NOT EXISTS tournament_catches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, tournament_id INTEGER NOT NULL, player_id TEXT NOT NULL,
+  fish_id INTEGER NOT NULL, weight REAL NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS tournament_catches_by_tournament ON tournament_catches (tournament_id);
 )";
 
 }  // namespace
@@ -322,6 +335,140 @@ void SqliteStorage::ClearRecordMessages(const std::string& playerId) {
     Statement s(db_, "DELETE FROM record_messages WHERE player_id = ?");
     s.Bind(1, playerId);
     s.Run();
+}
+
+void SqliteStorage::ClearRecordMessages(const std::string& playerId, const std::vector<RecordMessage>& delivered) {
+    Transaction tx(db_);
+    Statement s(db_,
+                "DELETE FROM record_messages WHERE id = (SELECT id FROM record_messages WHERE player_id = ? AND "
+                "fish_id = ? AND weight = ? ORDER BY id LIMIT 1)");
+    for (auto& m : delivered) {
+        s.Bind(1, playerId).Bind(2, m.fishId).Bind(3, m.weight);
+        s.Run();
+    }
+    tx.Commit();
+}
+
+namespace {
+constexpr const char* kTournamentColumns =
+    "id, schedule_index, map_id, type, entry_fee, max_participants, duration, weather, day, time_start, settled";
+TournamentRecord ReadTournament(const auto& s) {
+    TournamentRecord t;
+    t.id = static_cast<int>(s.Int(0));
+    t.scheduleIndex = static_cast<int>(s.Int(1));
+    t.mapId = static_cast<int>(s.Int(2));
+    t.type = static_cast<int>(s.Int(3));
+    t.entryFee = static_cast<int>(s.Int(4));
+    t.maxParticipants = static_cast<int>(s.Int(5));
+    t.duration = static_cast<int>(s.Int(6));
+    t.weather = static_cast<int>(s.Int(7));
+    t.day = static_cast<int>(s.Int(8));
+    t.timeStart = s.Int(9);
+    t.settled = s.Int(10) != 0;
+    return t;
+}
+}  // namespace
+
+std::optional<TournamentRecord> SqliteStorage::LatestTournament() {
+    Statement s(db_, (std::string("SELECT ") + kTournamentColumns + " FROM tournaments ORDER BY id DESC LIMIT 1").c_str());
+    if (!s.Step()) return std::nullopt;
+    return ReadTournament(s);
+}
+
+std::optional<TournamentRecord> SqliteStorage::FindTournament(int id) {
+    Statement s(db_, (std::string("SELECT ") + kTournamentColumns + " FROM tournaments WHERE id = ?").c_str());
+    s.Bind(1, id);
+    if (!s.Step()) return std::nullopt;
+    return ReadTournament(s);
+}
+
+int SqliteStorage::CreateTournament(const TournamentRecord& t) {
+    Statement s(db_,
+                "INSERT INTO tournaments (schedule_index, map_id, type, entry_fee, max_participants, duration, weather, "
+                "day, time_start, settled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+    s.Bind(1, t.scheduleIndex).Bind(2, t.mapId).Bind(3, t.type).Bind(4, t.entryFee).Bind(5, t.maxParticipants);
+    s.Bind(6, t.duration).Bind(7, t.weather).Bind(8, t.day).Bind(9, t.timeStart);
+    s.Run();
+    return static_cast<int>(sqlite3_last_insert_rowid(db_));
+}
+
+std::vector<TournamentEntry> SqliteStorage::LoadTournamentEntries(int tournamentId) {
+    std::vector<TournamentEntry> out;
+    Statement s(db_,
+                "SELECT player_id, player_name, country, rival, coins_type, fee, joined_at, seat, place, prize "
+                "FROM tournament_entries WHERE tournament_id = ? ORDER BY seat");
+    s.Bind(1, tournamentId);
+    while (s.Step()) {
+        TournamentEntry e;
+        e.tournamentId = tournamentId;
+        e.playerId = s.Text(0);
+        e.playerName = s.Text(1);
+        e.country = s.Text(2);
+        e.rival = s.Int(3) != 0;
+        e.coinsType = static_cast<int>(s.Int(4));
+        e.fee = static_cast<int>(s.Int(5));
+        e.joinedAt = s.Int(6);
+        e.seat = static_cast<int>(s.Int(7));
+        e.place = static_cast<int>(s.Int(8));
+        e.prize = static_cast<int>(s.Int(9));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void SqliteStorage::SaveTournamentEntry(const TournamentEntry& e) {
+    Statement s(db_,
+                "INSERT OR REPLACE INTO tournament_entries (tournament_id, player_id, player_name, country, rival, "
+                "coins_type, fee, joined_at, seat, place, prize) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.Bind(1, e.tournamentId).Bind(2, e.playerId).Bind(3, e.playerName).Bind(4, e.country).Bind(5, e.rival ? 1 : 0);
+    s.Bind(6, e.coinsType).Bind(7, e.fee).Bind(8, e.joinedAt).Bind(9, e.seat).Bind(10, e.place).Bind(11, e.prize);
+    s.Run();
+}
+
+void SqliteStorage::DeleteTournamentEntry(int tournamentId, const std::string& playerId) {
+    Transaction tx(db_);
+    Statement e(db_, "DELETE FROM tournament_entries WHERE tournament_id = ? AND player_id = ?");
+    e.Bind(1, tournamentId).Bind(2, playerId);
+    e.Run();
+    Statement c(db_, "DELETE FROM tournament_catches WHERE tournament_id = ? AND player_id = ?");
+    c.Bind(1, tournamentId).Bind(2, playerId);
+    c.Run();
+    tx.Commit();
+}
+
+std::vector<TournamentCatch> SqliteStorage::LoadTournamentCatches(int tournamentId) {
+    std::vector<TournamentCatch> out;
+    Statement s(db_, "SELECT player_id, fish_id, weight, at FROM tournament_catches WHERE tournament_id = ? ORDER BY id");
+    s.Bind(1, tournamentId);
+    while (s.Step()) {
+        TournamentCatch c;
+        c.tournamentId = tournamentId;
+        c.playerId = s.Text(0);
+        c.fishId = static_cast<int>(s.Int(1));
+        c.weight = s.Real(2);
+        c.at = s.Int(3);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void SqliteStorage::SaveTournamentCatch(const TournamentCatch& c) {
+    Statement s(db_, "INSERT INTO tournament_catches (tournament_id, player_id, fish_id, weight, at) VALUES (?, ?, ?, ?, ?)");
+    s.Bind(1, c.tournamentId).Bind(2, c.playerId).Bind(3, c.fishId).Bind(4, c.weight).Bind(5, c.at);
+    s.Run();
+}
+
+void SqliteStorage::SettleTournament(int tournamentId, const std::vector<TournamentEntry>& placed) {
+    Transaction tx(db_);
+    Statement e(db_, "UPDATE tournament_entries SET place = ?, prize = ? WHERE tournament_id = ? AND player_id = ?");
+    for (auto& p : placed) {
+        e.Bind(1, p.place).Bind(2, p.prize).Bind(3, tournamentId).Bind(4, p.playerId);
+        e.Run();
+    }
+    Statement t(db_, "UPDATE tournaments SET settled = 1 WHERE id = ?");
+    t.Bind(1, tournamentId);
+    t.Run();
+    tx.Commit();
 }
 
 }  // namespace lakeside::server

@@ -38,6 +38,16 @@ public:
     void StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) override;
     std::vector<RecordMessage> LoadRecordMessages() override;
     void ClearRecordMessages(const std::string& playerId) override;
+    void ClearRecordMessages(const std::string& playerId, const std::vector<RecordMessage>& delivered) override;
+    std::optional<TournamentRecord> LatestTournament() override;
+    std::optional<TournamentRecord> FindTournament(int id) override;
+    int CreateTournament(const TournamentRecord& t) override;
+    std::vector<TournamentEntry> LoadTournamentEntries(int tournamentId) override;
+    void SaveTournamentEntry(const TournamentEntry& e) override;
+    void DeleteTournamentEntry(int tournamentId, const std::string& playerId) override;
+    std::vector<TournamentCatch> LoadTournamentCatches(int tournamentId) override;
+    void SaveTournamentCatch(const TournamentCatch& c) override;
+    void SettleTournament(int tournamentId, const std::vector<TournamentEntry>& placed) override;
 
 private:
     class Statement;

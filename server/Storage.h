@@ -41,9 +41,37 @@ struct CloudSlot {
     int version = 0;   // 1 after the first write, one more with each
 };
 
+// One public tournament as the schedule made it.
+struct TournamentRecord {
+    int id = 0;  // given by the storage
+    int scheduleIndex = 0;
+    int mapId = 0, type = 0, entryFee = 0, maxParticipants = 0, duration = 0, weather = 0, day = 0;
+    int64_t timeStart = 0;
+    bool settled = false;
+};
+
+// A seat in a tournament: a person who joined, or a rival the server seated.
+struct TournamentEntry {
+    int tournamentId = 0;
+    std::string playerId, playerName, country;
+    bool rival = false;
+    int coinsType = 0, fee = 0;  // what the person was asked to pay
+    int64_t joinedAt = 0;
+    int seat = 0;  // join order within the tournament
+    int place = 0, prize = 0;  // set at settlement; 0 for no place
+};
+
+// A landed fish that counts in a tournament.
+struct TournamentCatch {
+    int tournamentId = 0;
+    std::string playerId;
+    int fishId = 0;
+    double weight = 0;
+    int64_t at = 0;
+};
+
 // Where the server keeps what must survive a restart. Calls come from several threads
 // one at a time (the caller serialises them); every write is one transaction.
-// Tournament tables join this interface when the tournament handlers arrive.
 class Storage {
 public:
     virtual ~Storage() = default;
@@ -77,6 +105,21 @@ public:
     virtual void StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) = 0;
     virtual std::vector<RecordMessage> LoadRecordMessages() = 0;
     virtual void ClearRecordMessages(const std::string& playerId) = 0;
+    // Removes one stored message per entry (the ones a player was shown), leaving any other.
+    virtual void ClearRecordMessages(const std::string& playerId, const std::vector<RecordMessage>& delivered) = 0;
+
+    // Public tournaments: each write is committed before it returns, so a restart mid-tournament
+    // finds every join and catch.
+    virtual std::optional<TournamentRecord> LatestTournament() = 0;
+    virtual std::optional<TournamentRecord> FindTournament(int id) = 0;
+    virtual int CreateTournament(const TournamentRecord& t) = 0;  // the new id
+    virtual std::vector<TournamentEntry> LoadTournamentEntries(int tournamentId) = 0;
+    virtual void SaveTournamentEntry(const TournamentEntry& e) = 0;
+    virtual void DeleteTournamentEntry(int tournamentId, const std::string& playerId) = 0;
+    virtual std::vector<TournamentCatch> LoadTournamentCatches(int tournamentId) = 0;
+    virtual void SaveTournamentCatch(const TournamentCatch& c) = 0;
+    // Marks the tournament settled and writes every entry's place and prize, in one transaction.
+    virtual void SettleTournament(int tournamentId, const std::vector<TournamentEntry>& placed) = 0;
 };
 
 }  // namespace lakeside::server

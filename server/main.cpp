@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_MAX_CLOUD_DESCRIPTION_BYTES")
         ->check(CLI::Range(size_t{0}, size_t{1} << 20))
         ->capture_default_str();
+    app.add_option("--tournament-schedule", o.tournamentSchedule, "JSON file of the public tournament rotation")
+        ->envname("LAKESIDE_SERVER_TOURNAMENT_SCHEDULE");
+    app.add_option("--rivals", o.rivals, "Seats rivals fill in a tournament with fewer people (0: none)")
+        ->envname("LAKESIDE_SERVER_RIVALS")
+        ->check(CLI::Range(0, 50))
+        ->capture_default_str();
 
     std::string playerId;
     auto* ban = app.add_subcommand("ban", "Ban a player (takes effect on a running server within seconds)");

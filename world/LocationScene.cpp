@@ -601,6 +601,9 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
             if (ScriptsHandler* h = ScriptsHandler::Instance()) h->LoadScene("MainScene");
         },
         UiKit::ButtonStyle::Secondary, UiKit::Anchor::TopRight);
+    // A tournament trip shows its tracker.
+    if (tripType == PlayerData::CCurrentLocation::Tournament)
+        if (Template t = Template::Find("TournamentInScene")) t.Instantiate(&canvas->transform);
     PauseMenu::Attach(canvas, tripType);
     SettingsWindow::OpenButton(&canvas->transform, {400, 24}, {240, 72}, UiKit::Anchor::TopRight);
     SettingsWindow::Build(world, &canvas->transform);

@@ -3,6 +3,7 @@
 #include "core/CloudSaveManager.h"
 #include "world/AccountStatus.h"
 #include "core/GameManager.h"
+#include "core/OnlineScreens.h"
 #include "equipment/EquipmentLayout.h"
 #include "equipment/InventoryAndShop.h"
 #include "online/ServerManager.h"
@@ -282,6 +283,9 @@ void MainScene::Build(World& world) {
     GameObject* sceneObj = world.CreateObject("MainScene");
     auto* ms = sceneObj->AddComponent<MainScene>();
 
+    MenuNavigation::backToMenu = [] {
+        if (MainScene* m = MainScene::Instance()) m->ShowContent(MainScene::MainMenu);
+    };
     GameObject* contents = K::Fill(canvas, "Contents");
     for (int id = 0; id < kContentCount; ++id) {
         GameObject* panel = K::Fill(&contents->transform, kContentNames[id]);

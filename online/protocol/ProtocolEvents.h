@@ -16,6 +16,8 @@ inline constexpr const char* GET_TOURNAMENT_DATA_BY_ID = "GET_TOURNAMENT_DATA_BY
 inline constexpr const char* JOIN_TOURNAMENT = "JOIN_TOURNAMENT";
 inline constexpr const char* GET_TOURNAMENT_PARTICIPANTS = "GET_TOURNAMENT_PARTICIPANTS";
 inline constexpr const char* SEND_TOURNAMENT_FISH = "SEND_TOURNAMENT_FISH";
+// The game could not take the fee of a join the server granted; the server gives the seat back.
+inline constexpr const char* LEAVE_TOURNAMENT = "LEAVE_TOURNAMENT";
 inline constexpr const char* GET_RANKINGS = "GET_RANKINGS";
 inline constexpr const char* GET_MY_RANKING = "GET_MY_RANKING";
 inline constexpr const char* SET_FISH_RANKING = "SET_FISH_RANKING";

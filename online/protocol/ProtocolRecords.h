@@ -188,7 +188,17 @@ struct TournamentData {
 struct TournamentJoinedData {
     int COINS_TYPE = 0, COINS_VALUE = 0;
     std::string JOINED;
-    LK_FIELDS(COINS_TYPE, COINS_VALUE, JOINED)
+    // Why a join was refused ("FULL", "CLOSED", "ALREADY_JOINED", "ENDED", "BAD_COINS"); empty when joined.
+    std::string REASON;
+    int ID = 0;  // the tournament the answer is about
+    LK_FIELDS(COINS_TYPE, COINS_VALUE, JOINED, REASON, ID)
+};
+
+// A join whose fee the game could not take: the seat is given back.
+struct LeaveTournamentData {
+    int tournamentID = 0;
+    std::string playerID;
+    LK_FIELDS(tournamentID, playerID)
 };
 
 struct CurrentTournamentData {
@@ -250,7 +260,8 @@ struct CParticipants {
     int fishID = 0;
     float value = 0;
     bool isOnline = false;
-    LK_FIELDS(playerID, playerName, countryID, fishID, value, isOnline)
+    bool isRival = false;  // seated by the server when the lake is quiet; never takes a prize
+    LK_FIELDS(playerID, playerName, countryID, fishID, value, isOnline, isRival)
 };
 
 // The answer to a name check: 0 the name is free, 1 it is taken.

@@ -4,6 +4,7 @@
 //
 //   conformance_client <url> <data folder> peer
 //   conformance_client <url> <data folder> play <player id> <name> <fish id> <weight> <seconds>
+//   conformance_client <url> <data folder> tournament <player id> <name> <fish id> <weight> <seconds>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/OnlineScreens.h"
 #include "online/ServerManager.h"
 #include "platform/engine/World.h"
+#include "platform/json/JsonHelper.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
@@ -36,11 +38,32 @@ struct RankingWatch : Component, RankingScreen {
     std::vector<CRankings> rows;
     CRankings mine;
     int total = 0;
-    void AppendRanking(const CRankings& r) override { rows.push_back(r); }
+    void PutRankingPage(const std::vector<CRankings>& page) override { rows.insert(rows.end(), page.begin(), page.end()); }
     void SetMyRanking(const CRankings& m, int t) override {
         mine = m;
         total = t;
     }
+};
+
+// Joins the public tournament the menu would show, then stands in for the location's tracker.
+struct TournamentWatch : Component, TournamentScreen, TournamentTracker {
+    int id = 0, type = 0;
+    bool joined = false;
+    std::vector<std::string> catchesFrom;
+    std::vector<std::string> participants;
+    void CurrentTournament(const protocol::TournamentData& d) override {
+        if (id != 0) return;
+        id = d.ID;
+        type = d.TYPE;
+        ServerManager::Instance()->JoinToTournament(d.ID, 0, d.ENTRY_FEE);
+    }
+    void TournamentStatus(const protocol::CurrentTournamentData&) override {}
+    void Joined(const protocol::TournamentJoinedData& d, bool paid) override { joined = d.JOINED == "YES" && paid; }
+    void PutParticipantsToList(const std::string& text) override {
+        participants.clear();
+        for (auto& p : JsonHelper::FromJson<protocol::CParticipants>(JsonHelper::fixJson(text))) participants.push_back(p.playerID);
+    }
+    void ShowPlayerCatchFishInfo(const PlayerId&, const std::string& name, int, float) override { catchesFrom.push_back(name); }
 };
 
 struct PrivateWatch : Component, PrivateTournamentList {
@@ -82,7 +105,7 @@ int main(int argc, char** argv) {
     pd.playerName = "Conny";
     pd.spinner = 0;
     double seconds = 8;
-    if (mode == "play" && argc >= 9) {
+    if ((mode == "play" || mode == "tournament") && argc >= 9) {
         pd.playerID = argv[4];
         pd.playerName = argv[5];
         seconds = std::stod(argv[8]);
@@ -94,6 +117,10 @@ int main(int argc, char** argv) {
     auto* notices = world.CreateObject("Notices")->AddComponent<NoticeWatch>();
     auto* ranking = world.CreateObject("Ranking")->AddComponent<RankingWatch>();
     auto* privates = world.CreateObject("Private")->AddComponent<PrivateWatch>();
+    TournamentWatch* tournament = nullptr;
+    if (mode == "tournament") tournament = world.CreateObject("Tournament")->AddComponent<TournamentWatch>();
+    int fishSent = 0;
+    double lastTick = 0;
 
     auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -105,7 +132,10 @@ int main(int argc, char** argv) {
         if (sm->isLogged && !requested) {
             requested = true;
             requestedAt = elapsed();
-            if (mode == "peer") {
+            if (mode == "tournament") {
+                pd.playerSilverCoins = 1000;
+                sm->GetCurrentTournament();
+            } else if (mode == "peer") {
                 sm->SendRankingPoint(0, false);
                 sm->SendRankingPoint(0, true);
                 sm->GetTournamentParticipants(17);
@@ -119,6 +149,15 @@ int main(int argc, char** argv) {
                 sm->SendRankingFish(std::stof(argv[7]));
                 pd.checkDailyrecords(std::stoi(argv[6]), std::stof(argv[7]));
             }
+        }
+        // Joined: a fish a second for two seconds, the standings polled as the tracker does.
+        if (tournament && tournament->joined && elapsed() - lastTick > 1.0) {
+            lastTick = elapsed();
+            if (fishSent < 2 && elapsed() > 2.0) {
+                sm->SendTournamentFish(tournament->id, tournament->type, std::stoi(argv[6]), std::stof(argv[7]));
+                ++fishSent;
+            }
+            sm->GetTournamentParticipants(tournament->id);
         }
         // Look at the ranking a little before the end, when the other game has played too.
         if (mode == "play" && requested && elapsed() > seconds - 1.5 && ranking->total == 0 && elapsed() - requestedAt > 0.5) {
@@ -155,6 +194,15 @@ int main(int argc, char** argv) {
     w.Key("totalUsers"); w.Int(ranking->total);
     w.Key("privateLists"); w.Int(privates->lists);
     w.Key("privateLast"); w.Int(static_cast<int64_t>(privates->last));
+    if (tournament) {
+        w.Key("joined"); w.Bool(tournament->joined);
+        w.Key("catchesFrom"); w.BeginArray();
+        for (auto& n : tournament->catchesFrom) w.String(n);
+        w.EndArray();
+        w.Key("participants"); w.BeginArray();
+        for (auto& p : tournament->participants) w.String(p);
+        w.EndArray();
+    }
     w.EndObject();
     std::printf("%s\n", w.str().c_str());
     std::fflush(stdout);

@@ -20,6 +20,7 @@ function ranking() {
 const row = (p) => ({ PLAYER_ID: p.id, PLAYER_NAME: p.name, LEVEL: p.level, RANKING_POINTS: p.points,
   TOTAL_FISH: p.totalFish, TOTAL_FISH_WEIGHT: p.weight, AWARDS_GOLD: p.awards });
 const sockets = new Map(); // player id -> socket
+const tournament = { id: 1, max: 50, seats: new Map() }; // player id -> standing
 
 const io = new Server({ transports: ["websocket"], maxHttpBufferSize: 1e6 });
 io.on("connection", (socket) => {
@@ -67,6 +68,33 @@ io.on("connection", (socket) => {
     socket.emit("USER_SET_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: old ? old.playerName : "NO" });
     if (old && old.playerID !== self.id && sockets.has(old.playerID))
       sockets.get(old.playerID).emit("USER_BEATEN_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: self.name });
+  });
+  // The one public tournament of the benchmark: 50 seats, most weight wins, each catch to the other seats.
+  socket.on("JOIN_TOURNAMENT", (d) => {
+    if (!d || !acting(d.playerID)) return;
+    const ok = d.tournamentID === tournament.id && !tournament.seats.has(self.id) && tournament.seats.size < tournament.max;
+    if (ok) tournament.seats.set(self.id, { playerID: self.id, playerName: self.name, countryID: String(d.playerCountry || ""),
+      fishID: -1, value: 0, reachedAt: 0, seat: tournament.seats.size });
+    socket.emit("USER_JOIN_TOURNAMENT", { COINS_TYPE: d.coinsType | 0, COINS_VALUE: 0, JOINED: ok ? "YES" : "NO",
+      REASON: ok ? "" : "FULL", ID: d.tournamentID | 0 });
+  });
+  socket.on("SEND_TOURNAMENT_FISH", (d) => {
+    if (!d || !acting(d.playerID) || d.tournamentID !== tournament.id || !(d.weight > 0)) return;
+    const s = tournament.seats.get(self.id);
+    if (!s) return;
+    s.value += Math.round(d.weight * 100) / 100;
+    s.reachedAt = Date.now();
+    if (s.fishID < 0) s.fishID = d.fishID | 0;
+    const notice = { playerID: self.id, playerName: self.name, fishID: d.fishID | 0, weight: d.weight };
+    for (const id of tournament.seats.keys())
+      if (id !== self.id && sockets.has(id)) sockets.get(id).emit("USER_CATCH_FISH", notice);
+  });
+  socket.on("GET_TOURNAMENT_PARTICIPANTS", (id) => {
+    if (Number(id) !== tournament.id) return socket.emit("USER_GET_TOURNAMENT_PARTICIPANTS", []);
+    const list = [...tournament.seats.values()].sort((a, b) => b.value - a.value ||
+      (a.reachedAt || Infinity) - (b.reachedAt || Infinity) || a.seat - b.seat);
+    socket.emit("USER_GET_TOURNAMENT_PARTICIPANTS", list.map((p) => ({ playerID: p.playerID, playerName: p.playerName,
+      countryID: p.countryID, fishID: p.fishID, value: p.value, isOnline: sockets.has(p.playerID), isRival: false })));
   });
   socket.on("disconnect", () => {
     if (self && sockets.get(self.id) === socket) sockets.delete(self.id);

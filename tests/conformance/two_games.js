@@ -1,5 +1,6 @@
 // Two game processes against one lakeside-server: they see each other in the ranking and a
-// record set by one is announced as beaten to the other.
+// record set by one is announced as beaten to the other; then both join the public tournament
+// and each sees the other's catches and seat.
 // Usage: node two_games.js <lakeside-server> <conformance_client> <scratch folder>
 "use strict";
 const assert = require("assert");
@@ -15,10 +16,10 @@ if (!serverBinary || !clientBinary || !scratch) {
   process.exit(2);
 }
 
-function play(url, id, name, fish, weight, seconds) {
+function play(url, id, name, fish, weight, seconds, mode = "play") {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lakeside-game-"));
   return new Promise((resolve, reject) => {
-    const child = spawn(clientBinary, [url, dir, "play", id, name, String(fish), String(weight), String(seconds)], {
+    const child = spawn(clientBinary, [url, dir, mode, id, name, String(fish), String(weight), String(seconds)], {
       stdio: ["ignore", "pipe", "ignore"],
     });
     let out = "";
@@ -47,6 +48,15 @@ async function main() {
       assert.deepStrictEqual([...r.ranking].sort(), ["ann-1", "bob-1"], JSON.stringify(r));
       assert.strictEqual(r.totalUsers, 2);
       assert.ok(r.myPosition === 1 || r.myPosition === 2);
+    }
+    // The tournament, by two new accounts (the folders above took their secrets with them):
+    // roach (0) lives on the first lake of the rotation.
+    const [ta, tb] = await Promise.all([play(url, "ann-2", "Ann", 0, 0.5, 7, "tournament"),
+      play(url, "bob-2", "Bob", 0, 0.75, 7, "tournament")]);
+    for (const [me, other, otherName] of [[ta, "bob-2", "Bob"], [tb, "ann-2", "Ann"]]) {
+      assert.ok(me.joined, JSON.stringify(me));
+      assert.ok(me.catchesFrom.includes(otherName), JSON.stringify(me));
+      assert.ok(me.participants.includes(other), JSON.stringify(me));
     }
     console.log("two games: all checks passed");
   } finally {

@@ -292,7 +292,7 @@ struct Rankings : Component, RankingScreen {
     std::vector<CRankings> rows;
     CRankings mine;
     int total = 0;
-    void AppendRanking(const CRankings& r) override { rows.push_back(r); }
+    void PutRankingPage(const std::vector<CRankings>& page) override { rows.insert(rows.end(), page.begin(), page.end()); }
     void SetMyRanking(const CRankings& m, int t) override {
         mine = m;
         total = t;

@@ -1,0 +1,415 @@
+#include "server/TournamentRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "online/protocol/ProtocolEvents.h"
+#include "platform/json/JsonCodec.h"
+#include "platform/net/SocketIo.h"
+#include "server/Payloads.h"
+#include "server/ServerOptions.h"
+
+namespace lakeside::server {
+
+namespace ev = ProtocolEvents;
+using namespace protocol;
+using Scoring = TournamentScoring;
+
+namespace {
+template <class T>
+std::string Frame(const char* event, const T& value) {
+    return Payloads::Frame(event, value);
+}
+}  // namespace
+
+std::unique_ptr<TournamentRunner> TournamentRunner::Create(const ServerOptions& options, GameState& state,
+                                                          Delivery& delivery, std::shared_ptr<spdlog::logger> log) {
+    std::string content = options.contentDir.empty() ? TournamentSchedule::ContentDir() : options.contentDir;
+    std::string schedulePath =
+        options.tournamentSchedule.empty() ? content + "/server/tournaments.json" : options.tournamentSchedule;
+    TournamentSchedule schedule = TournamentSchedule::Load(schedulePath);
+    std::string fishPath = options.fishLists.empty() ? content + "/catalog/fish_locations.json" : options.fishLists;
+    TournamentRivals rivals;
+    try {
+        rivals = TournamentRivals::Load(fishPath);
+    } catch (const std::exception& e) {
+        // Without the lists any species counts and rivals land small roach.
+        log->warn("{}; tournament catches are not checked against the maps", e.what());
+    }
+    log->info("tournaments from {} ({} in the rotation), {} rival seats", schedulePath, schedule.entries().size(),
+              options.rivals);
+    return std::make_unique<TournamentRunner>(state, delivery, std::move(log), std::move(schedule), std::move(rivals),
+                                              options.rivals);
+}
+
+int TournamentRunner::Live::persons() const {
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](auto& e) { return !e.rival; }));
+}
+
+void TournamentRunner::Live::Add(const TournamentEntry& e) {
+    Scoring::Standing st;
+    st.playerId = e.playerId;
+    st.playerName = e.playerName;
+    st.country = e.country;
+    st.rival = e.rival;
+    st.seat = e.seat;
+    entries.push_back(e);
+    standings.push_back(std::move(st));
+    lastCatchAt.push_back(e.joinedAt);
+}
+
+int TournamentRunner::Live::Find(const std::string& playerId) const {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].playerId == playerId) return static_cast<int>(i);
+    return -1;
+}
+
+TournamentRunner::TournamentRunner(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log,
+                                   TournamentSchedule schedule, TournamentRivals rivals, int rivalsWanted)
+    : state_(state),
+      delivery_(delivery),
+      log_(std::move(log)),
+      schedule_(std::move(schedule)),
+      rivals_(std::move(rivals)),
+      rivalsWanted_(std::max(0, rivalsWanted)) {
+    if (schedule_.empty()) throw std::runtime_error("the tournament schedule lists no tournament");
+    // A tournament that was running when the server stopped goes on with its joins and catches.
+    auto latest = state_.WithStorage([](Storage& s) { return s.LatestTournament(); });
+    if (latest && !latest->settled) {
+        current_ = LoadLive(*latest);
+        log_->info("tournament {} resumed: {} seats, {} fish", latest->id, current_->entries.size(),
+                   [&] {
+                       int n = 0;
+                       for (auto& s : current_->standings) n += s.catches;
+                       return n;
+                   }());
+    } else if (latest) {
+        previous_ = LoadLive(*latest);
+    }
+}
+
+TournamentRunner::Live TournamentRunner::LoadLive(const TournamentRecord& t) {
+    Live live;
+    live.t = t;
+    auto [entries, catches] = state_.WithStorage([&](Storage& s) {
+        return std::make_pair(s.LoadTournamentEntries(t.id), s.LoadTournamentCatches(t.id));
+    });
+    for (auto& e : entries) live.Add(e);
+    for (auto& c : catches) {
+        int i = live.Find(c.playerId);
+        if (i < 0) continue;
+        Scoring::AddCatch(t.type, live.standings[size_t(i)], c.fishId, c.weight, c.at);
+        live.lastCatchAt[size_t(i)] = std::max(live.lastCatchAt[size_t(i)], c.at);
+    }
+    return live;
+}
+
+void TournamentRunner::StartNextLocked(int64_t now, int scheduleIndex, bool& announce) {
+    const auto& e = schedule_.at(scheduleIndex);
+    TournamentRecord t;
+    t.scheduleIndex = scheduleIndex;
+    t.mapId = e.mapID;
+    t.type = e.type;
+    t.entryFee = e.entryFee;
+    t.maxParticipants = e.maxParticipants;
+    t.duration = e.duration;
+    t.weather = e.weather;
+    t.day = e.day;
+    t.timeStart = now;
+    t.id = state_.WithStorage([&](Storage& s) { return s.CreateTournament(t); });
+    Live live;
+    live.t = t;
+    current_ = std::move(live);
+    announce = true;
+    log_->info("tournament {} started: map {}, task {}, fee {}, {} s", t.id, t.mapId, t.type, t.entryFee, t.duration);
+}
+
+void TournamentRunner::SettleLocked(Live& live) {
+    std::vector<Scoring::Standing> order = live.standings;
+    Scoring::SettledOrder(order);
+    int pool = Scoring::Pool(live.t.entryFee, live.persons());
+    std::vector<TournamentEntry> placed;
+    int place = 0;
+    for (auto& s : order) {
+        int i = live.Find(s.playerId);
+        if (i < 0) continue;
+        TournamentEntry& e = live.entries[size_t(i)];
+        e.place = s.rival ? 0 : ++place;
+        e.prize = s.rival ? 0 : Scoring::Prize(e.place, pool);
+        placed.push_back(e);
+    }
+    state_.WithStorage([&](Storage& s) { s.SettleTournament(live.t.id, placed); });
+    live.t.settled = true;
+    log_->info("tournament {} settled: {} people, pool {}", live.t.id, live.persons(), pool);
+}
+
+void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
+    if (!current_) {
+        int index = previous_ ? schedule_.next(previous_->t.scheduleIndex) : 0;
+        StartNextLocked(now, index, announce);
+        return;
+    }
+    RivalCatchesLocked(*current_, now, out);
+    if (now < current_->end()) return;
+    SettleLocked(*current_);
+    int index = schedule_.next(current_->t.scheduleIndex);
+    previous_ = std::move(current_);
+    current_.reset();
+    StartNextLocked(now, index, announce);
+}
+
+void TournamentRunner::SeatRivalsLocked(Live& live, int64_t now) {
+    int persons = live.persons();
+    if (persons == 0 || rivalsWanted_ == 0) return;
+    int rivalsSeated = static_cast<int>(live.entries.size()) - persons;
+    for (int need = rivalsWanted_ - persons - rivalsSeated; need > 0; --need) {
+        TournamentEntry e;
+        e.tournamentId = live.t.id;
+        e.seat = static_cast<int>(live.entries.size());
+        e.playerId = TournamentRivals::Id(live.t.id, e.seat);
+        e.playerName = TournamentRivals::Name(live.t.id, e.seat);
+        e.country = TournamentRivals::Country(live.t.id, e.seat);
+        e.rival = true;
+        e.joinedAt = now;
+        state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
+        live.Add(e);
+    }
+}
+
+void TournamentRunner::RivalCatchesLocked(Live& live, int64_t now, Outbox& out) {
+    int64_t until = std::min(now, live.end() - 1);
+    for (size_t i = 0; i < live.entries.size(); ++i) {
+        if (!live.entries[i].rival) continue;
+        for (;;) {
+            auto c = rivals_.NextCatch(live.t.id, live.entries[i].seat, live.standings[i].catches, live.t.mapId,
+                                       live.lastCatchAt[i]);
+            if (c.at > until) break;
+            AddCatchLocked(live, static_cast<int>(i), c.fishId, c.weight, c.at, out);
+        }
+    }
+}
+
+void TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out) {
+    const TournamentEntry& e = live.entries[size_t(index)];
+    out.catches.push_back(TournamentCatch{live.t.id, e.playerId, fishId, weight, at});
+    Scoring::AddCatch(live.t.type, live.standings[size_t(index)], fishId, weight, at);
+    live.lastCatchAt[size_t(index)] = std::max(live.lastCatchAt[size_t(index)], at);
+    std::string frame =
+        Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{e.playerId, e.playerName, fishId, static_cast<float>(weight)});
+    for (auto& other : live.entries)
+        if (!other.rival && other.playerId != e.playerId) out.frames.emplace_back(other.playerId, frame);
+}
+
+void TournamentRunner::Deliver(Outbox& out) {
+    if (!out.catches.empty())
+        state_.WithStorage([&](Storage& s) {
+            for (auto& c : out.catches) s.SaveTournamentCatch(c);
+        });
+    for (auto& [player, frame] : out.frames) delivery_.SendToPlayer(player, std::move(frame));
+    out = {};
+}
+
+void TournamentRunner::Tick() {
+    Outbox out;
+    bool announce = false;
+    int mapId = 0, type = 0;
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLocked(state_.Now(), out, announce);
+        mapId = current_->t.mapId;
+        type = current_->t.type;
+    }
+    Deliver(out);
+    if (announce) delivery_.SendToAll(Frame(ev::NEW_TOURNAMENT_STARTED, NewTournamentNotyficationData{type, mapId}));
+}
+
+void TournamentRunner::Announce() {
+    if (auto d = Running())
+        delivery_.SendToAll(Frame(ev::NEW_TOURNAMENT_STARTED, NewTournamentNotyficationData{d->type, d->mapId}));
+}
+
+std::string TournamentRunner::Status(const Live& live, int64_t now) const {
+    if (live.t.settled || now >= live.end()) return "ENDED";
+    if (live.persons() >= live.t.maxParticipants) return "CLOSE_BY_USERS";
+    if (live.end() - now < kJoinClosesSeconds) return "CLOSED";
+    return "OPEN";
+}
+
+TournamentData TournamentRunner::Current(const std::string& playerId) {
+    Outbox out;
+    bool announce = false;
+    TournamentData d;
+    int64_t now = state_.Now();
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLocked(now, out, announce);
+        const Live& l = *current_;
+        d.ID = l.t.id;
+        d.NUM_OF_PARTICIPANTS = l.persons();
+        d.MAX_PARTICIPANTS = l.t.maxParticipants;
+        d.DURATION = l.t.duration;
+        d.TIME_START = static_cast<int>(l.t.timeStart);
+        d.MAP_ID = l.t.mapId;
+        d.ENTRY_FEE = l.t.entryFee;
+        d.TYPE = l.t.type;
+        d.STATUS = Status(l, now);
+        d.DAY_TYPE = l.t.day;
+        d.WEATHER_ID = l.t.weather;
+        d.JOINED = !playerId.empty() && l.Find(playerId) >= 0 ? "YES" : "NO";
+    }
+    Deliver(out);
+    if (announce) delivery_.SendToAll(Frame(ev::NEW_TOURNAMENT_STARTED, NewTournamentNotyficationData{d.TYPE, d.MAP_ID}));
+    return d;
+}
+
+const TournamentRunner::Live* TournamentRunner::FindLocked(int tournamentId) {
+    if (current_ && current_->t.id == tournamentId) return &*current_;
+    if (previous_ && previous_->t.id == tournamentId) return &*previous_;
+    if (looked_ && looked_->t.id == tournamentId) return &*looked_;
+    auto t = state_.WithStorage([&](Storage& s) { return s.FindTournament(tournamentId); });
+    if (!t) return nullptr;
+    looked_ = LoadLive(*t);
+    return &*looked_;
+}
+
+CurrentTournamentData TournamentRunner::Status(int tournamentId, const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    CurrentTournamentData d;
+    const Live* l = tournamentId > 0 ? FindLocked(tournamentId) : nullptr;
+    if (!l) {
+        d.STATUS = "UNKNOWN";
+        d.JOINED = "NO";
+        return d;
+    }
+    d.NUM_OF_PARTICIPANTS = l->persons();
+    d.STATUS = Status(*l, state_.Now());
+    d.JOINED = !playerId.empty() && l->Find(playerId) >= 0 ? "YES" : "NO";
+    return d;
+}
+
+TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const JoinTournamentData& join) {
+    Outbox out;
+    bool announce = false;
+    TournamentJoinedData r;
+    r.COINS_TYPE = join.coinsType;
+    r.JOINED = "NO";
+    r.ID = join.tournamentID;
+    int64_t now = state_.Now();
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLocked(now, out, announce);
+        Live& l = *current_;
+        // The fee is the tournament's, whatever the game named.
+        int fee = TournamentSchedule::Fee(l.t.entryFee, join.coinsType);
+        if (join.tournamentID != l.t.id) r.REASON = "ENDED";
+        else if (fee < 0) r.REASON = "BAD_COINS";
+        else if (l.Find(playerId) >= 0) r.REASON = "ALREADY_JOINED";
+        else if (l.persons() >= l.t.maxParticipants) r.REASON = "FULL";
+        else if (l.end() - now < kJoinClosesSeconds) r.REASON = "CLOSED";
+        if (r.REASON.empty()) {
+            TournamentEntry e;
+            e.tournamentId = l.t.id;
+            e.playerId = playerId;
+            e.playerName = GameState::CleanName(join.playerName);
+            e.country = GameState::CleanName(join.playerCountry);
+            e.coinsType = join.coinsType;
+            e.fee = fee;
+            e.joinedAt = now;
+            e.seat = l.entries.empty() ? 0 : l.entries.back().seat + 1;
+            state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
+            l.Add(e);
+            SeatRivalsLocked(l, now);
+            r.JOINED = "YES";
+            r.COINS_VALUE = fee;
+            log_->debug("player '{}' joined tournament {} for {} coins of type {}", playerId, l.t.id, fee, join.coinsType);
+        }
+    }
+    Deliver(out);
+    if (announce) Announce();
+    return r;
+}
+
+bool TournamentRunner::Leave(const std::string& playerId, int tournamentId) {
+    std::lock_guard lock(mutex_);
+    if (!current_ || current_->t.id != tournamentId) return false;
+    Live& l = *current_;
+    int i = l.Find(playerId);
+    if (i < 0 || l.entries[size_t(i)].rival) return false;
+    state_.WithStorage([&](Storage& s) { s.DeleteTournamentEntry(l.t.id, playerId); });
+    l.entries.erase(l.entries.begin() + i);
+    l.standings.erase(l.standings.begin() + i);
+    l.lastCatchAt.erase(l.lastCatchAt.begin() + i);
+    return true;
+}
+
+std::vector<CParticipants> TournamentRunner::ParticipantsLocked(const Live& live) {
+    std::vector<Scoring::Standing> order = live.standings;
+    if (live.t.settled) Scoring::SettledOrder(order);
+    else Scoring::Order(order);
+    std::vector<CParticipants> list;
+    list.reserve(order.size());
+    for (auto& s : order) {
+        CParticipants p;
+        p.playerID = s.playerId;
+        p.playerName = s.playerName;
+        p.countryID = s.country;
+        p.fishID = s.fishId;
+        p.value = static_cast<float>(s.value);
+        p.isOnline = s.rival || delivery_.IsOnline(s.playerId);
+        p.isRival = s.rival;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+std::vector<CParticipants> TournamentRunner::Participants(int tournamentId) {
+    Outbox out;
+    bool announce = false;
+    std::vector<CParticipants> list;
+    {
+        std::lock_guard lock(mutex_);
+        // A game polling the one that just ended sees it settled.
+        EnsureLocked(state_.Now(), out, announce);
+        if (const Live* l = FindLocked(tournamentId)) list = ParticipantsLocked(*l);
+    }
+    Deliver(out);
+    if (announce) Announce();
+    return list;
+}
+
+std::string TournamentRunner::ParticipantsJson(int tournamentId) { return json::ToText(Participants(tournamentId)); }
+
+bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishData& fish, std::string& refusal) {
+    Outbox out;
+    bool announce = false;
+    int64_t now = state_.Now();
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLocked(now, out, announce);
+        Live& l = *current_;
+        int i = l.Find(playerId);
+        if (fish.tournamentID != l.t.id) refusal = "not the running tournament";
+        else if (i < 0 || l.entries[size_t(i)].rival) refusal = "not a participant";
+        else if (!rivals_.Lives(l.t.mapId, fish.fishID)) refusal = "no such fish on this map";
+        else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
+        // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
+        if (refusal.empty()) AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out);
+    }
+    Deliver(out);
+    if (announce) Announce();
+    return refusal.empty();
+}
+
+std::optional<TournamentRecord> TournamentRunner::Running() {
+    std::lock_guard lock(mutex_);
+    if (!current_) return std::nullopt;
+    return current_->t;
+}
+
+std::vector<TournamentEntry> TournamentRunner::Entries(int tournamentId) {
+    std::lock_guard lock(mutex_);
+    const Live* l = FindLocked(tournamentId);
+    return l ? l->entries : std::vector<TournamentEntry>{};
+}
+
+}  // namespace lakeside::server
