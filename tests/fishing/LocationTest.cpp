@@ -26,22 +26,38 @@ namespace lakeside::test {
 
 namespace {
 std::string ContentDir() { return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "content").string(); }
+
+// A fresh profile store for the test, and worlds set up as the game's locations need them.
+class Location : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterFishingTemplates();
+        Random::InitState(3);
+        store_ = PreferencesStore::Open(dir_.file("preferences.db"));
+        PlayerPrefs::Use(store_.get());
+    }
+    void TearDown() override { PlayerPrefs::Use(nullptr); }
+    // Physics, the game state with the shipped catalogs (the profile loads on the first step)
+    // and the shipped scene layouts.
+    static void Prepare(World& world) {
+        world.AddSystem(std::make_unique<PhysicsWorld>());
+        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
+        LocationScene::LoadLayouts(ContentDir());
+    }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<PreferencesStore> store_;
+};
 }  // namespace
 
 // The shipped first location with the real catalogs: the angler stands on the bank, gets
 // ready by the water and casts onto the lake.
-TEST(Location, AnglerCastsOntoTheLakeOfTheFirstMap) {
-    RegisterFishingTemplates();
-    Random::InitState(3);
-    TempDir dir;
-    auto store = PreferencesStore::Open(dir.file("preferences.db"));
-    PlayerPrefs::Use(store.get());
+TEST_F(Location, AnglerCastsOntoTheLakeOfTheFirstMap) {
     {
         World world;
-        world.AddSystem(std::make_unique<PhysicsWorld>());
         InputSystem::Install(world);
-        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
-        LocationScene::LoadLayouts(ContentDir());
+        Prepare(world);
         world.Step(0.02f);  // the profile loads
         LocationScene::Build(world, 0);
         auto* player = world.FindObjectOfType<MainPlayer>();
@@ -66,17 +82,11 @@ TEST(Location, AnglerCastsOntoTheLakeOfTheFirstMap) {
         world.Step(0.1f);
         EXPECT_EQ(player->playerMode, MainPlayer::FISHING);
     }
-    PlayerPrefs::Use(nullptr);
 }
 
 // On arrival the angler stands facing the lake a few metres back from the bank: the cast
 // button is there at once, without a step.
-TEST(Location, ReadyToCastAtTheSpawnPointOfEveryMap) {
-    RegisterFishingTemplates();
-    TempDir dir;
-    auto store = PreferencesStore::Open(dir.file("preferences.db"));
-    PlayerPrefs::Use(store.get());
-    LocationScene::LoadLayouts(ContentDir());
+TEST_F(Location, ReadyToCastAtTheSpawnPointOfEveryMap) {
     int maps = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(ContentDir()) / "scenes"))
         maps += e.path().extension() == ".json";
@@ -84,9 +94,8 @@ TEST(Location, ReadyToCastAtTheSpawnPointOfEveryMap) {
     for (int map = 0; map < maps; ++map) {
         Random::InitState(3);
         World world;
-        world.AddSystem(std::make_unique<PhysicsWorld>());
         InputSystem::Install(world);
-        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
+        Prepare(world);
         world.Step(0.02f);
         LocationScene::Build(world, map);
         auto* player = world.FindObjectOfType<MainPlayer>();
@@ -97,23 +106,15 @@ TEST(Location, ReadyToCastAtTheSpawnPointOfEveryMap) {
         world.Step(1.f / 60.f);
         EXPECT_TRUE(panel && panel->castButton && panel->castButton->activeInHierarchy()) << "map " << map;
     }
-    PlayerPrefs::Use(nullptr);
 }
 
 // Esc with the pointer captured only frees it; the next Esc pauses the trip, and the clock
 // stands still until the player goes back to fishing (by the button or by Esc again).
-TEST(Location, EscapeFreesThePointerThenPausesTheTrip) {
-    RegisterFishingTemplates();
-    Random::InitState(3);
-    TempDir dir;
-    auto store = PreferencesStore::Open(dir.file("preferences.db"));
-    PlayerPrefs::Use(store.get());
+TEST_F(Location, EscapeFreesThePointerThenPausesTheTrip) {
     {
         World world;
-        world.AddSystem(std::make_unique<PhysicsWorld>());
         UiDriver ui(world);
-        world.CreateObject("GameManager")->AddComponent<GameManager>(CatalogLoader::Load(ContentDir()));
-        LocationScene::LoadLayouts(ContentDir());
+        Prepare(world);
         ui.Step();
         LocationScene::Build(world, 0);
         ui.Step(30);
@@ -149,7 +150,6 @@ TEST(Location, EscapeFreesThePointerThenPausesTheTrip) {
         }
     }
     Time::SetTimeScale(1);
-    PlayerPrefs::Use(nullptr);
 }
 
 }  // namespace lakeside::test
