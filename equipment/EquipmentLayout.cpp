@@ -49,23 +49,11 @@ constexpr Color kTabOff{0.2f, 0.45f, 0.58f, 1};
 
 // A scrolling grid of tiles; returns the content the tiles go in.
 GameObject* Grid(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Vector2 cell) {
-    GameObject* view = K::Box(parent, name, pos, size);
-    view->AddComponent<Image>()->color = Color(0, 0, 0, 0.18f);
-    view->AddComponent<Mask>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = view->world().CreateObject("Content", &view->transform);
-    auto* crt = RectTransform::Of(content);
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 0};
+    GameObject* content = K::ScrollArea(parent, name, pos, size);
     auto* grid = content->AddComponent<GridLayoutGroup>();
     grid->cellSize = cell;
     grid->spacing = {12, 12};
     grid->padding = {14, 14, 14, 14};
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = crt;
-    scroll->horizontal = false;
     return content;
 }
 

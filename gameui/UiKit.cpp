@@ -180,8 +180,7 @@ Image* UiKit::Bar(Transform* parent, const std::string& name, Vector2 pos, Vecto
     return img;
 }
 
-GameObject* UiKit::List(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, float spacing,
-                        Anchor anchor) {
+GameObject* UiKit::ScrollArea(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Anchor anchor) {
     GameObject* view = Box(parent, name, pos, size, anchor);
     auto* bg = view->AddComponent<Image>();
     bg->color = Color(0, 0, 0, 0.18f);
@@ -193,14 +192,19 @@ GameObject* UiKit::List(Transform* parent, const std::string& name, Vector2 pos,
     crt->anchorMax = {1, 1};
     crt->pivot = {0.5f, 1};
     crt->sizeDelta = {0, 0};
+    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    scroll->content = crt;
+    scroll->horizontal = false;
+    return content;
+}
+
+GameObject* UiKit::List(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, float spacing,
+                        Anchor anchor) {
+    GameObject* content = ScrollArea(parent, name, pos, size, anchor);
     auto* layout = content->AddComponent<VerticalLayoutGroup>();
     layout->spacing = spacing;
     layout->padding = {8, 8, 8, 8};
     layout->childControlWidth = true;
-    auto* fitter = content->AddComponent<ContentSizeFitter>();
-    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = crt;
-    scroll->horizontal = false;
     return content;
 }
 

@@ -78,6 +78,10 @@ public:
     // A horizontal progress bar; returns the fill image (fillAmount 0..1).
     static Image* Bar(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color fill,
                       Anchor anchor = Anchor::Center);
+    // A masked area that scrolls up and down; returns its content element, which grows with
+    // what is laid out in it.
+    static GameObject* ScrollArea(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
+                                  Anchor anchor = Anchor::Center);
     // A vertical scrolling list; returns its content element, which grows with the rows added.
     static GameObject* List(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, float spacing = 8,
                             Anchor anchor = Anchor::Center);
