@@ -95,13 +95,16 @@ void Rod::RollLine() {
     HookedFish* hf = hookedFish();
     if (hf && hf->gettingToHand) return;
 
+    // The bite panel hides while a fish is on or a float rig is reeled, and shows otherwise;
+    // decided once, so a fight does not switch it off and on again every step.
+    if (hf) ShowHideTakePanel(false);
+    else if (!panel->isRolling) ShowHideTakePanel(true);
+    else if (rod_method == FLOAT) ShowHideTakePanel(false);
     if (panel->isRolling) {
         if (reel) reel->isReeling = true;
-        if (rod_method == FLOAT) ShowHideTakePanel(false);
         virtual_rope_point = MoveTowards(virtual_rope_point, R, 2.f * panel->speed * dt);
-    } else {
-        ShowHideTakePanel(true);
-        if (reel) reel->isReeling = false;
+    } else if (reel) {
+        reel->isReeling = false;
     }
     ScriptsHandler* hub = ScriptsHandler::Instance();
     if (hub && hub->mainPlayer && hub->mainPlayer->manualTake)
@@ -119,7 +122,6 @@ void Rod::RollLine() {
     if (hf) {
         if (bending) bending->bend = fightLoads.rodBend;
         RollFish();
-        ShowHideTakePanel(false);
         return;
     }
 
