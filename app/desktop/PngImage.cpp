@@ -57,8 +57,8 @@ void KeepError(png_structp png, png_const_charp message) {
 void NoWarning(png_structp, png_const_charp) {}
 
 // Any PNG kind (grey, palette, 16-bit, interlaced) comes out as 8-bit RGBA; 16-bit channels
-// keep their high byte, as other viewers show them. The pixels are only allocated once
-// the header has been checked.
+// keep their high byte, as other viewers show them. The pixels are allocated only for a size
+// the file's data can hold: at least one bit a pixel, deflated at most 1032 to 1.
 bool DecodeRows(ReadState& state, PngImage& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, KeepError<ReadState>, NoWarning);
     if (!png) {
@@ -86,6 +86,7 @@ bool DecodeRows(ReadState& state, PngImage& out) {
     png_read_update_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected pixel layout");
+    if (double(w) * double(h) > double(state.size) * 8 * 1032) png_error(png, "more pixels than its data can hold");
     out.width = int(w);
     out.height = int(h);
     out.rgba.resize(size_t(w) * h * 4);

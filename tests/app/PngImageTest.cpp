@@ -84,6 +84,26 @@ TEST(PngImage, ReadsOtherKindsAsRgba) {
     }
 }
 
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+// The file with its header claiming another size (its checksum made to match).
+std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = uint8_t(w >> (24 - 8 * i));
+        png[20 + i] = uint8_t(h >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(&png[12], 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
 TEST(PngImage, RefusesWhatIsNotAWholePngAndKeepsTheTarget) {
     auto good = Pattern(16, 16).Encode();
     auto badCrc = good;
@@ -99,6 +119,8 @@ TEST(PngImage, RefusesWhatIsNotAWholePngAndKeepsTheTarget) {
         {"header only", {good.begin(), good.begin() + 33}, "broken PNG"},
         {"cut short", {good.begin(), good.begin() + long(good.size()) / 2}, "broken PNG"},
         {"damaged", badCrc, "broken PNG"},
+        {"too big for its data", WithSize(good, 16000, 16000), "more pixels than its data can hold"},
+        {"too big at all", WithSize(good, 20000, 10), "broken PNG"},
     };
     for (const Case& c : cases) {
         PngImage img = Pattern(2, 2);
