@@ -9,6 +9,7 @@ namespace lakeside {
 
 bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
     CLI::App app{"Lakeside - a lakeside fishing game"};
+    app.set_version_flag("--version", "lakeside " LAKESIDE_VERSION, "Print the version and stop");
     app.add_flag("--headless", headless, "Run with no window, no GPU and no sound");
     app.add_option("--seconds", seconds, "Stop after this many seconds of game time");
     app.add_flag("--fast", fast, "Headless: step as fast as possible instead of in real time");

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "app/BotAngler.h"
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessBackend.h"
+#include "app/StartupClock.h"
 #include "app/desktop/DesktopBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     }
 
     setup.LoadFirstScene(world);
+    Log::Debug("start-up: game set up after {:.3f} s", StartupClock::SecondsSinceStart());
 
     int code = 0;
     if (cl.headless) {
@@ -87,6 +90,18 @@ int main(int argc, char** argv) {
             setup.Shutdown();
             return 1;
         }
+        Log::Debug("start-up: window ready after {:.3f} s", StartupClock::SecondsSinceStart());
+        // The first frame a player can act on: its scene was already shown once (so it has
+        // started) and asks for no other (a returning player's first scene goes on to the menu).
+        backend.frameShown = [logged = false, shownScene = std::string()](World& w) mutable {
+            if (logged) return;
+            if (w.sceneName().empty() || w.sceneName() != shownScene || !w.pendingScene().empty()) {
+                shownScene = w.sceneName();
+                return;
+            }
+            logged = true;
+            Log::Info("start-up: first interactive frame {:.2f} s after start", StartupClock::SecondsSinceStart());
+        };
         backend.beforeFrame = [](World& w, float) {
             if (g_stop) w.Quit();
         };

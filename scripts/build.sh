@@ -13,7 +13,9 @@ for arg in "$@"; do
 done
 
 type=RelWithDebInfo
-[ "$sanitize" = ON ] && type=Debug
+bench=ON
+# The benchmarks are measured in the normal build only.
+[ "$sanitize" = ON ] && type=Debug && bench=OFF
 # One compile job per core, but never more than about 2 GB of free memory each: the
 # sanitizer builds of the network code are large.
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -23,5 +25,6 @@ if [ "${mem_kb:-0}" -gt 0 ]; then
   [ "$by_mem" -lt 1 ] && by_mem=1
   [ "$by_mem" -lt "$jobs" ] && jobs=$by_mem
 fi
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DLAKESIDE_SANITIZE="$sanitize" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DLAKESIDE_SANITIZE="$sanitize" -DLAKESIDE_BENCH="$bench" \
+  -DLAKESIDE_DEBUG_LINES_ONLY="${LAKESIDE_DEBUG_LINES_ONLY:-OFF}" >/dev/null
 cmake --build "$dir" -j "$jobs"

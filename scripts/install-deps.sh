@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ ninja-build pkg-config
-  libsdl2-dev libbullet-dev libimgui-dev libglm-dev libgl-dev
+  cmake g++ ninja-build pkg-config dpkg-dev file
+  libsdl2-dev libbullet-dev libimgui-dev libglm-dev libgl-dev libpng-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libssl-dev libboost-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -51,6 +51,7 @@ int ResetSecret(SqliteStorage& db, const std::string& id) {
 int main(int argc, char** argv) {
     ServerOptions o;
     CLI::App app{"Lakeside game server"};
+    app.set_version_flag("--version", "lakeside-server " LAKESIDE_VERSION, "Print the version and stop");
     app.add_option("--address", o.address, "Listen address")->envname("LAKESIDE_SERVER_ADDRESS")->capture_default_str();
     app.add_option("--port", o.port, "Listen port (0 picks a free one)")->envname("LAKESIDE_SERVER_PORT")->capture_default_str();
     app.add_option("--database", o.database, "SQLite database file")->envname("LAKESIDE_SERVER_DATABASE")->capture_default_str();

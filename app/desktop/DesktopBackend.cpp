@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include <SDL2/SDL.h>
 
+#include "app/desktop/AudioDevice.h"
 #include "app/desktop/GlFunctions.h"
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/PngImage.h"
@@ -46,10 +48,6 @@ std::string DefaultDataDir() {
     return ".";
 }
 
-void AudioCallback(void* user, Uint8* stream, int len) {
-    static_cast<Mixer*>(user)->Render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
-}
-
 }  // namespace
 
 struct DesktopBackend::Impl {
@@ -57,7 +55,7 @@ struct DesktopBackend::Impl {
     DesktopOptions options;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    SDL_AudioDeviceID audio = 0;
+    AudioDevice audio;
     std::shared_ptr<Mixer> mixer;
     std::vector<SDL_GameController*> pads;
     std::unique_ptr<GlRenderer> rendererPtr = std::make_unique<GlRenderer>();
@@ -290,7 +288,7 @@ DesktopBackend::DesktopBackend(World& world, DesktopOptions options) : impl_(std
 
 DesktopBackend::~DesktopBackend() {
     if (!impl_) return;
-    if (impl_->audio) SDL_CloseAudioDevice(impl_->audio);
+    impl_->audio.Close();
     if (auto* a = impl_->world.GetSystem<AudioSystem>())
         if (a->mixer == impl_->mixer) a->mixer.reset();
     if (auto* hook = impl_->world.GetSystem<LoadingHook>()) hook->show = nullptr;
@@ -327,6 +325,15 @@ bool DesktopBackend::Available(std::string& why) {
 
 bool DesktopBackend::Init(std::string& error) {
     Impl& m = *impl_;
+    const auto began = std::chrono::steady_clock::now();
+    // The sound clips and the font atlas are pure computation: built on their own threads
+    // while the window and the GL context open.
+    std::jthread clips([] { AudioClipLibrary::SynthesiseAll(); });
+    m.painter.StartFonts();
+    auto mark = [&](const char* what) {
+        Log::Debug("start-up: {} after {:.0f} ms", what,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    };
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
@@ -371,8 +378,11 @@ bool DesktopBackend::Init(std::string& error) {
     }
     Log::Info("render: {} / {}", reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)),
               reinterpret_cast<const char*>(gl::GetString(GL_VERSION)));
+    mark("window and GL context");
     if (!m.renderer.Init(error)) return false;
+    mark("renderer");
     if (!m.painter.Init(m.renderer, error)) return false;
+    mark("user-interface painter");
 
     World* previous = World::Current();
     (void)previous;
@@ -383,31 +393,14 @@ bool DesktopBackend::Init(std::string& error) {
     hook->show = [this] { impl_->ShowLoading(); };
     m.UpdateSize();
 
-    AudioClipLibrary::SynthesiseAll();
-    auto& audio = AudioSystem::Of(m.world);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        m.mixer = std::make_shared<Mixer>(AudioClipLibrary::kSampleRate);
-        SDL_AudioSpec want{}, have{};
-        want.freq = AudioClipLibrary::kSampleRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = AudioCallback;
-        want.userdata = m.mixer.get();
-        m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (m.audio) {
-            audio.mixer = m.mixer;
-            SDL_PauseAudioDevice(m.audio, 0);
-        } else {
-            // No sound card is no reason to stop: the game plays silently.
-            Log::Warn("audio: no output device ({}); playing silently", SDL_GetError());
-            m.mixer.reset();
-        }
-    } else {
-        Log::Warn("audio: SDL audio unavailable ({}); playing silently", SDL_GetError());
-    }
+    clips.join();
+    mark("sound clips");
+    m.mixer = m.audio.Open(AudioClipLibrary::kSampleRate);
+    if (m.mixer) AudioSystem::Of(m.world).mixer = m.mixer;
+    mark("audio device");
     for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenPad(i);
     SDL_StartTextInput();
+    mark("controllers");
     return true;
 }
 
@@ -473,6 +466,7 @@ int DesktopBackend::Run() {
             else Log::Error("screenshot failed: {}", error);
         }
         SDL_GL_SwapWindow(m.window);
+        if (frameShown) frameShown(m.world);
         m.AfterFrame();
         if (m.options.quitAfterSeconds >= 0 && m.seconds >= m.options.quitAfterSeconds) break;
     }

@@ -43,6 +43,8 @@ public:
     std::function<void(World&, float seconds)> beforeFrame;
     // Called after every frame is drawn, before it is shown.
     std::function<void(World&, float seconds)> afterFrame;
+    // Called after every frame is shown.
+    std::function<void(World&)> frameShown;
 
     // One frame without the event loop: step the world by dt, draw it and show it (benchmarks).
     void StepAndDraw(float dt);

@@ -1,317 +1,162 @@
 #include "app/desktop/PngImage.h"
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
+#include <png.h>
+
+#include <csetjmp>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <new>
 
 namespace lakeside {
 
 namespace {
 
-uint32_t Crc(const uint8_t* p, size_t n, uint32_t c = 0xffffffffu) {
-    static std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t v = i;
-            for (int k = 0; k < 8; ++k) v = v & 1 ? 0xedb88320u ^ (v >> 1) : v >> 1;
-            t[i] = v;
-        }
-        return t;
-    }();
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
-    return c;
-}
+constexpr int kMaxSide = 16384;
 
-uint32_t Adler(const std::vector<uint8_t>& d) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t x : d) {
-        a = (a + x) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-struct BitWriter {
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int bits = 0;
-    void Put(uint32_t v, int n) {  // least significant bit first
-        acc |= v << bits;
-        bits += n;
-        while (bits >= 8) {
-            out.push_back(uint8_t(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    }
-    void PutReversed(uint32_t code, int n) {  // Huffman codes go most significant bit first
-        uint32_t r = 0;
-        for (int i = 0; i < n; ++i) r |= ((code >> i) & 1) << (n - 1 - i);
-        Put(r, n);
-    }
-    void Flush() {
-        if (bits > 0) out.push_back(uint8_t(acc));
-        acc = 0;
-        bits = 0;
-    }
+struct WriteState {
+    std::vector<uint8_t>* out;
+    std::string error;
 };
 
-const uint16_t kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint8_t kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
-void FixedLiteral(BitWriter& w, int sym) {
-    if (sym < 144) w.PutReversed(0x30 + sym, 8);
-    else if (sym < 256) w.PutReversed(0x190 + sym - 144, 9);
-    else if (sym < 280) w.PutReversed(sym - 256, 7);
-    else w.PutReversed(0xc0 + sym - 280, 8);
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    bool full = false;
+    try {
+        state->out->insert(state->out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        full = true;
+    }
+    if (full) png_error(png, "out of memory");  // outside the handler: it leaves by longjmp
 }
 
-// One fixed-Huffman block with greedy LZ77 matching over a 32 KiB window.
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
-    BitWriter w;
-    w.Put(1, 1);  // final block
-    w.Put(1, 2);  // fixed codes
-    const size_t n = in.size();
-    constexpr int kHashBits = 15;
-    std::vector<int32_t> head(1 << kHashBits, -1), prev(n, -1);
-    auto hash = [&](size_t i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & ((1 << kHashBits) - 1); };
-    size_t i = 0;
-    while (i < n) {
-        int bestLen = 0, bestDist = 0;
-        if (i + 2 < n) {
-            int h = hash(i);
-            int cand = head[h];
-            int chain = 32;
-            while (cand >= 0 && chain-- > 0 && i - size_t(cand) <= 32768) {
-                int len = 0;
-                while (len < 258 && i + len < n && in[cand + len] == in[i + len]) ++len;
-                if (len > bestLen) {
-                    bestLen = len;
-                    bestDist = int(i - cand);
-                    if (len == 258) break;
-                }
-                cand = prev[cand];
-            }
-            prev[i] = head[h];
-            head[h] = int32_t(i);
-        }
-        if (bestLen >= 3) {
-            int li = 28;
-            while (kLenBase[li] > bestLen) --li;
-            FixedLiteral(w, 257 + li);
-            w.Put(bestLen - kLenBase[li], kLenExtra[li]);
-            int di = 29;
-            while (kDistBase[di] > bestDist) --di;
-            w.PutReversed(di, 5);
-            w.Put(bestDist - kDistBase[di], kDistExtra[di]);
-            for (int k = 1; k < bestLen; ++k) {
-                size_t j = i + k;
-                if (j + 2 < n) {
-                    int h = hash(j);
-                    prev[j] = head[h];
-                    head[h] = int32_t(j);
-                }
-            }
-            i += bestLen;
-        } else {
-            FixedLiteral(w, in[i]);
-            ++i;
-        }
-    }
-    FixedLiteral(w, 256);
-    w.Flush();
-    return std::move(w.out);
+void NoFlush(png_structp) {}
+
+struct ReadState {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+    std::string error;
+    std::vector<png_bytep> rows;  // here rather than a local: the library's longjmp may skip locals
+};
+
+void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (length > state->size - state->pos) png_error(png, "the file ends early");
+    std::memcpy(data, state->data + state->pos, length);
+    state->pos += length;
 }
 
-// ---- Inflate (all three block kinds) ----
-struct BitReader {
-    const uint8_t* p;
-    size_t n, pos = 0;
-    uint32_t acc = 0;
-    int bits = 0;
-    bool bad = false;
-    uint32_t Get(int k) {
-        while (bits < k) {
-            if (pos >= n) {
-                bad = true;
-                return 0;
-            }
-            acc |= uint32_t(p[pos++]) << bits;
-            bits += 8;
-        }
-        uint32_t v = acc & ((1u << k) - 1);
-        acc >>= k;
-        bits -= k;
-        return v;
-    }
-};
+template <class State>
+void KeepError(png_structp png, png_const_charp message) {
+    static_cast<State*>(png_get_error_ptr(png))->error = message ? message : "PNG error";
+    png_longjmp(png, 1);
+}
 
-struct Huffman {
-    uint16_t counts[16] = {};
-    uint16_t symbols[320] = {};
-    bool Build(const uint8_t* lengths, int count) {
-        std::memset(counts, 0, sizeof counts);
-        for (int i = 0; i < count; ++i) counts[lengths[i]]++;
-        counts[0] = 0;
-        uint16_t offs[16] = {};
-        for (int i = 1; i < 16; ++i) offs[i] = offs[i - 1] + counts[i - 1];
-        for (int i = 0; i < count; ++i)
-            if (lengths[i]) symbols[offs[lengths[i]]++] = uint16_t(i);
-        return true;
-    }
-    int Decode(BitReader& r) const {
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len < 16; ++len) {
-            code |= int(r.Get(1));
-            int c = counts[len];
-            if (code - c < first) return symbols[index + (code - first)];
-            index += c;
-            first += c;
-            first <<= 1;
-            code <<= 1;
-            if (r.bad) return -1;
-        }
-        return -1;
-    }
-};
+void NoWarning(png_structp, png_const_charp) {}
 
-bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-    BitReader r{data, size};
-    bool last = false;
-    while (!last) {
-        last = r.Get(1);
-        int type = int(r.Get(2));
-        if (r.bad) return false;
-        if (type == 0) {
-            r.acc = 0;
-            r.bits = 0;
-            if (r.pos + 4 > size) return false;
-            uint16_t len = uint16_t(data[r.pos] | (data[r.pos + 1] << 8));
-            r.pos += 4;
-            if (r.pos + len > size) return false;
-            out.insert(out.end(), data + r.pos, data + r.pos + len);
-            r.pos += len;
-            continue;
-        }
-        if (type == 3) return false;
-        Huffman lit, dist;
-        uint8_t lengths[320] = {};
-        if (type == 1) {
-            for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-            lit.Build(lengths, 288);
-            uint8_t dl[30];
-            std::memset(dl, 5, sizeof dl);
-            dist.Build(dl, 30);
-        } else {
-            int hlit = int(r.Get(5)) + 257, hdist = int(r.Get(5)) + 1, hclen = int(r.Get(4)) + 4;
-            static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-            uint8_t cl[19] = {};
-            for (int i = 0; i < hclen; ++i) cl[order[i]] = uint8_t(r.Get(3));
-            Huffman clh;
-            clh.Build(cl, 19);
-            int i = 0;
-            while (i < hlit + hdist) {
-                int sym = clh.Decode(r);
-                if (sym < 0) return false;
-                if (sym < 16) lengths[i++] = uint8_t(sym);
-                else {
-                    int rep = 0;
-                    uint8_t val = 0;
-                    if (sym == 16) {
-                        if (i == 0) return false;
-                        val = lengths[i - 1];
-                        rep = 3 + int(r.Get(2));
-                    } else if (sym == 17) rep = 3 + int(r.Get(3));
-                    else rep = 11 + int(r.Get(7));
-                    if (i + rep > hlit + hdist) return false;
-                    while (rep--) lengths[i++] = val;
-                }
-            }
-            lit.Build(lengths, hlit);
-            dist.Build(lengths + hlit, hdist);
-        }
-        for (;;) {
-            int sym = lit.Decode(r);
-            if (sym < 0 || r.bad) return false;
-            if (sym < 256) out.push_back(uint8_t(sym));
-            else if (sym == 256) break;
-            else {
-                sym -= 257;
-                if (sym >= 29) return false;
-                int len = kLenBase[sym] + int(r.Get(kLenExtra[sym]));
-                int ds = dist.Decode(r);
-                if (ds < 0 || ds >= 30) return false;
-                size_t d = kDistBase[ds] + r.Get(kDistExtra[ds]);
-                if (d > out.size()) return false;
-                size_t from = out.size() - d;
-                for (int k = 0; k < len; ++k) out.push_back(out[from + k]);
-            }
-        }
+// Any PNG kind (grey, palette, 16-bit, interlaced) comes out as 8-bit RGBA; 16-bit channels
+// keep their high byte, as other viewers show them. The pixels are allocated only for a size
+// the file's data can hold: at least one bit a pixel, deflated at most 1032 to 1.
+bool DecodeRows(ReadState& state, PngImage& out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, KeepError<ReadState>, NoWarning);
+    if (!png) {
+        state.error = "out of memory";
+        return false;
     }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        state.error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &state, ReadBytes);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected pixel layout");
+    if (double(w) * double(h) > double(state.size) * 8 * 1032) png_error(png, "more pixels than its data can hold");
+    out.width = int(w);
+    out.height = int(h);
+    out.rgba.resize(size_t(w) * h * 4);
+    state.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) state.rows[y] = &out.rgba[size_t(y) * w * 4];
+    png_read_image(png, state.rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x >> 24));
-    v.push_back(uint8_t(x >> 16));
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x));
+// Returns false with state.error set. No C++ object of this frame changes between setjmp and
+// the library's calls, so its longjmp skips no destructor and finds every local as it was.
+bool EncodeRows(const PngImage& img, png_bytep* rows, WriteState& state) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, KeepError<WriteState>, NoWarning);
+    if (!png) {
+        state.error = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        state.error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &state, AppendBytes, NoFlush);
+    // Screenshots are taken between frames: the fastest compression with the "up" filter
+    // keeps one of a full-HD frame quick and still small on rendered pictures.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
-void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-    Put32(png, uint32_t(data.size()));
-    size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    Put32(png, Crc(&png[start], png.size() - start) ^ 0xffffffffu);
-}
-
-uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-
-int Paeth(int a, int b, int c) {
-    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+bool Valid(const PngImage& img) {
+    return img.width > 0 && img.height > 0 && img.width <= kMaxSide && img.height <= kMaxSide &&
+           img.rgba.size() == size_t(img.width) * size_t(img.height) * 4;
 }
 
 }  // namespace
 
 std::vector<uint8_t> PngImage::Encode() const {
-    // Rows filtered with "up" against the previous row: cheap and good on rendered frames.
-    std::vector<uint8_t> raw;
-    const size_t stride = size_t(width) * 4;
-    raw.reserve((stride + 1) * height);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &rgba[y * stride];
-        const uint8_t* above = y > 0 ? &rgba[(y - 1) * stride] : nullptr;
-        raw.push_back(2);
-        for (size_t x = 0; x < stride; ++x) raw.push_back(uint8_t(row[x] - (above ? above[x] : 0)));
-    }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    auto d = Deflate(raw);
-    z.insert(z.end(), d.begin(), d.end());
-    Put32(z, Adler(raw));
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> ihdr;
-    Put32(ihdr, uint32_t(width));
-    Put32(ihdr, uint32_t(height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
-    return png;
+    std::vector<uint8_t> out;
+    if (!Valid(*this)) return out;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = const_cast<png_bytep>(&rgba[size_t(y) * size_t(width) * 4]);
+    WriteState state{&out, {}};
+    if (!EncodeRows(*this, rows.data(), state)) out.clear();
+    return out;
 }
 
 bool PngImage::Save(const std::string& path, std::string& error) const {
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * height * 4) {
+    if (!Valid(*this)) {
         error = "no picture to save";
         return false;
     }
     auto bytes = Encode();
+    if (bytes.empty()) {
+        error = "cannot encode the picture for " + path;
+        return false;
+    }
     // Written beside the target and renamed, so a half-written file never stands under the name.
     const std::string tmp = path + ".part";
     {
@@ -321,6 +166,7 @@ bool PngImage::Save(const std::string& path, std::string& error) const {
             return false;
         }
         f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        f.close();
         if (!f.good()) {
             error = "cannot write " + path;
             std::remove(tmp.c_str());
@@ -335,73 +181,18 @@ bool PngImage::Save(const std::string& path, std::string& error) const {
     return true;
 }
 
-bool PngImage::Decode(const std::vector<uint8_t>& b, PngImage& out, std::string& error) {
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0) {
+bool PngImage::Decode(const std::vector<uint8_t>& bytes, PngImage& out, std::string& error) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = "not a PNG file";
         return false;
     }
-    size_t pos = 8;
-    int w = 0, h = 0, colorType = 0;
-    std::vector<uint8_t> z;
-    while (pos + 12 <= b.size()) {
-        uint32_t len = Get32(&b[pos]);
-        if (pos + 12 + len > b.size()) break;
-        const char* type = reinterpret_cast<const char*>(&b[pos + 4]);
-        const uint8_t* data = &b[pos + 8];
-        if (std::memcmp(type, "IHDR", 4) == 0 && len >= 13) {
-            w = int(Get32(data));
-            h = int(Get32(data + 4));
-            if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[12] != 0) {
-                error = "unsupported PNG kind";
-                return false;
-            }
-            colorType = data[9];
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            z.insert(z.end(), data, data + len);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            break;
-        }
-        pos += 12 + len;
-    }
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || z.size() < 6) {
-        error = "broken PNG file";
+    ReadState state{bytes.data(), bytes.size(), 0, {}, {}};
+    PngImage picture;
+    if (!DecodeRows(state, picture)) {
+        error = "broken PNG file: " + state.error;
         return false;
     }
-    std::vector<uint8_t> raw;
-    if (!Inflate(z.data() + 2, z.size() - 6, raw)) {
-        error = "broken PNG data";
-        return false;
-    }
-    const int bpp = colorType == 6 ? 4 : 3;
-    const size_t stride = size_t(w) * bpp;
-    if (raw.size() < (stride + 1) * h) {
-        error = "short PNG data";
-        return false;
-    }
-    std::vector<uint8_t> cur(stride), prev(stride, 0);
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(size_t(w) * h * 4, 255);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* line = &raw[y * (stride + 1)];
-        int f = line[0];
-        for (size_t x = 0; x < stride; ++x) {
-            int a = x >= size_t(bpp) ? cur[x - bpp] : 0, up = prev[x], c = x >= size_t(bpp) ? prev[x - bpp] : 0;
-            int v = line[1 + x];
-            switch (f) {
-                case 1: v += a; break;
-                case 2: v += up; break;
-                case 3: v += (a + up) / 2; break;
-                case 4: v += Paeth(a, up, c); break;
-                default: break;
-            }
-            cur[x] = uint8_t(v);
-        }
-        for (int x = 0; x < w; ++x)
-            for (int k = 0; k < bpp; ++k) out.rgba[(size_t(y) * w + x) * 4 + k] = cur[x * bpp + k];
-        std::swap(cur, prev);
-    }
+    out = std::move(picture);
     return true;
 }
 

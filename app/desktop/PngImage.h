@@ -5,8 +5,8 @@
 
 namespace lakeside {
 
-// An RGBA8 picture with rows from the top, and its PNG form. The encoder and decoder are
-// our own small ones (8-bit RGB/RGBA, no interlace): enough for screenshots and tests.
+// An RGBA8 picture with rows from the top, and its PNG form (through libpng). Encode gives
+// no bytes for a picture whose size does not match its pixels.
 struct PngImage {
     int width = 0;
     int height = 0;

@@ -174,6 +174,7 @@ struct Line {
 UiPainter::UiPainter() = default;
 
 UiPainter::~UiPainter() {
+    if (fontThread_.joinable()) fontThread_.join();
     for (auto& [name, tex] : pictures_)
         if (tex) gl::DeleteTextures(1, &tex);
     if (cacheFbo_) gl::DeleteFramebuffers(1, &cacheFbo_);
@@ -225,17 +226,17 @@ std::string UiPainter::FindFont(bool bold) {
     return {};
 }
 
-bool UiPainter::Init(GlRenderer& renderer, std::string& error) {
-    renderer_ = &renderer;
+void UiPainter::StartFonts() {
+    if (context_) return;
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.Fonts->TexDesiredWidth = 2048;
+    fontThread_ = std::thread([this, fonts = ImGui::GetIO().Fonts] { BuildFonts(fonts); });
+}
 
+void UiPainter::BuildFonts(ImFontAtlas* fonts) {
+    // Only the atlas is touched here: nothing else uses this context until Init joins.
+    fonts->TexDesiredWidth = 2048;
     const std::string regular = FindFont(false), bold = FindFont(true), cjk = FindCjk();
     fontPath_ = regular;
     for (int i = 0; i < 2; ++i) {
@@ -243,29 +244,40 @@ bool UiPainter::Init(GlRenderer& renderer, std::string& error) {
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
         if (!regular.empty()) {
-            regular_[i] = io.Fonts->AddFontFromFileTTF(regular.c_str(), kFontSizes[i], &cfg, kRanges);
+            regular_[i] = fonts->AddFontFromFileTTF(regular.c_str(), kFontSizes[i], &cfg, kRanges);
             if (regular_[i] && !cjk.empty()) {
                 ImFontConfig merge;
                 merge.MergeMode = true;
                 merge.OversampleH = 1;
-                io.Fonts->AddFontFromFileTTF(cjk.c_str(), kFontSizes[i], &merge, io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+                fonts->AddFontFromFileTTF(cjk.c_str(), kFontSizes[i], &merge, fonts->GetGlyphRangesChineseSimplifiedCommon());
             }
         }
-        if (!bold.empty()) bold_[i] = io.Fonts->AddFontFromFileTTF(bold.c_str(), kFontSizes[i], &cfg, kRanges);
+        if (!bold.empty()) bold_[i] = fonts->AddFontFromFileTTF(bold.c_str(), kFontSizes[i], &cfg, kRanges);
     }
     if (!regular_[0]) {
         // No TrueType font on the machine: ImGui's built-in one keeps the game readable in English.
         Log::Warn("ui: no TrueType font found (install fonts-dejavu-core); using the built-in font");
         ImFontConfig cfg;
         cfg.SizePixels = 13;
-        regular_[0] = regular_[1] = io.Fonts->AddFontDefault(&cfg);
+        regular_[0] = regular_[1] = fonts->AddFontDefault(&cfg);
     }
     for (int i = 0; i < 2; ++i)
         if (!bold_[i]) bold_[i] = regular_[i];
+    fonts->GetTexDataAsRGBA32(&fontPixels_, &fontW_, &fontH_);
+}
 
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+bool UiPainter::Init(GlRenderer& renderer, std::string& error) {
+    renderer_ = &renderer;
+    if (!context_) StartFonts();
+    if (fontThread_.joinable()) fontThread_.join();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+
+    unsigned char* pixels = fontPixels_;
+    int w = fontW_, h = fontH_;
     gl::GenTextures(1, &fontTexture_);
     gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -274,6 +286,7 @@ bool UiPainter::Init(GlRenderer& renderer, std::string& error) {
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
     io.Fonts->ClearTexData();
+    fontPixels_ = nullptr;
 
     auto compile = [&](unsigned type, const char* src) {
         unsigned s = gl::CreateShader(type);

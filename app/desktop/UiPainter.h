@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/desktop/ScreenCover.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/UiDrawItem.h"
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImDrawData;
 struct ImDrawList;
 struct ImGuiContext;
@@ -27,6 +29,9 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
+    // Starts building the font atlas on its own thread (no GL needed), so the rasterising
+    // overlaps the window's start; Init waits for it (and builds it itself without a start).
+    void StartFonts();
     // Loads the fonts (Latin and Cyrillic, Chinese when a CJK font is installed).
     bool Init(GlRenderer& renderer, std::string& error);
     const std::string& fontPath() const { return fontPath_; }
@@ -47,6 +52,7 @@ public:
     static std::string FindFont(bool bold);
 
 private:
+    void BuildFonts(ImFontAtlas* fonts);
     void DrawImage(ImDrawList* dl, const UiDrawItem& item);
     void Submit(const ImDrawData& dd);
     void Composite();
@@ -59,6 +65,9 @@ private:
     bool recordInk_ = false;
     std::vector<UiTextInk> ink_;
     ImGuiContext* context_ = nullptr;
+    std::thread fontThread_;
+    unsigned char* fontPixels_ = nullptr;
+    int fontW_ = 0, fontH_ = 0;
     GlRenderer* renderer_ = nullptr;
     ImFont* regular_[2] = {nullptr, nullptr};
     ImFont* bold_[2] = {nullptr, nullptr};

@@ -70,6 +70,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> kThirdParty = {
     {"SDL.h", {"app/desktop"}},
     {"GL/", {"app/desktop"}},
     {"imgui", {"app/desktop"}},
+    {"png.h", {"app/desktop"}},
     {"btBulletDynamicsCommon.h", {"platform/physics"}},
     {"BulletCollision/", {"platform/physics"}},
     {"BulletDynamics/", {"platform/physics"}},
