@@ -22,7 +22,8 @@ std::mutex g_mutex;
 std::unique_ptr<Running> g_running;
 }  // namespace
 
-std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath, std::string& error) {
+std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath, std::string& error,
+                                                 const std::string& contentDir) {
     std::lock_guard lock(g_mutex);
     if (g_running) return "http://127.0.0.1:" + std::to_string(g_running->server->port());
     try {
@@ -34,7 +35,7 @@ std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath
         }
         auto r = std::make_unique<Running>();
         r->storage = std::make_unique<SqliteStorage>(databasePath);
-        r->state = std::make_unique<GameState>(*r->storage);
+        r->state = std::make_unique<GameState>(*r->storage, ServerCatalog::Load(ServerCatalog::FindContentDir(contentDir)));
         ServerOptions o;
         o.address = "127.0.0.1";
         o.port = 0;

@@ -9,7 +9,9 @@ namespace lakeside::server {
 class EmbeddedServer {
 public:
     // The address to connect to ("http://127.0.0.1:PORT"), or nullopt with the reason.
-    static std::optional<std::string> Start(const std::string& databasePath, std::string& error);
+    // contentDir: the game's content, whose catalogs the server judges stored values by.
+    static std::optional<std::string> Start(const std::string& databasePath, std::string& error,
+                                            const std::string& contentDir = {});
     // Saves and stops; safe to call when not started.
     static void Stop();
     static bool running();

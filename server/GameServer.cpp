@@ -5,6 +5,7 @@
 
 #include "online/protocol/ProtocolEvents.h"
 #include "platform/net/SocketIo.h"
+#include "server/SafeText.h"
 #include "server/Session.h"
 
 namespace lakeside::server {
@@ -13,9 +14,18 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log)
-    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {}
+    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {
+    state_.SetNewAccountLimit(options_.newAccountsPerAddressPerMinute);
+    state_.SetWriteListener([this] {
+        std::lock_guard lock(stopMutex_);
+        stopCv_.notify_all();
+    });
+}
 
-GameServer::~GameServer() { Stop(); }
+GameServer::~GameServer() {
+    Stop();
+    state_.SetWriteListener(nullptr);
+}
 
 void GameServer::Start() {
     int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -117,36 +127,99 @@ void GameServer::SendToPlayer(const std::string& playerId, std::string frame) {
         auto it = players_.find(playerId);
         if (it != players_.end()) s = it->second.lock();
     }
-    if (s) s->Send(std::move(frame));
+    // A notice about this thread's write waits for that write's commit, like the writer's answer.
+    if (s) s->SendAfter(std::move(frame), GameState::PeekThreadWrite());
+}
+
+void GameServer::WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch) {
+    {
+        std::lock_guard lock(commitMutex_);
+        // Checked under the lock the committer takes after it counts a batch, so no wake is missed.
+        if (state_.committedBatch() < batch) {
+            awaitingCommit_.push_back(s);
+            return;
+        }
+    }
+    s->Committed();
+}
+
+void GameServer::AddQueued(int64_t delta) {
+    int64_t total = queuedTotal_.fetch_add(delta, std::memory_order_relaxed) + delta;
+    if (delta <= 0 || options_.maxTotalQueuedBytes == 0 || total <= static_cast<int64_t>(options_.maxTotalQueuedBytes))
+        return;
+    if (shedding_.exchange(true)) return;  // one at a time: each drop frees its buffers first
+    // The newest peer that is behind on its reading goes first: the players who have been
+    // here longest keep their connections.
+    std::shared_ptr<Session> newest;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [p, w] : sessions_) {
+            auto s = w.lock();
+            if (s && s->queuedBytes() >= options_.slowReaderBytes && (!newest || s->serial() > newest->serial()))
+                newest = std::move(s);
+        }
+    }
+    if (!newest) {
+        shedding_ = false;
+        return;
+    }
+    log_->warn("buffered output of all connections passed {} bytes; dropping the newest slow reader {}",
+               options_.maxTotalQueuedBytes, newest->address());
+    newest->Shed();
+}
+
+void GameServer::BanPlayerNow(const std::string& playerId) {
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = players_.find(playerId);
+        if (it != players_.end()) s = it->second.lock();
+    }
+    if (s) s->Ban();
+}
+
+void GameServer::WakeCommitted() {
+    std::vector<std::weak_ptr<Session>> waiting;
+    {
+        std::lock_guard lock(commitMutex_);
+        waiting.swap(awaitingCommit_);
+    }
+    for (auto& w : waiting)
+        if (auto s = w.lock()) s->Committed();
 }
 
 void GameServer::Maintain() {
-    auto nextFlush = std::chrono::steady_clock::now();
-    auto nextBans = nextFlush;
-    std::unique_lock lock(stopMutex_);
+    // Group commit: whatever was written while the last batch was on its way to the file goes
+    // in the next one, at once; the answers that wait for it leave when it is committed.
+    auto nextBans = std::chrono::steady_clock::now();
+    auto retryAt = nextBans;
     while (running_) {
         auto now = std::chrono::steady_clock::now();
-        if (now >= nextFlush) {
+        if (state_.HasPendingWrites() && now >= retryAt) {
             try {
                 state_.Flush();
             } catch (const std::exception& e) {
                 log_->error("saving players failed: {}", e.what());
+                retryAt = now + std::chrono::milliseconds(options_.flushRetryMs);  // a full disk must not spin
             }
-            nextFlush = now + std::chrono::milliseconds(options_.flushIntervalMs);
+            WakeCommitted();
         }
         if (now >= nextBans) {
             try {
                 // Bans written by the admin tool reach players already online.
                 for (auto& id : state_.RefreshBans()) {
-                    log_->info("player '{}' banned", id);
-                    SendToPlayer(id, SocketIo::EventFrame(ProtocolEvents::USER_BANED, std::nullopt));
+                    log_->info("player '{}' banned", SafeText::Escape(id));
+                    BanPlayerNow(id);
                 }
             } catch (const std::exception& e) {
                 log_->error("reading bans failed: {}", e.what());
             }
             nextBans = now + std::chrono::milliseconds(options_.banPollMs);
         }
-        stopCv_.wait_until(lock, std::min(nextFlush, nextBans));
+        std::unique_lock lock(stopMutex_);
+        auto wakeAt = state_.HasPendingWrites() ? std::max(retryAt, now) : nextBans;
+        stopCv_.wait_until(lock, std::min(wakeAt, nextBans),
+                           [&] { return !running_ || (state_.HasPendingWrites() && std::chrono::steady_clock::now() >= retryAt); });
     }
 }
 
@@ -176,6 +249,7 @@ void GameServer::Stop() {
     } catch (const std::exception& e) {
         log_->error("saving players failed: {}", e.what());
     }
+    WakeCommitted();
     log_->info("stopped");
 }
 

@@ -177,19 +177,24 @@ std::vector<PlayerAccount> SqliteStorage::LoadPlayers() {
     return out;
 }
 
-void SqliteStorage::SavePlayers(const std::vector<PlayerAccount>& players) {
-    if (players.empty()) return;
+void SqliteStorage::SavePlayers(const std::vector<PlayerAccount>& players) { SaveBatch(players, {}); }
+
+void SqliteStorage::SaveBatch(const std::vector<PlayerAccount>& players, const std::vector<DailyRecord>& records) {
+    if (players.empty() && records.empty()) return;
     Transaction tx(db_);
-    Statement s(db_, (std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-                      ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                         .c_str());
-    for (const auto& p : players) {
-        s.Bind(1, p.id).Bind(2, p.name).Bind(3, p.country).Bind(4, p.platform).Bind(5, p.points).Bind(6, p.level);
-        s.Bind(7, p.exp).Bind(8, p.silver).Bind(9, p.gold).Bind(10, p.totalFish).Bind(11, p.totalFishWeight);
-        s.Bind(12, p.boostXp).Bind(13, p.boostCoins).Bind(14, p.spinner).Bind(15, p.awardsGold);
-        s.Bind(16, p.hasSnapshot ? 1 : 0).Bind(17, p.created).Bind(18, p.lastLogin);
-        s.Run();
+    if (!players.empty()) {
+        Statement s(db_, (std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
+                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                             .c_str());
+        for (const auto& p : players) {
+            s.Bind(1, p.id).Bind(2, p.name).Bind(3, p.country).Bind(4, p.platform).Bind(5, p.points).Bind(6, p.level);
+            s.Bind(7, p.exp).Bind(8, p.silver).Bind(9, p.gold).Bind(10, p.totalFish).Bind(11, p.totalFishWeight);
+            s.Bind(12, p.boostXp).Bind(13, p.boostCoins).Bind(14, p.spinner).Bind(15, p.awardsGold);
+            s.Bind(16, p.hasSnapshot ? 1 : 0).Bind(17, p.created).Bind(18, p.lastLogin);
+            s.Run();
+        }
     }
+    for (const auto& r : records) SaveRecord(r);
     tx.Commit();
 }
 

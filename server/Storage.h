@@ -51,6 +51,8 @@ public:
     // Accounts.
     virtual std::vector<PlayerAccount> LoadPlayers() = 0;
     virtual void SavePlayers(const std::vector<PlayerAccount>& players) = 0;
+    // Accounts and daily records of one batch, committed together before it returns.
+    virtual void SaveBatch(const std::vector<PlayerAccount>& players, const std::vector<DailyRecord>& records) = 0;
     virtual std::optional<PlayerAccount> FindPlayer(const std::string& id) = 0;
 
     // Login secrets, as hashes, kept apart from the accounts (which are saved in batches) so a

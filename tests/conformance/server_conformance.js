@@ -71,7 +71,7 @@ async function main() {
     const [rec] = await next(a2, "USER_SET_RECORD");
     assert.deepStrictEqual(rec, { setNewRecord: 2, weight: 1.75, isBeat: "NO" });
     const beaten = next(a2, "USER_BEATEN_RECORD");
-    b.emit("CHECK_FISH_FOR_RECORD", { playerID: "b1", fishID: 2, weight: 2.5, baitID: 0, mapID: 1 });
+    b.emit("CHECK_FISH_FOR_RECORD", { playerID: "b1", fishID: 2, weight: 1.78, baitID: 0, mapID: 1 });
     const [rec2] = await next(b, "USER_SET_RECORD");
     assert.strictEqual(rec2.isBeat, "Ann");
     const [beat] = await beaten;
