@@ -138,7 +138,7 @@ void GameSetup::StartOnline(World& world, const Options& options) {
     serverUrl_ = options.serverUrl.empty() ? ReadSettings(dataDir_).server : options.serverUrl;
     if (serverUrl_.empty()) {
         std::string why;
-        auto url = server::EmbeddedServer::Start((fs::path(dataDir_) / "server.db").string(), why);
+        auto url = server::EmbeddedServer::Start((fs::path(dataDir_) / "server.db").string(), why, contentDir_);
         if (!url) {
             Log::Error("cannot start the built-in game server ({}); playing offline", why);
             return;
