@@ -172,7 +172,7 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login, 
     Rerank(p);
     r.outcome = LoginOutcome::Ok;
     // A new account has nothing to restore: sending zeros would wipe the game's own coins.
-    if (p.hasSnapshot) r.data = protocol::OnGetDataLogin{p.points, p.level, p.silver, p.gold};
+    if (p.hasSnapshot) r.data = protocol::OnGetDataLogin{p.points, p.level, p.silver, p.gold, p.snapshotVersion};
     return r;
 }
 
@@ -184,6 +184,8 @@ std::vector<std::string> GameState::UpdateSnapshot(const std::string& id, const 
     if (it == shard.players.end() || it->second.banned) return {"the account may not write"};
     PlayerAccount& p = it->second;
     auto refused = StoredValueRules::ApplySnapshot(p, s, catalog_, now);
+    bool stale = s.snapshotVersion > 0 && s.snapshotVersion < p.snapshotVersion;
+    if (stale) return refused;
     if (!s.playerName.empty() && CleanName(s.playerName) != p.name && !ClaimNameLocked(p, s.playerName))
         refused.push_back("playerName (taken or not allowed)");
     p.hasSnapshot = true;

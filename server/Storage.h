@@ -13,6 +13,7 @@ struct PlayerAccount {
     double totalFishWeight = 0;
     int boostXp = 0, boostCoins = 0, spinner = 0, awardsGold = 0;
     bool hasSnapshot = false;  // the game has sent its profile at least once
+    int snapshotVersion = 0;   // the game's number of the snapshot held (0: it does not count)
     int64_t created = 0, lastLogin = 0;
     bool dirty = false;   // changed since the last save (not stored)
     bool banned = false;  // mirrors the ban list, which is stored apart

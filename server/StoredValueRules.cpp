@@ -37,6 +37,13 @@ std::optional<std::string> StoredValueRules::RefuseName(const std::string& name)
 std::vector<std::string> StoredValueRules::ApplySnapshot(PlayerAccount& p, const protocol::PlayerDataStorage& s,
                                                          const ServerCatalog& catalog, int64_t now) {
     std::vector<std::string> refused;
+    // A copy older than the one held (another device, or a late delivery) changes nothing.
+    if (s.snapshotVersion > 0 && s.snapshotVersion < p.snapshotVersion) {
+        refused.push_back("snapshotVersion " + std::to_string(s.snapshotVersion) + " (older than the stored " +
+                          std::to_string(p.snapshotVersion) + "): the whole snapshot");
+        return refused;
+    }
+    if (s.snapshotVersion > p.snapshotVersion) p.snapshotVersion = s.snapshotVersion;
     auto take = [&](const char* member, int& field, int value, int64_t lo, int64_t hi) {
         if (value < lo || value > hi) {
             refused.push_back(std::string(member) + " " + std::to_string(value) + " (allowed " + std::to_string(lo) +

@@ -30,6 +30,7 @@ public:
 
     // Copies the values of the snapshot that pass into the account (the name is not touched:
     // it goes through the name check) and returns the members it refused, each with the reason.
+    // A snapshot numbered lower than the one held is refused whole.
     static std::vector<std::string> ApplySnapshot(PlayerAccount& account, const protocol::PlayerDataStorage& s,
                                                   const ServerCatalog& catalog, int64_t now);
 };

@@ -165,3 +165,22 @@ TEST(SafeText, PeerTextIsEscapedAndCut) {
                             std::string("x\xc2\x85"), std::string("\xff")})
         EXPECT_FALSE(SafeText::PrintableId(bad)) << SafeText::Escape(bad);
 }
+
+TEST(StoredValueRules, AnOlderNumberedSnapshotChangesNothing) {
+    PlayerAccount p = Stored();
+    p.snapshotVersion = 8;
+    PlayerDataStorage s = Honest();
+    s.snapshotVersion = 7;  // another device's older copy, or a late delivery
+    auto refused = StoredValueRules::ApplySnapshot(p, s, Small(), kNow);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(p.silver, Stored().silver);
+    EXPECT_EQ(p.snapshotVersion, 8);
+    s.snapshotVersion = 9;
+    EXPECT_TRUE(StoredValueRules::ApplySnapshot(p, s, Small(), kNow).empty());
+    EXPECT_EQ(p.snapshotVersion, 9);
+    s.snapshotVersion = 0;  // a game that does not count is taken as before
+    s.silverCoins = 351;
+    EXPECT_TRUE(StoredValueRules::ApplySnapshot(p, s, Small(), kNow).empty());
+    EXPECT_EQ(p.silver, 351);
+    EXPECT_EQ(p.snapshotVersion, 9);
+}
