@@ -317,3 +317,29 @@ TEST(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
     for (int p : ackedPoints) total += p;
     EXPECT_GT(total, kClients * kKills) << "the writers hardly wrote";
 }
+
+// Names stored before they were checked reach the operator's terminal escaped and cut: no
+// forged row, no escape sequence.
+TEST(ServerProgramOutput, ListPlayersShowsPeerTextEscaped) {
+    TempDir dir;
+    {
+        server::SqliteStorage db(dir.file("server.db"));
+        server::PlayerAccount a, b;
+        a.id = "p1";
+        a.name = "Ann\np2                                       Forged                        60     9999";
+        b.id = std::string("p1\0", 3);
+        b.name = "\x1b]0;owned\x07\x1b[2J" + std::string(500, 'x');
+        db.SavePlayers({a, b});
+    }
+    auto [status, out] = RunCommand({"--database", dir.file("server.db"), "list-players"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\0'), std::string::npos);
+    EXPECT_EQ(out.find("\np2 "), std::string::npos) << out;
+    EXPECT_NE(out.find("p1\\x00"), std::string::npos) << out;  // the look-alike shows as what it is
+    size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    EXPECT_EQ(lines, 4u) << out;  // heading, two players, the count
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LT(end - start, 160u);
+}
