@@ -1,5 +1,7 @@
 #include "server/GameServer.h"
 
+#include <utility>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
@@ -76,16 +78,28 @@ void GameServer::Accept() {
         socket.set_option(tcp::no_delay(true), ignored);
         auto remote = socket.remote_endpoint(ignored);
         std::string address = remote.address().to_string();
-        bool refused = false;
+        bool refused = false, warn = false;
+        int unlogged = 0;
         {
             std::lock_guard lock(mutex_);
             int& n = perAddress_[address];
             if (options_.maxConnectionsPerAddress > 0 && n >= options_.maxConnectionsPerAddress) refused = true;
             else ++n;
+            // A connection flood must not become a log flood: one line a second.
+            auto now = std::chrono::steady_clock::now();
+            if (refused && now - lastRefusalLogged_ >= std::chrono::seconds(1)) {
+                warn = true;
+                unlogged = std::exchange(refusalsNotLogged_, 0);
+                lastRefusalLogged_ = now;
+            } else if (refused) {
+                ++refusalsNotLogged_;
+            }
         }
         if (refused) {
-            log_->warn("{}: refused a connection: {} already open from this address", address,
-                       options_.maxConnectionsPerAddress);
+            if (warn)
+                log_->warn("{}: refused a connection: {} already open from this address{}", address,
+                           options_.maxConnectionsPerAddress,
+                           unlogged ? " (" + std::to_string(unlogged) + " more refusals not logged)" : std::string());
             socket.close(ignored);
         } else {
             auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));

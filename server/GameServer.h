@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -85,6 +86,8 @@ private:
     std::mutex mutex_;  // guards the two maps below
     std::unordered_map<std::string, std::weak_ptr<Session>> players_;
     std::map<std::string, int> perAddress_;
+    std::chrono::steady_clock::time_point lastRefusalLogged_{};
+    int refusalsNotLogged_ = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
 };
 

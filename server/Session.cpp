@@ -63,7 +63,7 @@ void Session::OnRequest(beast::error_code ec) {
     auto& req = parser_.get();
     std::string why;
     if (!EngineIo::AcceptsTarget(std::string_view(req.target().data(), req.target().size()), &why)) {
-        server_.log().info("{}: refused {}: {}", address_, std::string(req.target()), why);
+        server_.log().info("{}: refused {}: {}", address_, SafeText::Escape(std::string_view(req.target().data(), req.target().size()), 200), why);
         int code = why == "unsupported transport" ? 0 : why == "unsupported protocol version" ? 5 : 3;
         return Reject(http::status::bad_request, code, why == "unsupported transport" ? "Transport unknown" : "Bad request");
     }
