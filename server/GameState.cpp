@@ -66,7 +66,9 @@ GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now)
         Rerank(it->second);
     }
     roundEnd_ = storage_.RecordsRoundEnd();
-    for (auto& r : storage_.LoadRecords()) records_.emplace(r.fishId, r);
+    // Records of fish the catalogs do not have (stored before claims were checked) are not shown.
+    for (auto& r : storage_.LoadRecords())
+        if (catalog_.HasFish(r.fishId)) records_.emplace(r.fishId, r);
     messages_ = storage_.LoadRecordMessages();
 }
 
