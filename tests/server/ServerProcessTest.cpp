@@ -252,7 +252,7 @@ TEST(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
     constexpr int kClients = 40, kRecordClients = 20, kKills = 6;
     constexpr float kStep = 0.0005f;  // each record claim a little heavier than the last
     std::mt19937 random(20261225);
-    std::vector<std::string> secrets(kClients);
+    IssuedSecrets().clear();
     std::vector<int> ackedPoints(kClients, 0), ackedStep(kClients, 0);
     auto id = [](int i) { return "writer-" + std::to_string(i); };
 
@@ -266,10 +266,7 @@ TEST(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
         auto records = JsonHelper::FromJson<RecordsEntry>(JsonHelper::fixJson(reader.Wait("USER_DOWNLOAD_RECORDS").value_or("[]")));
         for (int i = 0; i < kClients; ++i) {
             auto c = std::make_unique<TestClient>(server.url());
-            c->EmitRecord("USER_LOGING", PlayerLoginData{id(i), "W" + std::to_string(i), "Linux", "English", secrets[i]});
-            ASSERT_TRUE(c->Wait("USER_LOGIN")) << id(i);
-            if (auto issued = c->Wait("USER_LOGIN_SECRET", std::chrono::milliseconds(0)))
-                secrets[i] = json::FromText<LoginSecretData>(*issued).secret;
+            c->Login(id(i), "W" + std::to_string(i));  // with the secret issued at the first round
             c->Emit("GET_MY_RANKING", id(i));
             auto mine = json::FromText<GetMyRankingData>(c->Wait("USER_GET_MY_RANKING").value_or("{}"));
             EXPECT_GE(mine.rankingPoints, ackedPoints[i]) << id(i) << " lost answered points after kill " << round;
