@@ -507,7 +507,8 @@ private:
             if (kind == Catch && !g.joined) kind = ClockK;
             g.askedToJoin = true;
         }
-        std::string weight = std::to_string(0.2 + static_cast<double>((g.step * 37 + static_cast<uint64_t>(g.index)) % 500) / 100.0);
+        // Weights every species can reach, so the server stores them rather than refusing them.
+        std::string weight = std::to_string(0.2 + static_cast<double>((g.step * 37 + static_cast<uint64_t>(g.index)) % 160) / 100.0);
         std::string& b = g.batchBytes;
         b.clear();
         static constexpr std::string_view kClock = "42[\"GET_UNIX_TIME\"]";
@@ -537,7 +538,7 @@ private:
                 expect("USER_GET_RANKINGS", 1);
                 break;
             case Record:
-                AppendFrame(g, b, "42[\"CHECK_FISH_FOR_RECORD\",{\"playerID\":\"" + g.id + "\",\"fishID\":" + std::to_string(g.index % 40) +
+                AppendFrame(g, b, "42[\"CHECK_FISH_FOR_RECORD\",{\"playerID\":\"" + g.id + "\",\"fishID\":" + std::to_string(g.index % 24) +
                                       ",\"weight\":" + weight + ",\"baitID\":1,\"mapID\":0}]");
                 AppendFrame(g, b, kClock);
                 expect("GET_UNIX_TIME", 2);
@@ -685,6 +686,8 @@ void Print(const char* who, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every simulated game is a new account from 127.0.0.1; servers that limit that take this.
+    setenv("LAKESIDE_SERVER_NEW_ACCOUNTS_PER_MINUTE", "0", 1);
     std::vector<int> clientCounts{1000, 10000};
     double seconds = 10;
     std::vector<int> cpus = AllowedCpus();

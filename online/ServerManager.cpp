@@ -1,11 +1,13 @@
 #include "online/ServerManager.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "core/CloudSaveManager.h"
 #include "core/GameManager.h"
 #include "core/OnlineScreens.h"
 #include "online/ServerGamesService.h"
+#include "online/ServerValueRules.h"
 #include "online/protocol/ProtocolEvents.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/SecureRandom.h"
@@ -74,7 +76,12 @@ const char* ServerManager::PlatformName(int platform) {
     }
 }
 
-ServerManager::ServerManager() = default;
+ServerManager::ServerManager()
+    : localClock([] {
+          return static_cast<int64_t>(
+              std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+      }),
+      clockTolerance(ServerValueRules::kClockTolerance) {}
 ServerManager::~ServerManager() = default;
 
 void ServerManager::Awake() {
@@ -195,6 +202,7 @@ bool ServerManager::SignInWithCode(const std::string& code, std::string* error) 
     if (loginSent_) isLogging = false;
     refusedConnection_ = 0;
     lastSnapshot_.reset();
+    PlayerPrefs::SetInt(kSnapshotVersionKey, 0);  // that account's copy is the one to take
     games_->SignInLost();
     // The server keeps a connection with the account it first logged in; a new one is needed.
     if (socket && socket->connected()) socket->DropConnection();
@@ -291,6 +299,20 @@ void ServerManager::RegisterHandlers() {
         auto d = json::FromText<OnGetDataLogin>(text);
         PlayerData* p = Profile();
         if (!p) return;
+        GameManager* gm = GameManager::Instance();
+        int maxLevel = gm && gm->LevelsExp.size() > 1 ? static_cast<int>(gm->LevelsExp.size()) - 1 : 1000;
+        if (auto why = ServerValueRules::RefuseLoginData(d, maxLevel)) {
+            Log::Warn("login data from the server refused ({}); the profile is kept", *why);
+            return;
+        }
+        // Progress made while the server was away is newer than its copy: it is sent, not lost.
+        int local = PlayerPrefs::GetInt(kSnapshotVersionKey);
+        if (local > d.snapshotVersion) {
+            Log::Info("the profile (snapshot {}) is newer than the server's copy ({}); sending it", local, d.snapshotVersion);
+            SendAllPlayerSaveData();
+            return;
+        }
+        PlayerPrefs::SetInt(kSnapshotVersionKey, d.snapshotVersion);
         p->playerPoints = d.RANKING_POINTS;
         p->playerLevel = d.LEVEL;
         p->playerGoldCoins = d.GOLD_COINS;
@@ -307,6 +329,12 @@ void ServerManager::RegisterHandlers() {
         auto list = ReadArray<RecordsMessageEntry>(text);
         PlayerData* p = Profile();
         if (!p || list.empty()) return;
+        GameManager* gm = GameManager::Instance();
+        // Each message pays coins and points: only messages of real records are taken.
+        if (auto why = ServerValueRules::RefuseRecordMessages(list, gm ? static_cast<int>(gm->gameFish.size()) : 0)) {
+            Log::Warn("record messages from the server refused ({}); the profile is kept", *why);
+            return;
+        }
         p->DailyRecordsMessages.clear();
         for (auto& m : list) p->DailyRecordsMessages.emplace_back(m.playerID, m.fishID, m.weight);
         Log::Info("Check and get dayly records messages success - recieving data...");
@@ -326,7 +354,13 @@ void ServerManager::RegisterHandlers() {
 
     on(ev::USER_DOWNLOAD_RECORDS_TIMES, [](const std::string& text) {
         auto t = json::FromText<RecordsTime>(text);
-        if (PlayerData* p = Profile()) p->timeRecordsReset = t.timeEnd;
+        PlayerData* p = Profile();
+        if (!p) return;
+        if (auto why = ServerValueRules::RefuseRoundEnd(t.timeEnd, p->currentTimeUnix)) {
+            Log::Warn("records round end {} from the server refused ({})", t.timeEnd, *why);
+            return;
+        }
+        p->timeRecordsReset = t.timeEnd;
         Log::Info("Get records Times success - recieving data...");
     });
 
@@ -374,11 +408,13 @@ void ServerManager::RegisterHandlers() {
     on(ev::USER_JOIN_TOURNAMENT, [this](const std::string& text) {
         auto d = json::FromText<TournamentJoinedData>(text);
         // The fee is taken for a granted join only, screen open or not; a fee the purse cannot
-        // pay gives the seat back.
+        // pay, or one out of range, gives the seat back.
         bool paid = false;
         if (d.JOINED == "YES") {
             PlayerData* p = Profile();
-            paid = p && (d.COINS_TYPE == 0 || d.COINS_TYPE == 1) && d.COINS_VALUE >= 0 &&
+            auto refused = ServerValueRules::RefuseEntryFee(d);
+            if (refused) Log::Warn("tournament join answer refused ({}); the purse is kept", *refused);
+            paid = !refused && p && (d.COINS_TYPE == 0 || d.COINS_TYPE == 1) &&
                    (d.COINS_VALUE == 0 || p->SubCoins(d.COINS_TYPE, d.COINS_VALUE));
             if (!paid) {
                 Log::Warn("tournament {}: the fee of {} coins of type {} could not be taken; leaving", d.ID, d.COINS_VALUE,
@@ -398,8 +434,17 @@ void ServerManager::RegisterHandlers() {
         PlayerData* p = Profile();
         if (!p) return;
         auto v = ParseInt32(text);
-        p->currentTimeUnix = v.value_or(0);
-        if (v) CheckSpinner();
+        if (!v) {
+            p->currentTimeUnix = 0;
+            return;
+        }
+        // An absurd clock must not date the daily spin, boosts or records: the last good one stays.
+        if (auto why = ServerValueRules::RefuseClock(*v, localClock(), clockTolerance)) {
+            Log::Warn("clock answer from the server not used: {}", *why);
+            return;
+        }
+        p->currentTimeUnix = *v;
+        CheckSpinner();
     });
 
     on(ev::USER_CATCH_FISH, [this](const std::string& text) {
@@ -537,6 +582,9 @@ void ServerManager::SendAllPlayerSaveData() {
     s.boostXp = p->boostXP;
     s.boostCoins = p->boostCoins;
     s.spinner = p->spinner;
+    // Counted even while the server is away, so the copy made offline wins at the next login.
+    s.snapshotVersion = PlayerPrefs::GetInt(kSnapshotVersionKey) + 1;
+    PlayerPrefs::SetInt(kSnapshotVersionKey, s.snapshotVersion);
     SendRecord(ev::UPDATE_PLAYER_DATA, s);
     lastSnapshot_ = ProfileSnapshot();
     lastSnapshotAt_ = Time::unscaledTime();

@@ -31,6 +31,9 @@ public:
     // inside the transfer code the player asks for.
     static constexpr const char* kAccountIdKey = "AccountId";
     static constexpr const char* kAccountSecretKey = "AccountSecret";
+    // How many profile snapshots this installation has made for its account; the server keeps
+    // the number of the one it holds, and at login the newer copy wins.
+    static constexpr const char* kSnapshotVersionKey = "ServerSnapshotVersion";
 
     ServerManager();
     ~ServerManager() override;
@@ -41,6 +44,9 @@ public:
 
     std::string serverUrl;   // set before the first step, or left empty for defaultServerUrl
     bool autoReconnect = true;
+    // The device's own clock (Unix seconds), which a clock answer must roughly agree with.
+    std::function<int64_t()> localClock;
+    int64_t clockTolerance;
     std::unique_ptr<SocketIoClient> socket;
     Sprite tournamentIcon{"icon/tournament"};
 

@@ -35,13 +35,13 @@ std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath
         }
         auto r = std::make_unique<Running>();
         r->storage = std::make_unique<SqliteStorage>(databasePath);
-        r->state = std::make_unique<GameState>(*r->storage);
         ServerOptions o;
+        o.contentDir = ServerCatalog::FindContentDir(contentDir);
+        r->state = std::make_unique<GameState>(*r->storage, ServerCatalog::Load(o.contentDir));
         o.address = "127.0.0.1";
         o.port = 0;
         o.database = databasePath;
         o.threads = 2;  // one player, and the game needs the cores
-        o.contentDir = contentDir;
         r->server = std::make_unique<GameServer>(o, *r->state, log);
         r->server->Start();
         std::string url = "http://127.0.0.1:" + std::to_string(r->server->port());

@@ -8,6 +8,8 @@
 #include "platform/net/WireError.h"
 #include "server/FlatRecordReader.h"
 #include "server/Payloads.h"
+#include "server/SafeText.h"
+#include "server/StoredValueRules.h"
 
 namespace lakeside::server {
 
@@ -24,8 +26,9 @@ T ReadPayload(const RoutedEvent& e) {
     return Payloads::Read<T>(e);
 }
 
-// Weights come from the game in kilograms; anything else is a broken or forged payload.
-bool PlausibleWeight(double w) { return std::isfinite(w) && w > 0 && w < 10000; }
+// Peer text as it may appear in a log line.
+std::string Shown(std::string_view text) { return SafeText::Escape(text); }
+std::string HostOf(const std::string& address) { return address.substr(0, address.rfind(':')); }
 
 constexpr int kMaxRankingPage = 100;
 }  // namespace
@@ -46,29 +49,34 @@ void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
 void EventRouter::Dispatch(Peer& peer, const RoutedEvent& event) {
     auto it = handlers_.find(event.name);
     if (it == handlers_.end()) {
-        log_->debug("{}: no handler for event {}", peer.address(), event.name);
+        log_->debug("{}: no handler for event {}", peer.address(), Shown(event.name));
         return;
     }
     try {
         it->second(peer, event);
     } catch (const JsonError& e) {
-        log_->warn("{}: dropped {}: malformed payload ({})", peer.address(), event.name, e.what());
+        Warn(peer, "{}: dropped {}: malformed payload ({})", peer.address(), event.name, Shown(e.what()));
     } catch (const WireError& e) {
-        log_->warn("{}: dropped {}: {}", peer.address(), event.name, e.what());
+        Warn(peer, "{}: dropped {}: {}", peer.address(), event.name, Shown(e.what()));
     } catch (const std::exception& e) {
-        log_->error("{}: {} failed: {}", peer.address(), event.name, e.what());
+        log_->error("{}: {} failed: {}", peer.address(), event.name, Shown(e.what()));
     }
 }
 
 const std::string* EventRouter::ActingPlayer(Peer& peer, std::string_view event, const std::string& claimedId) {
     const std::string& self = peer.playerId();
     if (self.empty()) {
-        log_->warn("{}: dropped {}: not logged in", peer.address(), event);
+        Warn(peer, "{}: dropped {}: not logged in", peer.address(), event);
         return nullptr;
     }
     if (!claimedId.empty() && claimedId != self) {
-        log_->warn("{}: rejected {}: it names player '{}' but the connection is logged in as '{}'", peer.address(),
-                   event, claimedId, self);
+        Warn(peer, "{}: rejected {}: it names player '{}' but the connection is logged in as '{}'", peer.address(),
+             event, Shown(claimedId), Shown(self));
+        return nullptr;
+    }
+    // Whatever a banned player's connection still sends is not applied.
+    if (state_.IsBanned(self)) {
+        Warn(peer, "{}: dropped {}: player '{}' is banned", peer.address(), event, Shown(self));
         return nullptr;
     }
     return &self;
@@ -78,29 +86,30 @@ void EventRouter::RegisterAccountHandlers() {
     On(ev::USER_LOGING, [this](Peer& peer, const RoutedEvent& e) {
         auto login = ReadPayload<PlayerLoginData>(e);
         if (!peer.playerId().empty() && peer.playerId() != login.playerID) {
-            log_->warn("{}: rejected {}: the connection is already logged in as '{}'", peer.address(), e.name,
-                       peer.playerId());
+            Warn(peer, "{}: rejected {}: the connection is already logged in as '{}'", peer.address(), e.name,
+                 Shown(peer.playerId()));
             return;
         }
-        auto r = state_.Login(login);
+        auto r = state_.Login(login, HostOf(peer.address()));
         switch (r.outcome) {
             case GameState::LoginOutcome::Invalid:
-                log_->warn("{}: rejected {}: unusable player id", peer.address(), e.name);
+                Warn(peer, "{}: rejected {}: unusable player id '{}'", peer.address(), e.name, Shown(login.playerID));
                 return;
             case GameState::LoginOutcome::Banned:
-                log_->info("{}: banned player '{}' tried to log in", peer.address(), login.playerID);
+                if (peer.TakeWarning())
+                    log_->info("{}: banned player '{}' tried to log in", peer.address(), Shown(login.playerID));
                 peer.Send(Frame(ev::USER_BANED));
                 return;
             case GameState::LoginOutcome::Refused:
-                log_->warn("{}: refused the login of player '{}': {}", peer.address(), login.playerID, r.refusal);
+                Warn(peer, "{}: refused the login of player '{}': {}", peer.address(), Shown(login.playerID), r.refusal);
                 peer.Send(Frame(ev::USER_LOGIN_REFUSED, LoginRefusedData{login.playerID, r.refusal}));
                 return;
             case GameState::LoginOutcome::Ok: break;
         }
         peer.BindPlayer(login.playerID);
-        log_->debug("{}: player '{}' logged in", peer.address(), login.playerID);
+        log_->debug("{}: player '{}' logged in", peer.address(), Shown(login.playerID));
         if (r.knownAccountHadNoSecret)
-            log_->info("{}: player '{}' had no login secret yet; issued one", peer.address(), login.playerID);
+            log_->info("{}: player '{}' had no login secret yet; issued one", peer.address(), Shown(login.playerID));
         if (!r.newSecret.empty()) peer.Send(Frame(ev::USER_LOGIN_SECRET, LoginSecretData{login.playerID, r.newSecret}));
         peer.Send(Frame(ev::USER_LOGIN));
         if (r.data) peer.Send(Frame(ev::ON_LOGIN_DATA, *r.data));
@@ -108,7 +117,13 @@ void EventRouter::RegisterAccountHandlers() {
 
     On(ev::UPDATE_PLAYER_DATA, [this](Peer& peer, const RoutedEvent& e) {
         auto s = ReadPayload<PlayerDataStorage>(e);
-        if (auto* id = ActingPlayer(peer, e.name, s.playerId)) state_.UpdateSnapshot(*id, s);
+        auto* id = ActingPlayer(peer, e.name, s.playerId);
+        if (!id) return;
+        auto refused = state_.UpdateSnapshot(*id, s);
+        if (refused.empty()) return;
+        std::string list;
+        for (auto& r : refused) list += (list.empty() ? "" : ", ") + r;
+        Warn(peer, "{}: refused in {} of '{}': {}", peer.address(), e.name, Shown(*id), SafeText::Escape(list, 400));
     });
 
     On(ev::GET_UNIX_TIME, [this](Peer& peer, const RoutedEvent& e) {
@@ -120,8 +135,7 @@ void EventRouter::RegisterAccountHandlers() {
         auto* id = ActingPlayer(peer, e.name, c.playerID);
         if (!id) return;
         std::string name = GameState::CleanName(c.playerName);
-        bool blank = name.find_first_not_of(" \t") == std::string::npos;
-        bool taken = blank || !state_.ClaimName(*id, name);
+        bool taken = !state_.ClaimName(*id, name);
         peer.Send(Frame(ev::USER_CHECK_PLAYER_NAME, CheckNameResultData{taken ? 1 : 0, name}));
     });
 }
@@ -141,7 +155,7 @@ void EventRouter::RegisterCloudHandlers() {
         if (self.empty()) reason = "not logged in";
         else if (state_.IsBanned(self)) reason = "banned";
         else return &self;
-        log_->warn("{}: refused {}: {}", peer.address(), event, reason);
+        Warn(peer, "{}: refused {}: {}", peer.address(), event, reason);
         return nullptr;
     };
 
@@ -152,8 +166,8 @@ void EventRouter::RegisterCloudHandlers() {
         if (id) {
             if (auto refusal = CloudSlotRules::RefuseSave(save, cloud_)) {
                 reason = *refusal;
-                log_->warn("{}: refused {} of '{}' for '{}': {} ({} bytes)", peer.address(), e.name, save.name.substr(0, 64),
-                           *id, reason, save.data.size());
+                Warn(peer, "{}: refused {} of '{}' for '{}': {} ({} bytes)", peer.address(), e.name, Shown(save.name),
+                     Shown(*id), reason, save.data.size());
                 id = nullptr;
             }
         }
@@ -162,7 +176,7 @@ void EventRouter::RegisterCloudHandlers() {
         try {
             r = state_.SaveCloudSlot(*id, save);
         } catch (const std::exception& ex) {
-            log_->error("{}: {} of '{}' for '{}' failed: {}", peer.address(), e.name, save.name, *id, ex.what());
+            log_->error("{}: {} of '{}' for '{}' failed: {}", peer.address(), e.name, Shown(save.name), Shown(*id), ex.what());
             return peer.Send(Frame(ev::USER_SAVE_CLOUD_GAME, refuse(save.name, "not stored")));
         }
         peer.Send(Frame(ev::USER_SAVE_CLOUD_GAME, r));
@@ -182,7 +196,7 @@ void EventRouter::RegisterCloudHandlers() {
             try {
                 r = erase ? state_.DeleteCloudSlot(*id, q.name) : state_.LoadCloudSlot(*id, q.name);
             } catch (const std::exception& ex) {
-                log_->error("{}: {} of '{}' for '{}' failed: {}", peer.address(), e.name, q.name, *id, ex.what());
+                log_->error("{}: {} of '{}' for '{}' failed: {}", peer.address(), e.name, Shown(q.name), Shown(*id), ex.what());
                 return peer.Send(Frame(answer, refuse(q.name, "not stored")));
             }
             peer.Send(Frame(answer, r));
@@ -215,8 +229,9 @@ void EventRouter::RegisterRecordHandlers() {
         auto fish = ReadPayload<SendFishData>(e);
         auto* id = ActingPlayer(peer, e.name, fish.playerID);
         if (!id) return;
-        if (fish.fishID < 0 || !PlausibleWeight(fish.weight)) {
-            log_->warn("{}: dropped {}: fish {} of {} kg", peer.address(), e.name, fish.fishID, fish.weight);
+        if (auto why = StoredValueRules::RefuseRecordFish(fish, state_.catalog())) {
+            Warn(peer, "{}: refused {}: fish {} of {} kg, bait {}, map {}: {}", peer.address(), e.name, fish.fishID,
+                 fish.weight, fish.baitID, fish.mapID, *why);
             return;
         }
         auto r = state_.CheckRecord(*id, fish);
@@ -248,8 +263,8 @@ void EventRouter::RegisterRankingHandlers() {
         auto f = ReadPayload<SendRankingFishData>(e);
         auto* id = ActingPlayer(peer, e.name, f.playerID);
         if (!id) return;
-        if (!PlausibleWeight(f.fishWeight)) {
-            log_->warn("{}: dropped {}: weight {}", peer.address(), e.name, f.fishWeight);
+        if (auto why = StoredValueRules::RefuseFishWeight(f.fishWeight, state_.catalog())) {
+            Warn(peer, "{}: refused {}: weight {}: {}", peer.address(), e.name, f.fishWeight, *why);
             return;
         }
         state_.AddFish(*id, f.fishWeight);
@@ -259,8 +274,8 @@ void EventRouter::RegisterRankingHandlers() {
         auto p = ReadPayload<SendRankingPointsData>(e);
         auto* id = ActingPlayer(peer, e.name, p.playerID);
         if (!id) return;
-        if (p.points < 0) {
-            log_->warn("{}: dropped {}: negative points {}", peer.address(), e.name, p.points);
+        if (auto why = StoredValueRules::RefusePoints(p.points)) {
+            Warn(peer, "{}: refused {}: {} points: {}", peer.address(), e.name, p.points, *why);
             return;
         }
         state_.AddPoints(*id, p.points, p.isAward);

@@ -41,8 +41,14 @@ public:
     spdlog::logger& log() { return *log_; }
 
     // The connection's own player, or nothing (logged) when the event may not act: before
-    // login, or when its payload names another player.
+    // login, after a ban, or when its payload names another player.
     const std::string* ActingPlayer(Peer& peer, std::string_view event, const std::string& claimedId);
+
+    // A warning about one connection, within that connection's warning rate.
+    template <class... A>
+    void Warn(Peer& peer, spdlog::format_string_t<A...> format, A&&... args) {
+        if (peer.TakeWarning()) log_->warn(format, std::forward<A>(args)...);
+    }
 
 private:
     void RegisterAccountHandlers();

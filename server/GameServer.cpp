@@ -1,12 +1,14 @@
 #include "server/GameServer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
 #include "online/protocol/ProtocolEvents.h"
 #include "platform/net/SocketIo.h"
+#include "server/SafeText.h"
 #include "server/Session.h"
 #include "server/TournamentEvents.h"
 
@@ -19,9 +21,17 @@ GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<
     : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {
     tournaments_ = TournamentRunner::Create(options_, state_, *this, log_);
     TournamentEvents::Register(router_, *tournaments_);
+    state_.SetNewAccountLimit(options_.newAccountsPerAddressPerMinute);
+    state_.SetWriteListener([this] {
+        std::lock_guard lock(stopMutex_);
+        stopCv_.notify_all();
+    });
 }
 
-GameServer::~GameServer() { Stop(); }
+GameServer::~GameServer() {
+    Stop();
+    state_.SetWriteListener(nullptr);
+}
 
 void GameServer::Start() {
     int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -72,16 +82,28 @@ void GameServer::Accept() {
         socket.set_option(tcp::no_delay(true), ignored);
         auto remote = socket.remote_endpoint(ignored);
         std::string address = remote.address().to_string();
-        bool refused = false;
+        bool refused = false, warn = false;
+        int unlogged = 0;
         {
             std::lock_guard lock(mutex_);
             int& n = perAddress_[address];
             if (options_.maxConnectionsPerAddress > 0 && n >= options_.maxConnectionsPerAddress) refused = true;
             else ++n;
+            // A connection flood must not become a log flood: one line a second.
+            auto now = std::chrono::steady_clock::now();
+            if (refused && now - lastRefusalLogged_ >= std::chrono::seconds(1)) {
+                warn = true;
+                unlogged = std::exchange(refusalsNotLogged_, 0);
+                lastRefusalLogged_ = now;
+            } else if (refused) {
+                ++refusalsNotLogged_;
+            }
         }
         if (refused) {
-            log_->warn("{}: refused a connection: {} already open from this address", address,
-                       options_.maxConnectionsPerAddress);
+            if (warn)
+                log_->warn("{}: refused a connection: {} already open from this address{}", address,
+                           options_.maxConnectionsPerAddress,
+                           unlogged ? " (" + std::to_string(unlogged) + " more refusals not logged)" : std::string());
             socket.close(ignored);
         } else {
             auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));
@@ -123,7 +145,65 @@ void GameServer::SendToPlayer(const std::string& playerId, std::string frame) {
         auto it = players_.find(playerId);
         if (it != players_.end()) s = it->second.lock();
     }
-    if (s) s->Send(std::move(frame));
+    // A notice about this thread's write waits for that write's commit, like the writer's answer.
+    if (s) s->SendAfter(std::move(frame), GameState::PeekThreadWrite());
+}
+
+void GameServer::WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch) {
+    {
+        std::lock_guard lock(commitMutex_);
+        // Checked under the lock the committer takes after it counts a batch, so no wake is missed.
+        if (state_.committedBatch() < batch) {
+            awaitingCommit_.push_back(s);
+            return;
+        }
+    }
+    s->Committed();
+}
+
+void GameServer::AddQueued(int64_t delta) {
+    int64_t total = queuedTotal_.fetch_add(delta, std::memory_order_relaxed) + delta;
+    if (delta <= 0 || options_.maxTotalQueuedBytes == 0 || total <= static_cast<int64_t>(options_.maxTotalQueuedBytes))
+        return;
+    if (shedding_.exchange(true)) return;  // one at a time: each drop frees its buffers first
+    // The newest peer that is behind on its reading goes first: the players who have been
+    // here longest keep their connections.
+    std::shared_ptr<Session> newest;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [p, w] : sessions_) {
+            auto s = w.lock();
+            if (s && s->queuedBytes() >= options_.slowReaderBytes && (!newest || s->serial() > newest->serial()))
+                newest = std::move(s);
+        }
+    }
+    if (!newest) {
+        shedding_ = false;
+        return;
+    }
+    log_->warn("buffered output of all connections passed {} bytes; dropping the newest slow reader {}",
+               options_.maxTotalQueuedBytes, newest->address());
+    newest->Shed();
+}
+
+void GameServer::BanPlayerNow(const std::string& playerId) {
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = players_.find(playerId);
+        if (it != players_.end()) s = it->second.lock();
+    }
+    if (s) s->Ban();
+}
+
+void GameServer::WakeCommitted() {
+    std::vector<std::weak_ptr<Session>> waiting;
+    {
+        std::lock_guard lock(commitMutex_);
+        waiting.swap(awaitingCommit_);
+    }
+    for (auto& w : waiting)
+        if (auto s = w.lock()) s->Committed();
 }
 
 void GameServer::SendToAll(const std::string& frame) {
@@ -144,26 +224,28 @@ bool GameServer::IsOnline(const std::string& playerId) {
 }
 
 void GameServer::Maintain() {
-    auto nextFlush = std::chrono::steady_clock::now();
-    auto nextBans = nextFlush;
-    auto nextTournament = nextFlush;
-    std::unique_lock lock(stopMutex_);
+    // Group commit: whatever was written while the last batch was on its way to the file goes
+    // in the next one, at once; the answers that wait for it leave when it is committed.
+    auto nextBans = std::chrono::steady_clock::now();
+    auto retryAt = nextBans;
+    auto nextTournament = nextBans;
     while (running_) {
         auto now = std::chrono::steady_clock::now();
-        if (now >= nextFlush) {
+        if (state_.HasPendingWrites() && now >= retryAt) {
             try {
                 state_.Flush();
             } catch (const std::exception& e) {
                 log_->error("saving players failed: {}", e.what());
+                retryAt = now + std::chrono::milliseconds(options_.flushRetryMs);  // a full disk must not spin
             }
-            nextFlush = now + std::chrono::milliseconds(options_.flushIntervalMs);
+            WakeCommitted();
         }
         if (now >= nextBans) {
             try {
                 // Bans written by the admin tool reach players already online.
                 for (auto& id : state_.RefreshBans()) {
-                    log_->info("player '{}' banned", id);
-                    SendToPlayer(id, SocketIo::EventFrame(ProtocolEvents::USER_BANED, std::nullopt));
+                    log_->info("player '{}' banned", SafeText::Escape(id));
+                    BanPlayerNow(id);
                 }
             } catch (const std::exception& e) {
                 log_->error("reading bans failed: {}", e.what());
@@ -178,7 +260,10 @@ void GameServer::Maintain() {
             }
             nextTournament = now + std::chrono::milliseconds(options_.tournamentTickMs);
         }
-        stopCv_.wait_until(lock, std::min({nextFlush, nextBans, nextTournament}));
+        std::unique_lock lock(stopMutex_);
+        auto wakeAt = state_.HasPendingWrites() ? std::max(retryAt, now) : nextBans;
+        stopCv_.wait_until(lock, std::min({wakeAt, nextBans, nextTournament}),
+                           [&] { return !running_ || (state_.HasPendingWrites() && std::chrono::steady_clock::now() >= retryAt); });
     }
 }
 
@@ -208,6 +293,7 @@ void GameServer::Stop() {
     } catch (const std::exception& e) {
         log_->error("saving players failed: {}", e.what());
     }
+    WakeCommitted();
     log_->info("stopped");
 }
 

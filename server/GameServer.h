@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -43,13 +44,24 @@ public:
     // Used by sessions.
     const ServerOptions& options() const { return options_; }
     EventRouter& router() { return router_; }
+    GameState& state() { return state_; }
     spdlog::logger& log() { return *log_; }
     void Bind(const std::string& playerId, const std::shared_ptr<Session>& s);
     void Closed(Session* s, const std::string& playerId, const std::string& address);
+    // The session's output waits for batch `batch`; it is woken once that batch is committed.
+    void WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch);
+    // Output buffered across all connections; past the cap the newest slow reader is dropped.
+    void AddQueued(int64_t delta);
+    void ShedDone() { shedding_ = false; }
+    size_t queuedTotal() const { return static_cast<size_t>(std::max<int64_t>(0, queuedTotal_.load())); }
+    uint64_t NextSerial() { return ++serials_; }
+    // Tells the player's open connection it is banned and closes it.
+    void BanPlayerNow(const std::string& playerId);
 
 private:
     void Accept();
     void Maintain();
+    void WakeCommitted();
 
     ServerOptions options_;
     GameState& state_;
@@ -65,13 +77,22 @@ private:
     std::thread maintenance_;
     std::atomic<bool> running_{false};
     std::mutex stopMutex_;
-    std::condition_variable stopCv_;
+    std::condition_variable stopCv_;  // also woken by the first write of a batch
+
+    std::atomic<int64_t> queuedTotal_{0};
+    std::atomic<bool> shedding_{false};
+    std::atomic<uint64_t> serials_{0};
+
+    std::mutex commitMutex_;
+    std::vector<std::weak_ptr<Session>> awaitingCommit_;
     uint16_t port_ = 0;
     std::atomic<size_t> connections_{0};
 
     std::mutex mutex_;  // guards the two maps below
     std::unordered_map<std::string, std::weak_ptr<Session>> players_;
     std::map<std::string, int> perAddress_;
+    std::chrono::steady_clock::time_point lastRefusalLogged_{};
+    int refusalsNotLogged_ = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
 };
 

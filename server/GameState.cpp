@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "platform/json/JsonCodec.h"
 #include "server/AccountSecret.h"
+#include "server/SafeText.h"
+#include "server/StoredValueRules.h"
 
 namespace lakeside::server {
 
@@ -46,7 +49,11 @@ std::string GameState::CleanName(const std::string& name) {
     return name.substr(0, cut);
 }
 
-GameState::GameState(Storage& storage, NowFn now) : storage_(storage), now_(std::move(now)) {
+GameState::GameState(Storage& storage, NowFn now)
+    : GameState(storage, ServerCatalog::Load(ServerCatalog::FindContentDir({})), std::move(now)) {}
+
+GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now)
+    : storage_(storage), now_(std::move(now)), catalog_(std::move(catalog)) {
     std::lock_guard s(storageMutex_);
     for (auto& id : storage_.BannedIds()) banned_.insert(id);
     for (auto& p : storage_.LoadPlayers()) {
@@ -59,18 +66,39 @@ GameState::GameState(Storage& storage, NowFn now) : storage_(storage), now_(std:
         Rerank(it->second);
     }
     roundEnd_ = storage_.RecordsRoundEnd();
-    for (auto& r : storage_.LoadRecords()) records_.emplace(r.fishId, r);
+    // Records of fish the catalogs do not have (stored before claims were checked) are not shown.
+    for (auto& r : storage_.LoadRecords())
+        if (catalog_.HasFish(r.fishId)) records_.emplace(r.fishId, r);
     messages_ = storage_.LoadRecordMessages();
 }
 
-void GameState::SetNameLocked(PlayerAccount& p, const std::string& raw) {
+bool GameState::ClaimNameLocked(PlayerAccount& p, const std::string& raw) {
     std::string name = CleanName(raw);
-    if (name == p.name) return;
+    if (StoredValueRules::RefuseName(name)) return false;
+    // The check and the change under one hold of the index.
     std::lock_guard names(namesMutex_);
-    Rename(names_, p, name);
+    auto it = names_.find(Lower(name));
+    if (it != names_.end())
+        for (auto& other : it->second)
+            if (other != p.id) return false;
+    if (name != p.name) Rename(names_, p, name);
+    return true;
+}
+
+namespace {
+thread_local uint64_t t_writeBatch = 0;
+}
+
+uint64_t GameState::TakeThreadWrite() { return std::exchange(t_writeBatch, 0); }
+uint64_t GameState::PeekThreadWrite() { return t_writeBatch; }
+
+void GameState::NoteWrite() {
+    t_writeBatch = std::max(t_writeBatch, open_.load(std::memory_order_acquire));
+    if (!pending_.exchange(true, std::memory_order_acq_rel) && onWrite_) onWrite_();
 }
 
 void GameState::MarkDirty(Shard& shard, PlayerAccount& p) {
+    NoteWrite();
     if (p.dirty) return;
     p.dirty = true;
     shard.dirty.push_back(&p);
@@ -89,9 +117,10 @@ void GameState::Rerank(const PlayerAccount& p) {
     ranking_.Update(p.id, p.points, p.totalFishWeight, std::move(row));
 }
 
-GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) {
+GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login, const std::string& host) {
     LoginResult r;
-    if (login.playerID.empty() || login.playerID.size() > kMaxIdBytes) return r;
+    // Compared byte for byte everywhere, so an id must not hide anything a terminal would not show.
+    if (login.playerID.size() > kMaxIdBytes || !SafeText::PrintableId(login.playerID)) return r;
     std::lock_guard logins(loginMutex_);
     // Held to the end, so a ban cannot slip in between the check and the account.
     std::shared_lock bans(bansMutex_);
@@ -117,6 +146,11 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) 
             std::lock_guard lock(shard.mutex);
             r.knownAccountHadNoSecret = shard.players.count(login.playerID) > 0;
         }
+        if (!r.knownAccountHadNoSecret && !TakeNewAccountLocked(host)) {
+            r.outcome = LoginOutcome::Refused;
+            r.refusal = "too many new accounts";
+            return r;
+        }
         r.newSecret = AccountSecret::Generate();
         std::lock_guard s(storageMutex_);
         storage_.SetSecretHash(login.playerID, AccountSecret::Hash(r.newSecret));
@@ -132,7 +166,7 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) 
         std::lock_guard names(namesMutex_);
         names_[Lower(p.name)].insert(p.id);
     }
-    SetNameLocked(p, login.playerName);
+    if (!login.playerName.empty()) ClaimNameLocked(p, login.playerName);  // a taken name keeps the old one
     p.country = CleanName(login.playerCountry);
     p.platform = CleanName(login.platform);
     p.lastLogin = now;
@@ -140,37 +174,33 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login) 
     Rerank(p);
     r.outcome = LoginOutcome::Ok;
     // A new account has nothing to restore: sending zeros would wipe the game's own coins.
-    if (p.hasSnapshot) r.data = protocol::OnGetDataLogin{p.points, p.level, p.silver, p.gold};
+    if (p.hasSnapshot) r.data = protocol::OnGetDataLogin{p.points, p.level, p.silver, p.gold, p.snapshotVersion};
     return r;
 }
 
-void GameState::UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s) {
+std::vector<std::string> GameState::UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s) {
+    int64_t now = now_();
     Shard& shard = ShardOf(id);
     std::lock_guard lock(shard.mutex);
     auto it = shard.players.find(id);
-    if (it == shard.players.end()) return;
+    if (it == shard.players.end() || it->second.banned) return {"the account may not write"};
     PlayerAccount& p = it->second;
-    if (!s.playerName.empty()) SetNameLocked(p, s.playerName);
-    p.points = s.rangingPoints;
-    p.level = s.playerlevel;
-    p.exp = s.playerExp;
-    p.silver = s.silverCoins;
-    p.gold = s.goldCoins;
-    p.totalFish = s.totalFish;
-    p.totalFishWeight = std::isfinite(s.totalFishWeight) ? s.totalFishWeight : 0;
-    p.boostXp = s.boostXp;
-    p.boostCoins = s.boostCoins;
-    p.spinner = s.spinner;
+    auto refused = StoredValueRules::ApplySnapshot(p, s, catalog_, now);
+    bool stale = s.snapshotVersion > 0 && s.snapshotVersion < p.snapshotVersion;
+    if (stale) return refused;
+    if (!s.playerName.empty() && CleanName(s.playerName) != p.name && !ClaimNameLocked(p, s.playerName))
+        refused.push_back("playerName (taken or not allowed)");
     p.hasSnapshot = true;
     MarkDirty(shard, p);
     Rerank(p);
+    return refused;
 }
 
 void GameState::AddPoints(const std::string& id, int points, bool award) {
     Shard& shard = ShardOf(id);
     std::lock_guard lock(shard.mutex);
     auto it = shard.players.find(id);
-    if (it == shard.players.end()) return;
+    if (it == shard.players.end() || it->second.banned) return;
     PlayerAccount& p = it->second;
     p.points = Clamp32(static_cast<int64_t>(p.points) + points);
     if (award) p.awardsGold = Clamp32(static_cast<int64_t>(p.awardsGold) + 1);
@@ -182,7 +212,7 @@ void GameState::AddFish(const std::string& id, double weight) {
     Shard& shard = ShardOf(id);
     std::lock_guard lock(shard.mutex);
     auto it = shard.players.find(id);
-    if (it == shard.players.end()) return;
+    if (it == shard.players.end() || it->second.banned) return;
     PlayerAccount& p = it->second;
     p.totalFish = Clamp32(static_cast<int64_t>(p.totalFish) + 1);
     p.totalFishWeight += weight;
@@ -241,20 +271,23 @@ bool GameState::ClaimName(const std::string& id, const std::string& raw) {
     Shard& shard = ShardOf(id);
     std::lock_guard lock(shard.mutex);
     auto pit = shard.players.find(id);
-    if (pit == shard.players.end()) return false;
+    if (pit == shard.players.end() || pit->second.banned) return false;
     PlayerAccount& p = pit->second;
-    std::string name = CleanName(raw);
-    {
-        // The check and the change under one hold of the index.
-        std::lock_guard names(namesMutex_);
-        auto it = names_.find(Lower(name));
-        if (it != names_.end())
-            for (auto& other : it->second)
-                if (other != id) return false;
-        if (name != p.name) Rename(names_, p, name);
-    }
+    if (!ClaimNameLocked(p, raw)) return false;
     MarkDirty(shard, p);
     Rerank(p);
+    return true;
+}
+
+bool GameState::TakeNewAccountLocked(const std::string& host) {
+    if (newAccountsPerMinute_ <= 0) return true;
+    int64_t now = now_();
+    if (newAccounts_.size() > 4096)  // addresses that made accounts long ago need no entry
+        std::erase_if(newAccounts_, [&](auto& e) { return e.second.empty() || e.second.back() <= now - 60; });
+    auto& times = newAccounts_[host];
+    std::erase_if(times, [&](int64_t t) { return t <= now - 60; });
+    if (static_cast<int>(times.size()) >= newAccountsPerMinute_) return false;
+    times.push_back(now);
     return true;
 }
 
@@ -333,7 +366,7 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
         Shard& shard = ShardOf(id);
         std::lock_guard lock(shard.mutex);
         auto pit = shard.players.find(id);
-        if (pit == shard.players.end()) return out;
+        if (pit == shard.players.end() || pit->second.banned) return out;
         name = pit->second.name;
         country = pit->second.country;
     }
@@ -350,6 +383,7 @@ GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const pro
     // Written by the next Flush: no disk work while other connections wait on this lock.
     records_[fish.fishID] = r;
     pendingRecords_[fish.fishID] = r;
+    NoteWrite();
     out.isRecord = true;
     out.toSender = {fish.fishID, fish.weight, previousId.empty() ? std::string("NO") : previousName};
     if (!previousId.empty() && previousId != id) {
@@ -445,6 +479,10 @@ std::vector<std::string> GameState::RefreshBans() {
 void GameState::Flush() {
     // One flush at a time, so saves of the same account reach the file in order.
     std::lock_guard flushing(flushMutex_);
+    // Close the batch before collecting it: a write tagged with it is, under its own lock,
+    // either already in the lists below or sees the next batch's number.
+    pending_.store(false, std::memory_order_release);
+    const uint64_t closing = open_.fetch_add(1, std::memory_order_acq_rel);
     std::vector<PlayerAccount> batch;
     for (Shard& shard : shards_) {
         std::lock_guard lock(shard.mutex);
@@ -463,11 +501,11 @@ void GameState::Flush() {
     std::unique_lock storage(storageMutex_);
     lock.unlock();
     try {
-        storage_.SavePlayers(batch);
-        for (auto& r : records) storage_.SaveRecord(r);
+        storage_.SaveBatch(batch, records);
     } catch (...) {
         storage.unlock();
-        // Keep them pending so the next flush tries again.
+        // Keep them pending so the next flush tries again; nothing of this batch is committed.
+        pending_.store(true, std::memory_order_release);
         for (auto& p : batch) {
             Shard& shard = ShardOf(p.id);
             std::lock_guard again(shard.mutex);
@@ -477,6 +515,8 @@ void GameState::Flush() {
         for (auto& r : records) pendingRecords_.try_emplace(r.fishId, r);
         throw;
     }
+    storage.unlock();
+    committed_.store(closing, std::memory_order_release);
 }
 
 size_t GameState::playerCount() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "online/protocol/ProtocolRecords.h"
 #include "server/AdaptiveMutex.h"
 #include "server/RankingIndex.h"
+#include "server/ServerCatalog.h"
 #include "server/Storage.h"
 
 namespace lakeside::server {
@@ -33,8 +35,13 @@ public:
     static constexpr size_t kMaxIdBytes = 128;
     static constexpr size_t kMaxNameBytes = 64;
 
+    // Judges stored values by the given catalogs; the first form reads the game's own.
+    GameState(Storage& storage, ServerCatalog catalog, NowFn now = SystemNow);
     explicit GameState(Storage& storage, NowFn now = SystemNow);
     int64_t Now() const { return now_(); }
+    const ServerCatalog& catalog() const { return catalog_; }
+    // New accounts one address may make per minute (0: no limit).
+    void SetNewAccountLimit(int perMinute) { newAccountsPerMinute_ = perMinute; }
 
     enum class LoginOutcome { Ok, Banned, Invalid, Refused };
     struct LoginResult {
@@ -46,9 +53,11 @@ public:
         std::string refusal;                   // Refused: why
     };
     // A known account needs its secret; an account's first login (or the first since secrets
-    // came in) gets one. A refused login changes nothing.
-    LoginResult Login(const protocol::PlayerLoginData& login);
-    void UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s);
+    // came in) gets one. A refused login changes nothing. host: the peer's address, for the
+    // limit on new accounts.
+    LoginResult Login(const protocol::PlayerLoginData& login, const std::string& host = {});
+    // Stores the values that pass the rules; returns what it refused (empty: all taken).
+    std::vector<std::string> UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s);
     void AddPoints(const std::string& id, int points, bool award);
     void AddFish(const std::string& id, double weight);
 
@@ -57,8 +66,8 @@ public:
     void AppendRankingPageJson(int offset, int limit, std::string& out);
     protocol::GetMyRankingData MyRanking(const std::string& id);
     bool IsNameTaken(const std::string& name, const std::string& exceptId);
-    // Takes the name for the player when nobody else has it, in one step so two players
-    // cannot both be told it is free; false when it is taken.
+    // Takes the name for the player when it is allowed and nobody else has it, in one step so
+    // two players cannot both be told it is free; false when it is taken or not allowed.
     bool ClaimName(const std::string& id, const std::string& name);
 
     protocol::RecordsTime RecordsTimes();
@@ -84,6 +93,9 @@ public:
     // Picks up bans written by the admin tool; returns the ids banned since the last call.
     std::vector<std::string> RefreshBans();
 
+    // Group commit. Every write belongs to the open batch; Flush() closes it, writes it in one
+    // transaction and only then counts it as committed. An answer that reveals a write leaves
+    // once committedBatch() has reached the batch of that write.
     void Flush();
     // Runs fn on the storage with nobody else using it (the tournament tables share the file).
     template <class F>
@@ -91,6 +103,14 @@ public:
         std::lock_guard lock(storageMutex_);
         return fn(storage_);
     }
+    uint64_t committedBatch() const { return committed_.load(std::memory_order_acquire); }
+    bool HasPendingWrites() const { return pending_.load(std::memory_order_acquire); }
+    // Called (from the writing thread) when the first write of a batch arrives.
+    void SetWriteListener(std::function<void()> listener) { onWrite_ = std::move(listener); }
+    // The batch of the last write this thread made since the last call, or 0; and reset.
+    static uint64_t TakeThreadWrite();
+    static uint64_t PeekThreadWrite();
+
     size_t playerCount();
     std::optional<PlayerAccount> Player(const std::string& id);
 
@@ -107,16 +127,24 @@ private:
     Shard& ShardOf(const std::string& id) { return shards_[std::hash<std::string>{}(id) % kShards]; }
 
     void EnsureRoundLocked();
-    // Both need the account's shard locked.
-    void SetNameLocked(PlayerAccount& p, const std::string& name);
+    bool TakeNewAccountLocked(const std::string& host);  // under loginMutex_
+    // Both need the account's shard locked. The name check every path goes through.
+    bool ClaimNameLocked(PlayerAccount& p, const std::string& name);
     void Rerank(const PlayerAccount& p);
-    static void MarkDirty(Shard& shard, PlayerAccount& p);
+    void MarkDirty(Shard& shard, PlayerAccount& p);
+    // Tags this thread's current work with the open batch; the caller holds the lock that
+    // Flush takes to collect what it tagged.
+    void NoteWrite();
 
     Storage& storage_;
     NowFn now_;
 
+    ServerCatalog catalog_;
+
     // One login at a time, so two first logins of the same id cannot both be given a secret.
     std::mutex loginMutex_;
+    int newAccountsPerMinute_ = 0;
+    std::unordered_map<std::string, std::vector<int64_t>> newAccounts_;  // host -> creation times; under loginMutex_
 
     std::shared_mutex bansMutex_;
     std::unordered_set<std::string> banned_;
@@ -137,6 +165,11 @@ private:
     // What each player was last sent: a clear removes only those, so a message of a round that
     // ended meanwhile waits for the next delivery.
     std::unordered_map<std::string, std::vector<RecordMessage>> delivered_;
+
+    std::atomic<uint64_t> open_{1};
+    std::atomic<uint64_t> committed_{0};
+    std::atomic<bool> pending_{false};
+    std::function<void()> onWrite_;
 
     std::mutex flushMutex_;
     std::mutex storageMutex_;  // the storage is called by one thread at a time

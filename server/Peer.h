@@ -12,6 +12,9 @@ public:
     virtual void BindPlayer(const std::string& id) = 0;
     virtual void Send(std::string frame) = 0;
     virtual const std::string& address() const = 0;
+    // Whether a warning about this connection may be logged now: a hostile peer must not be
+    // able to fill the operator's disk. Suppressed ones are counted by the connection.
+    virtual bool TakeWarning() { return true; }
 };
 
 // Reaches other connected players.

@@ -20,7 +20,10 @@ struct ServerOptions {
     int pingIntervalMs = 25000;
     int pingTimeoutMs = 20000;
     size_t maxQueuedBytes = 4 << 20;  // per connection; a peer that reads slower is dropped
-    int flushIntervalMs = 250;
+    size_t maxTotalQueuedBytes = 256 << 20;  // all connections; 0: no cap
+    size_t slowReaderBytes = 64 << 10;       // a peer this far behind may be shed at the cap
+    int newAccountsPerAddressPerMinute = 10;  // 0: no limit
+    int flushRetryMs = 250;  // after a failed commit
     int banPollMs = 2000;
     // Public tournaments: the schedule file (empty: the one in the server's content), how many
     // seats rivals fill when few people join (0: none), and the fish lists the rivals catch from.

@@ -11,7 +11,9 @@
 #include "platform/net/JsonScan.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/WireError.h"
+#include "online/protocol/ProtocolEvents.h"
 #include "server/GameServer.h"
+#include "server/SafeText.h"
 
 namespace lakeside::server {
 
@@ -44,6 +46,7 @@ Session::Session(asio::ip::tcp::socket socket, GameServer& server, std::string a
       pingTimer_(executor_) {
     tokens_ = server_.options().eventsPerSecond * 2;
     lastRefill_ = std::chrono::steady_clock::now();
+    serial_ = server_.NextSerial();
 }
 
 Session::~Session() = default;
@@ -60,7 +63,7 @@ void Session::OnRequest(beast::error_code ec) {
     auto& req = parser_.get();
     std::string why;
     if (!EngineIo::AcceptsTarget(std::string_view(req.target().data(), req.target().size()), &why)) {
-        server_.log().info("{}: refused {}: {}", address_, std::string(req.target()), why);
+        server_.log().info("{}: refused {}: {}", address_, SafeText::Escape(std::string_view(req.target().data(), req.target().size()), 200), why);
         int code = why == "unsupported transport" ? 0 : why == "unsupported protocol version" ? 5 : 3;
         return Reject(http::status::bad_request, code, why == "unsupported transport" ? "Transport unknown" : "Bad request");
     }
@@ -153,33 +156,45 @@ void Session::HandleInput() {
         switch (item.kind) {
             case WsFrameReader::Kind::NeedMore: return;
             case WsFrameReader::Kind::Text:
-                if (!WsFrames::ValidUtf8(item.payload)) return Close("a text frame is not UTF-8");
+                if (!WsFrames::ValidUtf8(item.payload)) return Close("a text frame is not UTF-8", true);
+                if (banned_) break;  // told and closing: nothing more it says is acted on
                 Handle(item.payload);
                 break;
             case WsFrameReader::Kind::Binary: Malformed("binary frame"); break;
-            case WsFrameReader::Kind::Ping: Queue(item.payload, kOpPong); break;
+            case WsFrameReader::Kind::Ping:
+                // Pings cost an answer like any event, so they share the event rate.
+                if (!TakeToken()) {
+                    Malformed("over the event rate limit");
+                    break;
+                }
+                Queue(item.payload, kOpPong);
+                break;
             case WsFrameReader::Kind::Pong: break;
             case WsFrameReader::Kind::Close: return Close("WebSocket closed by the peer");
             case WsFrameReader::Kind::TooBig:
                 server_.log().warn("{}: dropped: a frame exceeds {} bytes", address_, server_.options().limits.maxFrameBytes);
                 return Close("message too big");
-            case WsFrameReader::Kind::Error: return Close(std::string("WebSocket protocol error: ") + item.error);
+            case WsFrameReader::Kind::Error: return Close(std::string("WebSocket protocol error: ") + item.error, true);
         }
     }
 }
 
-void Session::Malformed(const std::string& what) {
-    // Log at most once a second per connection so a flood cannot fill the disk.
+bool Session::TakeWarning() {
+    // At most one warning a second per connection, so a flood cannot fill the disk.
     auto now = std::chrono::steady_clock::now();
-    if (now - lastWarn_ >= std::chrono::seconds(1)) {
-        server_.log().warn("{}: dropped input: {}{}", address_, what,
-                           suppressed_ ? " (and " + std::to_string(suppressed_) + " more)" : "");
-        lastWarn_ = now;
-        suppressed_ = 0;
-    } else {
+    if (now - lastWarn_ < std::chrono::seconds(1)) {
         ++suppressed_;
+        return false;
     }
-    if (++malformed_ > kMaxMalformed) Close("too much malformed input");
+    if (suppressed_) server_.log().info("{}: {} more warnings about this connection were not logged", address_, suppressed_);
+    lastWarn_ = now;
+    suppressed_ = 0;
+    return true;
+}
+
+void Session::Malformed(const std::string& what) {
+    if (TakeWarning()) server_.log().warn("{}: dropped input: {}", address_, SafeText::Escape(what, 200));
+    if (++malformed_ > kMaxMalformed) Close("too much malformed input", true);
 }
 
 void Session::Handle(std::string_view frame) {
@@ -202,7 +217,10 @@ void Session::Handle(std::string_view frame) {
                 PingPhase(false);
             }
             return;
-        case EngineIoType::Ping: Queue(EngineIo::Encode(EngineIoType::Pong, p.data)); return;
+        case EngineIoType::Ping:
+            if (!TakeToken()) return Malformed("over the event rate limit");
+            Queue(EngineIo::Encode(EngineIoType::Pong, p.data));
+            return;
         case EngineIoType::Close: return Close("closed by the peer");
         case EngineIoType::Message: return HandleMessage(p.data);
         default: return;
@@ -244,7 +262,7 @@ bool Session::HandleEventFast(std::string_view data) {
         Malformed("over the event rate limit");
         return true;
     }
-    server_.router().Dispatch(*this, RoutedEvent{name, parts.size() > 1 ? parts[1] : std::string_view()});
+    Dispatch(RoutedEvent{name, parts.size() > 1 ? parts[1] : std::string_view()});
     return true;
 }
 
@@ -278,7 +296,18 @@ void Session::HandleMessage(std::string_view data) {
     } catch (const WireError& e) {
         return Malformed(e.what());
     }
+    Dispatch(event);
+}
+
+void Session::Dispatch(const auto& event) {
+    // The answers a handler queues leave only once the batch holding its writes is committed,
+    // so nothing the game was told is lost if the process dies.
+    GameState::TakeThreadWrite();
+    dispatching_ = true;
     server_.router().Dispatch(*this, event);
+    dispatching_ = false;
+    holdUntil_ = std::max(holdUntil_, GameState::TakeThreadWrite());
+    Write();
 }
 
 void Session::BindPlayer(const std::string& id) {
@@ -290,17 +319,58 @@ void Session::Send(std::string frame) {
     asio::dispatch(executor_, [self = shared_from_this(), f = std::move(frame)] { self->Queue(f); });
 }
 
+void Session::SendAfter(std::string frame, uint64_t batch) {
+    asio::dispatch(executor_, [self = shared_from_this(), f = std::move(frame), batch] {
+        self->holdUntil_ = std::max(self->holdUntil_, batch);
+        self->Queue(f);
+    });
+}
+
+void Session::Committed() {
+    asio::post(executor_, [self = shared_from_this()] {
+        self->awaitingCommit_ = false;
+        self->Write();
+    });
+}
+
 void Session::Queue(std::string_view frame, unsigned opcode) {
     if (closed_ || !open_) return;
     size_t before = out_.size();
     WsFrames::Append(out_, opcode, frame);
-    queuedBytes_ += out_.size() - before;
-    if (queuedBytes_ > server_.options().maxQueuedBytes) return Close("the peer reads too slowly");
-    Write();
+    size_t added = out_.size() - before;
+    queuedBytes_ += added;
+    server_.AddQueued(static_cast<int64_t>(added));
+    if (queuedBytes_ > server_.options().maxQueuedBytes) return Close("the peer reads too slowly", true);
+    if (!dispatching_) Write();
+}
+
+void Session::Ban() {
+    asio::dispatch(executor_, [self = shared_from_this()] {
+        if (self->closed_ || self->banned_) return;
+        self->banned_ = true;
+        self->closeWhenSent_ = true;
+        self->Queue(SocketIo::EventFrame(ProtocolEvents::USER_BANED, std::nullopt));
+        self->Write();
+    });
+}
+
+void Session::Shed() {
+    asio::post(executor_, [self = shared_from_this()] {
+        self->Close("the server's output buffers are full and this peer reads slowly", true);
+        self->server_.ShedDone();
+    });
 }
 
 void Session::Write() {
-    if (writing_ || out_.empty() || closed_) return;
+    if (closeWhenSent_ && out_.empty() && !writing_) return Close("banned", true);
+    if (writing_ || out_.empty() || closed_ || dispatching_) return;
+    if (server_.state().committedBatch() < holdUntil_) {
+        if (!awaitingCommit_) {
+            awaitingCommit_ = true;
+            server_.WaitForCommit(shared_from_this(), holdUntil_);
+        }
+        return;
+    }
     writing_ = true;
     // Whatever was queued goes in one write; sending_ stays put until the write completes,
     // and the handler keeps the session, so closing never frees a buffer in flight.
@@ -310,6 +380,7 @@ void Session::Write() {
         if (self->closed_) return;
         if (ec) return self->Close("write failed: " + ec.message());
         self->queuedBytes_ -= self->sending_.size();
+        self->server_.AddQueued(-static_cast<int64_t>(self->sending_.size()));
         // Ten thousand idle games must not each keep the room of their largest answer.
         if (self->sending_.capacity() > kKeptWriteBytes) std::string().swap(self->sending_);
         else self->sending_.clear();
@@ -317,10 +388,13 @@ void Session::Write() {
     });
 }
 
-void Session::Close(const std::string& why) {
+void Session::Close(const std::string& why, bool notable) {
     if (closed_) return;
     closed_ = true;
-    server_.log().debug("{}: connection closed: {}", address_, why);
+    // A peer the server drops is worth one line for the operator; ordinary goodbyes are not.
+    if (notable) server_.log().info("{}: closed the connection{}: {}", address_,
+                                    playerId_.empty() ? std::string() : " of '" + SafeText::Escape(playerId_) + "'", why);
+    else server_.log().debug("{}: connection closed: {}", address_, why);
     pingTimer_.cancel();
     beast::error_code ignored;
     // Before the handshake is done the socket is still inside the WebSocket stream.
@@ -332,7 +406,7 @@ void Session::Close(const std::string& why) {
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     out_.clear();
-    queuedBytes_ = 0;
+    server_.AddQueued(-static_cast<int64_t>(queuedBytes_.exchange(0)));
     server_.Closed(this, playerId_, address_);
 }
 

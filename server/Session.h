@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -27,11 +28,23 @@ public:
     ~Session() override;
 
     void Run();
-    void Close(const std::string& why);
+    // notable: the server drops the peer (hostile, slow, banned), which is logged at info.
+    void Close(const std::string& why, bool notable = false);
+    // Tells the player it is banned, then closes; what it sends meanwhile is ignored. Any thread.
+    void Ban();
+    // Dropped to bring the server's buffered output under its cap. Any thread.
+    void Shed();
+    size_t queuedBytes() const { return queuedBytes_.load(std::memory_order_relaxed); }
+    uint64_t serial() const { return serial_; }
+    bool TakeWarning() override;
 
     const std::string& playerId() const override { return playerId_; }
     void BindPlayer(const std::string& id) override;
     void Send(std::string frame) override;  // from any thread
+    // Sends once batch `batch` of the state's writes is committed (0: at once); from any thread.
+    void SendAfter(std::string frame, uint64_t batch);
+    // The batch this session waited for may be committed; from any thread.
+    void Committed();
     const std::string& address() const override { return address_; }
 
 private:
@@ -45,6 +58,7 @@ private:
     bool HandleEventFast(std::string_view data);
     void Queue(std::string_view frame, unsigned opcode = 0x1);
     void Write();
+    void Dispatch(const auto& event);
     void PingPhase(bool sendPing);
     bool TakeToken();
     void Malformed(const std::string& what);
@@ -65,8 +79,14 @@ private:
     WsFrameReader frames_;
     std::string out_;      // frames waiting for the next write
     std::string sending_;  // the write in flight; untouched until it completes
-    size_t queuedBytes_ = 0;
+    std::atomic<size_t> queuedBytes_{0};  // read by the server when it sheds slow readers
+    uint64_t serial_ = 0;                 // order of acceptance: newer peers are shed first
+    bool banned_ = false;
+    bool closeWhenSent_ = false;
     bool writing_ = false;
+    bool dispatching_ = false;      // a handler runs: what it queues waits for its writes' batch
+    uint64_t holdUntil_ = 0;        // output waits until this batch is committed
+    bool awaitingCommit_ = false;
     bool closed_ = false;
     bool open_ = false;
     bool socketConnected_ = false;

@@ -14,7 +14,8 @@ CREATE TABLE IF NOT EXISTS players (
   total_fish INTEGER NOT NULL DEFAULT 0, total_weight REAL NOT NULL DEFAULT 0,
   boost_xp INTEGER NOT NULL DEFAULT 0, boost_coins INTEGER NOT NULL DEFAULT 0, spinner INTEGER NOT NULL DEFAULT 0,
   awards_gold INTEGER NOT NULL DEFAULT 0, has_snapshot INTEGER NOT NULL DEFAULT 0,
-  created INTEGER NOT NULL DEFAULT 0, last_login INTEGER NOT NULL DEFAULT 0);
+  created INTEGER NOT NULL DEFAULT 0, last_login INTEGER NOT NULL DEFAULT 0,
+  snapshot_version INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS bans (player_id TEXT PRIMARY KEY, since INTEGER NOT NULL DEFAULT (strftime('%s','now')));
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS daily_records (
@@ -142,12 +143,13 @@ PlayerAccount ReadPlayer(const auto& s) {
     p.hasSnapshot = s.Int(15) != 0;
     p.created = s.Int(16);
     p.lastLogin = s.Int(17);
+    p.snapshotVersion = static_cast<int>(s.Int(18));
     return p;
 }
 
 constexpr const char* kPlayerColumns =
     "id, name, country, platform, points, level, exp, silver, gold, total_fish, total_weight, boost_xp, "
-    "boost_coins, spinner, awards_gold, has_snapshot, created, last_login";
+    "boost_coins, spinner, awards_gold, has_snapshot, created, last_login, snapshot_version";
 }  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path) {
@@ -163,6 +165,13 @@ SqliteStorage::SqliteStorage(const std::string& path) {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
         Exec(kSchema);
+        // Files from before snapshots were numbered.
+        bool numbered = false;
+        {
+            Statement cols(db_, "SELECT 1 FROM pragma_table_info('players') WHERE name = 'snapshot_version'");
+            numbered = cols.Step();
+        }
+        if (!numbered) Exec("ALTER TABLE players ADD COLUMN snapshot_version INTEGER NOT NULL DEFAULT 0");
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -190,19 +199,24 @@ std::vector<PlayerAccount> SqliteStorage::LoadPlayers() {
     return out;
 }
 
-void SqliteStorage::SavePlayers(const std::vector<PlayerAccount>& players) {
-    if (players.empty()) return;
+void SqliteStorage::SavePlayers(const std::vector<PlayerAccount>& players) { SaveBatch(players, {}); }
+
+void SqliteStorage::SaveBatch(const std::vector<PlayerAccount>& players, const std::vector<DailyRecord>& records) {
+    if (players.empty() && records.empty()) return;
     Transaction tx(db_);
-    Statement s(db_, (std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-                      ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                         .c_str());
-    for (const auto& p : players) {
-        s.Bind(1, p.id).Bind(2, p.name).Bind(3, p.country).Bind(4, p.platform).Bind(5, p.points).Bind(6, p.level);
-        s.Bind(7, p.exp).Bind(8, p.silver).Bind(9, p.gold).Bind(10, p.totalFish).Bind(11, p.totalFishWeight);
-        s.Bind(12, p.boostXp).Bind(13, p.boostCoins).Bind(14, p.spinner).Bind(15, p.awardsGold);
-        s.Bind(16, p.hasSnapshot ? 1 : 0).Bind(17, p.created).Bind(18, p.lastLogin);
-        s.Run();
+    if (!players.empty()) {
+        Statement s(db_, (std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
+                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                             .c_str());
+        for (const auto& p : players) {
+            s.Bind(1, p.id).Bind(2, p.name).Bind(3, p.country).Bind(4, p.platform).Bind(5, p.points).Bind(6, p.level);
+            s.Bind(7, p.exp).Bind(8, p.silver).Bind(9, p.gold).Bind(10, p.totalFish).Bind(11, p.totalFishWeight);
+            s.Bind(12, p.boostXp).Bind(13, p.boostCoins).Bind(14, p.spinner).Bind(15, p.awardsGold);
+            s.Bind(16, p.hasSnapshot ? 1 : 0).Bind(17, p.created).Bind(18, p.lastLogin).Bind(19, p.snapshotVersion);
+            s.Run();
+        }
     }
+    for (const auto& r : records) SaveRecord(r);
     tx.Commit();
 }
 

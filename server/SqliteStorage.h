@@ -23,6 +23,7 @@ public:
 
     std::vector<PlayerAccount> LoadPlayers() override;
     void SavePlayers(const std::vector<PlayerAccount>& players) override;
+    void SaveBatch(const std::vector<PlayerAccount>& players, const std::vector<DailyRecord>& records) override;
     std::optional<PlayerAccount> FindPlayer(const std::string& id) override;
     std::optional<std::string> SecretHash(const std::string& playerId) override;
     void SetSecretHash(const std::string& playerId, const std::string& hash) override;

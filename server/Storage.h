@@ -13,6 +13,7 @@ struct PlayerAccount {
     double totalFishWeight = 0;
     int boostXp = 0, boostCoins = 0, spinner = 0, awardsGold = 0;
     bool hasSnapshot = false;  // the game has sent its profile at least once
+    int snapshotVersion = 0;   // the game's number of the snapshot held (0: it does not count)
     int64_t created = 0, lastLogin = 0;
     bool dirty = false;   // changed since the last save (not stored)
     bool banned = false;  // mirrors the ban list, which is stored apart
@@ -79,6 +80,8 @@ public:
     // Accounts.
     virtual std::vector<PlayerAccount> LoadPlayers() = 0;
     virtual void SavePlayers(const std::vector<PlayerAccount>& players) = 0;
+    // Accounts and daily records of one batch, committed together before it returns.
+    virtual void SaveBatch(const std::vector<PlayerAccount>& players, const std::vector<DailyRecord>& records) = 0;
     virtual std::optional<PlayerAccount> FindPlayer(const std::string& id) = 0;
 
     // Login secrets, as hashes, kept apart from the accounts (which are saved in batches) so a

@@ -10,6 +10,7 @@
 #include "server/AccountSecret.h"
 #include "server/GameServer.h"
 #include "server/GameState.h"
+#include "server/SafeText.h"
 #include "server/SqliteStorage.h"
 
 using namespace lakeside::server;
@@ -23,8 +24,9 @@ int ListPlayers(SqliteStorage& db) {
     std::printf("%-40s %-24s %6s %8s %6s %s\n", "ID", "NAME", "LEVEL", "POINTS", "FISH", "STATUS");
     for (auto& p : players) {
         bool b = std::binary_search(banned.begin(), banned.end(), p.id);
-        std::printf("%-40s %-24s %6d %8d %6d %s\n", p.id.c_str(), p.name.c_str(), p.level, p.points, p.totalFish,
-                    b ? "banned" : "");
+        // Players choose these texts: escaped and cut, so no row can forge another or reach the terminal.
+        std::printf("%-40s %-24s %6d %8d %6d %s\n", SafeText::Escape(p.id, 40).c_str(), SafeText::Escape(p.name, 24).c_str(),
+                    p.level, p.points, p.totalFish, b ? "banned" : "");
     }
     std::printf("%zu players, %zu banned\n", players.size(), banned.size());
     return 0;
@@ -33,16 +35,16 @@ int ListPlayers(SqliteStorage& db) {
 // A new secret for an existing account; the old one stops working at the next login.
 int ResetSecret(SqliteStorage& db, const std::string& id) {
     if (!db.FindPlayer(id) && !db.SecretHash(id)) {
-        std::fprintf(stderr, "no player with the id %s\n", id.c_str());
+        std::fprintf(stderr, "no player with the id %s\n", SafeText::Escape(id).c_str());
         return 1;
     }
     std::string secret = AccountSecret::Generate();
     db.SetSecretHash(id, AccountSecret::Hash(secret));
     // The player types the transfer code into the game; an id the game did not make has none.
     if (auto code = lakeside::protocol::TransferCode::Encode(id, secret))
-        std::printf("new secret for %s; transfer code: %s\n", id.c_str(), code->c_str());
+        std::printf("new secret for %s; transfer code: %s\n", SafeText::Escape(id).c_str(), code->c_str());
     else
-        std::printf("new secret for %s: %s\n", id.c_str(), secret.c_str());
+        std::printf("new secret for %s: %s\n", SafeText::Escape(id).c_str(), secret.c_str());
     return 0;
 }
 
@@ -94,6 +96,17 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_RIVALS")
         ->check(CLI::Range(0, 50))
         ->capture_default_str();
+    app.add_option("--max-total-queued-bytes", o.maxTotalQueuedBytes,
+                   "Output buffered for all connections together before the newest slow reader is dropped (0: no cap)")
+        ->envname("LAKESIDE_SERVER_MAX_TOTAL_QUEUED_BYTES")
+        ->capture_default_str();
+    app.add_option("--new-accounts-per-minute", o.newAccountsPerAddressPerMinute, "New accounts per client address per minute (0: no limit)")
+        ->envname("LAKESIDE_SERVER_NEW_ACCOUNTS_PER_MINUTE")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    std::string contentDir;
+    app.add_option("--content-dir", contentDir, "The game's content folder: the catalogs stored values are checked against, and the tournament schedule")
+        ->envname("LAKESIDE_SERVER_CONTENT_DIR");
 
     std::string playerId;
     auto* ban = app.add_subcommand("ban", "Ban a player (takes effect on a running server within seconds)");
@@ -113,8 +126,10 @@ int main(int argc, char** argv) {
     try {
         SqliteStorage db(o.database);
         if (ban->parsed() || unban->parsed()) {
+            if (ban->parsed() && !db.FindPlayer(playerId))
+                std::fprintf(stderr, "note: no account has the id %s (yet); banned all the same\n", SafeText::Escape(playerId).c_str());
             db.SetBanned(playerId, ban->parsed());
-            std::printf("%s %s\n", playerId.c_str(), ban->parsed() ? "banned" : "unbanned");
+            std::printf("%s %s\n", SafeText::Escape(playerId).c_str(), ban->parsed() ? "banned" : "unbanned");
             return 0;
         }
         if (list->parsed()) return ListPlayers(db);
@@ -128,7 +143,9 @@ int main(int argc, char** argv) {
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
         std::signal(SIGPIPE, SIG_IGN);
 
-        GameState state(db);
+        // One content folder for the catalogs and the tournament schedule.
+        o.contentDir = ServerCatalog::FindContentDir(contentDir);
+        GameState state(db, ServerCatalog::Load(o.contentDir));
         GameServer server(o, state, log);
         server.Start();
         std::printf("lakeside-server listening on http://%s:%u\n", o.address.c_str(), server.port());

@@ -33,8 +33,11 @@ struct PlayerDataStorage {
     int rangingPoints = 0, playerlevel = 0, playerExp = 0, silverCoins = 0, goldCoins = 0, totalFish = 0;
     float totalFishWeight = 0;
     int boostXp = 0, boostCoins = 0, spinner = 0;
+    // Grows by one with every snapshot the game makes, online or not; the server keeps the
+    // latest, so at login the newer copy wins. 0 from games that do not count.
+    int snapshotVersion = 0;
     LK_FIELDS(playerId, playerName, rangingPoints, playerlevel, playerExp, silverCoins, goldCoins, totalFish,
-              totalFishWeight, boostXp, boostCoins, spinner)
+              totalFishWeight, boostXp, boostCoins, spinner, snapshotVersion)
 };
 
 struct SendFishData {
@@ -116,7 +119,8 @@ struct CheckPlayerNameData {
 // Sent by the server.
 struct OnGetDataLogin {
     int RANKING_POINTS = 0, LEVEL = 0, SILVER_COINS = 0, GOLD_COINS = 0;
-    LK_FIELDS(RANKING_POINTS, LEVEL, SILVER_COINS, GOLD_COINS)
+    int snapshotVersion = 0;  // of the snapshot these values come from
+    LK_FIELDS(RANKING_POINTS, LEVEL, SILVER_COINS, GOLD_COINS, snapshotVersion)
 };
 
 struct LoginSecretData {

@@ -43,8 +43,12 @@ struct SocketIoClient::Impl {
     std::chrono::milliseconds pingLimit{45000};
     std::minstd_rand rng{std::random_device{}()};
 
-    std::mutex mutex;  // guards received and lastError
+    std::chrono::steady_clock::time_point upSince{};
+
+    std::mutex mutex;  // guards received, receivedBytes, flooded and lastError
     std::vector<ReceivedEvent> received;
+    size_t receivedBytes = 0;
+    bool flooded = false;  // events dropped since the last Poll
     std::string lastError;
 
     Impl(SocketIoClient& o, Options options, ServerUrl u)
@@ -154,7 +158,7 @@ struct SocketIoClient::Impl {
         switch (sp.type) {
             case SocketIoType::Connect:
                 if (!owner.connected_.exchange(true)) owner.connections_.fetch_add(1);
-                delay = opt.reconnectDelay;
+                upSince = std::chrono::steady_clock::now();
                 return true;
             case SocketIoType::ConnectError:
                 Lost("the server refused the connection: " + sp.data);
@@ -166,7 +170,15 @@ struct SocketIoClient::Impl {
                 try {
                     auto e = SocketIo::ParseEvent(sp.data, opt.limits);
                     ReceivedEvent r{std::move(e.name), e.FirstArgText()};
+                    size_t bytes = r.name.size() + r.text.size();
                     std::lock_guard lock(mutex);
+                    if (received.size() >= opt.maxQueuedEvents || receivedBytes + bytes > opt.maxQueuedBytes) {
+                        // The game cannot keep up: what it has not taken yet is enough to hold.
+                        if (!flooded) log->warn("the server sends faster than the game handles: dropping events");
+                        flooded = true;
+                        return true;
+                    }
+                    receivedBytes += bytes;
                     received.push_back(std::move(r));
                 } catch (const WireError& e) {
                     log->warn("dropped an event from the server: {}", e.what());
@@ -209,6 +221,9 @@ struct SocketIoClient::Impl {
 
     void Lost(const std::string& why) {
         bool wasUp = owner.connected_.exchange(false);
+        // Only a connection that lasted starts the back-off again.
+        if (wasUp && std::chrono::steady_clock::now() - upSince >= std::chrono::duration<double>(opt.stableAfter))
+            delay = opt.reconnectDelay;
         if (wasUp) log->info("server connection lost: {}", why);
         else log->debug("server connection attempt failed: {}", why);
         SetError(why);
@@ -331,6 +346,8 @@ std::vector<ReceivedEvent> SocketIoClient::Poll() {
     if (!impl_) return out;
     std::lock_guard lock(impl_->mutex);
     out.swap(impl_->received);
+    impl_->receivedBytes = 0;
+    impl_->flooded = false;
     return out;
 }
 

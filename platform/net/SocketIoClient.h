@@ -31,6 +31,12 @@ public:
         bool reconnect = true;
         double reconnectDelay = 0.5;     // seconds, doubled after each failed attempt
         double reconnectDelayMax = 10.0;
+        // The back-off starts again only once a connection has stayed up this long, so a server
+        // that drops every connection at once is not asked again twice a second.
+        double stableAfter = 10.0;
+        // Received events waiting for Poll(); a flood past either bound is dropped.
+        size_t maxQueuedEvents = 20000;
+        size_t maxQueuedBytes = 32 << 20;
         double connectTimeout = 10.0;
         WireLimits limits;
         std::shared_ptr<spdlog::logger> logger;  // none: spdlog's default

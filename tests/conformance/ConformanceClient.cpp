@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     PlayerPrefs::SetString(ServerManager::kAccountIdKey, pd.playerID);
     ServerManager::defaultServerUrl = url;
     auto* sm = world.CreateObject("ServerManager")->AddComponent<ServerManager>();
+    if (mode != "play") sm->localClock = [] { return int64_t{1'800'000'000}; };  // the reference peer's fixed clock
     auto* notices = world.CreateObject("Notices")->AddComponent<NoticeWatch>();
     auto* ranking = world.CreateObject("Ranking")->AddComponent<RankingWatch>();
     auto* privates = world.CreateObject("Private")->AddComponent<PrivateWatch>();

@@ -64,14 +64,14 @@ async function main() {
     const restored = next(a2, "ON_LOGIN_DATA");
     await login(a2, "a1", "Ann");
     const [data] = await restored;
-    assert.deepStrictEqual(data, { RANKING_POINTS: 40, LEVEL: 3, SILVER_COINS: 500, GOLD_COINS: 2 });
+    assert.deepStrictEqual(data, { RANKING_POINTS: 40, LEVEL: 3, SILVER_COINS: 500, GOLD_COINS: 2, snapshotVersion: 0 });
 
     // A record and its beating reach both players.
     a2.emit("CHECK_FISH_FOR_RECORD", { playerID: "a1", fishID: 2, weight: 1.75, baitID: 0, mapID: 1 });
     const [rec] = await next(a2, "USER_SET_RECORD");
     assert.deepStrictEqual(rec, { setNewRecord: 2, weight: 1.75, isBeat: "NO" });
     const beaten = next(a2, "USER_BEATEN_RECORD");
-    b.emit("CHECK_FISH_FOR_RECORD", { playerID: "b1", fishID: 2, weight: 2.5, baitID: 0, mapID: 1 });
+    b.emit("CHECK_FISH_FOR_RECORD", { playerID: "b1", fishID: 2, weight: 1.78, baitID: 0, mapID: 1 });
     const [rec2] = await next(b, "USER_SET_RECORD");
     assert.strictEqual(rec2.isBeat, "Ann");
     const [beat] = await beaten;

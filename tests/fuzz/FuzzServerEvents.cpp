@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f->now += (mode & 0x0F) * 7200;
     FakePeer peer;
     if (mode & 0x10) peer.id = "fuzz-player";
-    if (mode & 0x20) f->state.Login({"fuzz-player", "Fuzz", "Linux", "English"});
+    if (mode & 0x20) f->state.Login({"fuzz-player", "Fuzz", "Linux", "English", ""});
     std::string frame(reinterpret_cast<const char*>(data + 1), size - 1);
     auto dispatch = [&](const std::string& text) {
         try {

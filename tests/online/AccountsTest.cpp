@@ -61,6 +61,7 @@ protected:
         gm = world->CreateObject("GameManager")->AddComponent<GameManager>(test::SmallCatalog());
         world->Step(0.001f);
         sm = world->CreateObject("ServerManager")->AddComponent<ServerManager>();
+        sm->localClock = [] { return int64_t{1'800'000'000}; };  // the test server's clock
         SocketIoClient::Options o;
         o.url = "http://127.0.0.1:" + std::to_string(srv->port());
         o.reconnectDelay = 0.05;

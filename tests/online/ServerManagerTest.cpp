@@ -73,6 +73,7 @@ protected:
         PlayerPrefs::SetString(ServerManager::kAccountIdKey, "player-1");
         pd().playerName = "Ann";
         sm = world->CreateObject("ServerManager")->AddComponent<ServerManager>();
+        sm->localClock = [this] { return serverNow.load(); };  // the device agrees with the test server
         if (url.empty()) return;
         SocketIoClient::Options o;
         o.url = url;
@@ -170,6 +171,7 @@ TEST_F(Online, ClockAnswerAndTheDailySpinThreshold) {
         {"4294967296", 0, false},
         {"", 0, false},
     };
+    sm->localClock = [] { return int64_t{90000}; };
     for (auto& c : cases) {
         pd().spinner = 1000;
         sm->HandleEvent("GET_UNIX_TIME", c.text);
@@ -348,4 +350,88 @@ TEST_F(Online, TheMenuSaysWhetherTheGameIsSignedIn) {
     ASSERT_TRUE(StepUntil([&] { return sm->LoginRefused(); }));
     EXPECT_FALSE(sm->isLogged);
     EXPECT_EQ(AccountStatus::Line(), GameManager::GetText("LOGIN_REFUSED"));
+}
+
+// A server that sends nonsense, as a hostile one would: every value outside its range is
+// refused and the profile is kept.
+TEST_F(Online, ServerValuesOutOfRangeAreRefusedAndTheProfileKept) {
+    MakeOnlineGame("");
+    Step(0.02f);
+    pd().playerSilverCoins = 120;
+    pd().playerGoldCoins = 3;
+    pd().playerLevel = 2;
+    pd().playerPoints = 40;
+    pd().currentTimeUnix = 1'800'000'000;
+    pd().spinner = 1'800'000'000 - 100;
+    pd().timeRecordsReset = 1'800'000'500;
+    pd().DailyRecordsMessages = {{"player-1", 0, 1.f}};
+    std::string before = ProfileText();
+    const std::string bigList = [] {
+        std::string s = "[";
+        for (int i = 0; i < 5000; ++i) s += std::string(i ? "," : "") + R"({"playerID":"player-1","fishID":0,"weight":1})";
+        return s + "]";
+    }();
+    std::pair<const char*, std::string> cases[] = {
+        {"ON_LOGIN_DATA", R"({"RANKING_POINTS":70,"LEVEL":-3,"SILVER_COINS":300,"GOLD_COINS":9})"},
+        {"ON_LOGIN_DATA", R"({"RANKING_POINTS":70,"LEVEL":4,"SILVER_COINS":-1,"GOLD_COINS":9})"},
+        {"ON_LOGIN_DATA", R"({"RANKING_POINTS":70,"LEVEL":4,"SILVER_COINS":5,"GOLD_COINS":-2147483648})"},
+        {"ON_LOGIN_DATA", R"({"RANKING_POINTS":-5,"LEVEL":4,"SILVER_COINS":5,"GOLD_COINS":1})"},
+        {"ON_LOGIN_DATA", R"({"RANKING_POINTS":5,"LEVEL":6,"SILVER_COINS":5,"GOLD_COINS":1})"},  // past the level table
+        {"GET_UNIX_TIME", "2147483000"},  // 2038: would date the free spin
+        {"GET_UNIX_TIME", "86400"},
+        {"USER_DOWNLOAD_RECORDS_TIMES", R"({"timeEnd":2147483000})"},
+        {"USER_DOWNLOAD_RECORDS_TIMES", R"({"timeEnd":-1})"},
+        {"USER_DOWNLOAD_RECORDS_MESSAGES", R"([{"playerID":"player-1","fishID":999,"weight":1}])"},
+        {"USER_DOWNLOAD_RECORDS_MESSAGES", R"([{"playerID":"player-1","fishID":0,"weight":-1}])"},
+        {"USER_DOWNLOAD_RECORDS_MESSAGES", bigList},  // thousands of rewards
+        {"USER_JOIN_TOURNAMENT", R"({"COINS_TYPE":0,"COINS_VALUE":-100000,"JOINED":"YES"})"},
+    };
+    for (auto& [event, text] : cases) {
+        sm->HandleEvent(event, text);
+        EXPECT_EQ(ProfileText(), before) << event << " " << text.substr(0, 80);
+    }
+    // Honest answers are still taken.
+    sm->HandleEvent("GET_UNIX_TIME", "1800000100");
+    EXPECT_EQ(pd().currentTimeUnix, 1'800'000'100);
+    sm->HandleEvent("ON_LOGIN_DATA", R"({"RANKING_POINTS":70,"LEVEL":4,"SILVER_COINS":300,"GOLD_COINS":9})");
+    EXPECT_EQ(pd().playerSilverCoins, 300);
+}
+
+// Progress made while the server was away is not undone by its older copy at the next login.
+TEST_F(Online, ANewerLocalSnapshotWinsOverTheServersOlderCopy) {
+    StartServer();
+    const uint16_t port = srv->port();
+    MakeOnlineGame("http://127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(StepUntil([&] { return sm->isLogged; }));
+    pd().playerSilverCoins = 500;
+    pd().playerLevel = 3;
+    sm->SendAllPlayerSaveData();
+    ASSERT_TRUE(StepUntil([&] { auto p = state->Player("player-1"); return p && p->silver == 500; }));
+
+    // The server goes away; the player fishes on and comes back to the menu (a snapshot that
+    // cannot be sent).
+    srv->Stop();
+    ASSERT_TRUE(StepUntil([&] { return !sm->isLogged; }));
+    pd().playerSilverCoins = 900;
+    pd().playerLevel = 4;
+    sm->SendAllPlayerSaveData();
+
+    server::ServerOptions o;
+    o.port = port;
+    o.threads = 2;
+    srv = std::make_unique<server::GameServer>(o, *state, std::make_shared<spdlog::logger>("again"));
+    srv->Start();
+    ASSERT_TRUE(StepUntil([&] { return sm->isLogged; }));
+    // The server's copy said 500; the game kept its own and sent it.
+    ASSERT_TRUE(StepUntil([&] { auto p = state->Player("player-1"); return p && p->silver == 900; }));
+    for (int i = 0; i < 20; ++i) Step(1.f / 60.f);
+    EXPECT_EQ(pd().playerSilverCoins, 900);
+    EXPECT_EQ(pd().playerLevel, 4);
+    EXPECT_EQ(state->Player("player-1")->level, 4);
+
+    // Another installation of the same account (no count of its own) takes the server's copy.
+    PlayerPrefs::SetInt(ServerManager::kSnapshotVersionKey, 0);
+    pd().playerSilverCoins = 1;
+    sm->HandleEvent("ON_LOGIN_DATA", json::ToText(protocol::OnGetDataLogin{0, 4, 900, 0, state->Player("player-1")->snapshotVersion}));
+    EXPECT_EQ(pd().playerSilverCoins, 900);
 }

@@ -57,6 +57,8 @@ protected:
         std::string error;
         ASSERT_TRUE(setup.Start(*world, o, error)) << error;
         GameManager::Instance()->_playerData.spinner = int(now.load());  // no prize wheel over the screens
+        // The device agrees with the test server's clock, so its answers count.
+        if (ServerManager* sm = ServerManager::Instance()) sm->localClock = [this] { return now.load(); };
         if (const char* d = std::getenv("LAKESIDE_SCREENSHOT_DIR"); d && *d && DesktopBackend::Available(error)) {
             shots = d;
             std::filesystem::create_directories(shots);

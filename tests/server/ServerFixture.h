@@ -46,7 +46,7 @@ protected:
         options.port = 0;
         options.threads = 2;
         options.banPollMs = 50;
-        options.flushIntervalMs = 50;
+        options.newAccountsPerAddressPerMinute = 0;  // every test's players come from 127.0.0.1
     }
     void SetUp() override { StartServer(); }
     void TearDown() override { StopServer(); }

@@ -15,6 +15,7 @@
 #include "ServerFixture.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/TransferCode.h"
+#include "platform/json/JsonHelper.h"
 
 using namespace lakeside;
 using namespace lakeside::test;
@@ -64,7 +65,8 @@ class ServerProcess {
 public:
     explicit ServerProcess(const std::string& database) {
         auto [pid, fd] = Launch({"--address", "127.0.0.1", "--port", "0", "--database", database, "--log-level",
-                                 "warn", "--threads", "2", "--events-per-second", "0"});
+                                 "warn", "--threads", "2", "--events-per-second", "0", "--new-accounts-per-minute", "0",
+                                 "--max-connections-per-address", "0"});
         pid_ = pid;
         std::string text;
         char buf[256];
@@ -239,4 +241,102 @@ TEST(ServerKill, AcknowledgedCloudWritesSurviveSigkill) {
         for (int i = 0; i < kClients; ++i) EXPECT_GT(acked[i], stored[i]) << "client " << i << " saved nothing";
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(40));
+}
+
+// Many games write ranking points and daily records while the server is killed again and again:
+// every write it answered (a ranking answer that counts the points, a record notice) must be
+// there after each restart.
+TEST(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
+    TempDir dir;
+    const std::string db = dir.file("server.db");
+    constexpr int kClients = 40, kRecordClients = 20, kKills = 6;
+    constexpr float kStep = 0.0005f;  // each record claim a little heavier than the last
+    std::mt19937 random(20261225);
+    IssuedSecrets().clear();
+    std::vector<int> ackedPoints(kClients, 0), ackedStep(kClients, 0);
+    auto id = [](int i) { return "writer-" + std::to_string(i); };
+
+    for (int round = 0; round <= kKills; ++round) {
+        ServerProcess server(db);
+        ASSERT_FALSE(server.url().empty()) << "the server did not start";
+        std::vector<std::unique_ptr<TestClient>> clients;
+        std::vector<int> step(kClients, 0);
+        TestClient reader(server.url());
+        reader.Emit("GET_RECORDS");
+        auto records = JsonHelper::FromJson<RecordsEntry>(JsonHelper::fixJson(reader.Wait("USER_DOWNLOAD_RECORDS").value_or("[]")));
+        for (int i = 0; i < kClients; ++i) {
+            auto c = std::make_unique<TestClient>(server.url());
+            c->Login(id(i), "W" + std::to_string(i));  // with the secret issued at the first round
+            c->Emit("GET_MY_RANKING", id(i));
+            auto mine = json::FromText<GetMyRankingData>(c->Wait("USER_GET_MY_RANKING").value_or("{}"));
+            EXPECT_GE(mine.rankingPoints, ackedPoints[i]) << id(i) << " lost answered points after kill " << round;
+            ackedPoints[i] = mine.rankingPoints;
+            if (i < kRecordClients) {
+                float held = 0;
+                for (auto& r : records)
+                    if (r.fishID == i && r.playerID == id(i)) held = r.weight;
+                EXPECT_GE(held + kStep / 4, static_cast<float>(ackedStep[i]) * kStep)
+                    << id(i) << " lost an answered record after kill " << round;
+                step[i] = static_cast<int>(std::lround(held / kStep));
+            }
+            clients.push_back(std::move(c));
+        }
+        if (round == kKills) break;
+
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> writers;
+        for (int i = 0; i < kClients; ++i)
+            writers.emplace_back([&, i] {
+                TestClient& c = *clients[i];
+                while (!stop) {
+                    bool ok = c.client->Emit("SET_POINTS_RANKING", json::ToText(SendRankingPointsData{id(i), "W", 1, false}));
+                    int next = step[i] + 1;
+                    if (i < kRecordClients)
+                        ok = ok && c.client->Emit("CHECK_FISH_FOR_RECORD",
+                                                  json::ToText(SendFishData{id(i), i, static_cast<float>(next) * kStep, 0, 0}));
+                    ok = ok && c.client->Emit("GET_MY_RANKING", id(i));
+                    if (!ok) return;
+                    if (i < kRecordClients) {
+                        if (!c.Wait("USER_SET_RECORD", std::chrono::seconds(2))) return;
+                        ackedStep[i] = step[i] = next;  // the server has told us the record is ours
+                    }
+                    auto answer = c.Wait("USER_GET_MY_RANKING", std::chrono::seconds(2));
+                    if (!answer) return;
+                    ackedPoints[i] = json::FromText<GetMyRankingData>(*answer).rankingPoints;
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 800)(random)));
+        server.Kill();
+        stop = true;
+        for (auto& w : writers) w.join();
+    }
+    int total = 0;
+    for (int p : ackedPoints) total += p;
+    EXPECT_GT(total, kClients * kKills) << "the writers hardly wrote";
+}
+
+// Names stored before they were checked reach the operator's terminal escaped and cut: no
+// forged row, no escape sequence.
+TEST(ServerProgramOutput, ListPlayersShowsPeerTextEscaped) {
+    TempDir dir;
+    {
+        server::SqliteStorage db(dir.file("server.db"));
+        server::PlayerAccount a, b;
+        a.id = "p1";
+        a.name = "Ann\np2                                       Forged                        60     9999";
+        b.id = std::string("p1\0", 3);
+        b.name = "\x1b]0;owned\x07\x1b[2J" + std::string(500, 'x');
+        db.SavePlayers({a, b});
+    }
+    auto [status, out] = RunCommand({"--database", dir.file("server.db"), "list-players"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\0'), std::string::npos);
+    EXPECT_EQ(out.find("\np2 "), std::string::npos) << out;
+    EXPECT_NE(out.find("p1\\x00"), std::string::npos) << out;  // the look-alike shows as what it is
+    size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    EXPECT_EQ(lines, 4u) << out;  // heading, two players, the count
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LT(end - start, 160u);
 }

@@ -90,7 +90,7 @@ TEST_F(TournamentServer, AClearRemovesOnlyTheRecordMessagesThePlayerWasShown) {
     auto shown = JsonHelper::FromJson<RecordsMessageEntry>(JsonHelper::fixJson(a.Wait("USER_DOWNLOAD_RECORDS_MESSAGES").value_or("")));
     ASSERT_EQ(shown.size(), 1u);
     // Another round ends before the player collects: its message was never shown.
-    a.Emit("CHECK_FISH_FOR_RECORD", R"({"playerID":"a","fishID":2,"weight":3.0})");
+    a.Emit("CHECK_FISH_FOR_RECORD", R"({"playerID":"a","fishID":2,"weight":1.2})");
     a.Sync();
     now += 86400;
     a.Emit("GET_RECORDS");
