@@ -31,11 +31,19 @@ Mesh Coloured(Mesh m, Color c) {
 void BuildStage(World& w, const SceneLayout& L, const SceneLayout::LandingStage& stage, int index) {
     Vector2 edge = L.ShorePoint(stage.angle, 0);
     Vector2 dir = glm::normalize(L.lakeCenter - edge);
-    Vector2 start = edge - dir * 1.5f;
+    // The deck starts back on the bank where the ground is level with it, so the angler walks
+    // straight on without a step to climb.
+    float back = 1.5f;
+    while (back < 12) {
+        Vector2 p = edge - dir * back;
+        if (L.GroundHeight(p.x, p.y) >= kDeckHeight + 0.04f) break;
+        back += 0.25f;
+    }
+    Vector2 start = edge - dir * back;
     // Long enough that the boat at its end floats: at least the authored length, further
     // out where the shallows run far.
     float out = std::max(stage.length, LandingStages::DeepWaterOut(L, stage.angle, 1.2f) - 1.5f);
-    float length = out + 1.5f;
+    float length = out + back;
     float yaw = std::atan2(dir.x, dir.y) * Mathf::Rad2Deg;
     const float deckY = L.waterLevel + kDeckHeight;
 
