@@ -69,9 +69,13 @@ void BoatPlastik::UnBoardPlayer() { UnBoardPlayerAt(nullptr); }
 void BoatPlastik::UnBoardPlayerAt(Transform* shore) {
     ScriptsHandler* hub = ScriptsHandler::Instance();
     if (!hub) return;
-    if (hub->BoardObject.get() == gameObject) hub->BoardObject = nullptr;
-    hub->isBoatControlPlayer = false;
-    if (MainPlayer* angler = hub->mainPlayer) {
+    // Only the boat the angler sits in puts them ashore; any other just stops.
+    const bool aboard = hub->BoardObject.get() == gameObject;
+    if (aboard) {
+        hub->BoardObject = nullptr;
+        hub->isBoatControlPlayer = false;
+    }
+    if (MainPlayer* angler = aboard ? hub->mainPlayer : nullptr) {
         angler->transform->SetParent(transform->parent(), true);
         Transform* at = shore ? shore : spawnPlayerTerrain;
         if (at) {
@@ -81,11 +85,11 @@ void BoatPlastik::UnBoardPlayerAt(Transform* shore) {
         // The water guard would otherwise pull the angler back to where they boarded.
         angler->lastPosition = angler->transform->position();
     }
-    if (playerBody) {
+    if (playerBody && aboard) {
         playerBody->isKinematic = false;
         playerBody->SetVelocity(Vector3(0));
     }
-    CamerasForSteering(false);
+    if (aboard) CamerasForSteering(false);
     SetFlags("Wioslowanie", "WioslowanieLeft", "WioslowanieRight", false, false, false);
     SetFlags("Silnik", "SilnikLeft", "SilnikRight", false, false, false);
     if (audio[0] && isMotorBoat) audio[0]->Stop();

@@ -539,6 +539,7 @@ void MainPlayer::FixedUpdate() {
     }
     if (hub && hub->isBoatControlPlayer) {
         playerMode = IDLE;
+        ShowPanels(false, false);  // no cast button while the hands are on the oars or the tiller
         if (controller_ && controller_->enabled()) controller_->SetEnabled(false);
         return;
     }

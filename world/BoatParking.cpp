@@ -88,7 +88,12 @@ bool BoatParking::BuyLicence(int id) {
 
 void BoatParking::UseBoat() {
     if (BoardedBoat* aboard = BoardedBoat::Current()) aboard->UnBoardPlayerAt(spawnPlayerTerrain);
-    else if (_currentBoat && HasLicence()) _currentBoat->BoardPlayer();
+    else if (_currentBoat && HasLicence()) {
+        // A boat left at another stage is brought back to its own mooring first.
+        if (glm::distance(_currentBoat->transform->position(), _currentBoat->startPosition) > kAwayMetres)
+            _currentBoat->RestartBoat();
+        _currentBoat->BoardPlayer();
+    }
     // Closed until the angler comes back into the zone, so a boat drifting by does not reopen it.
     PanelClosed();
 }

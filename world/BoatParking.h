@@ -12,6 +12,7 @@ class BoatPlastik;
 class BoatParking : public Component {
 public:
     BoatPlastik* _currentBoat = nullptr;
+    static constexpr float kAwayMetres = 12;  // a boat further from its mooring is fetched back
     Template UiPanelPrefab;
     Ref<GameObject> uiCurrentPanel;
     bool isOneUseLicence = false;

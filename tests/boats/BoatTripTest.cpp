@@ -110,6 +110,14 @@ TEST_F(BoatScene, BuyBoardRowOutFishAndGoAshoreAtAnotherStage) {
     EXPECT_EQ(player->transform->parent(), nullptr);
     ui->Step(60);
     EXPECT_GT(player->transform->position().y - Rod::WaterLevel(), 0.9f) << "standing on the deck, not in the lake";
+
+    // Back at the first stage, its boat is fetched from where it was left.
+    WalkOnto(rowing);
+    ASSERT_TRUE(rowing->uiCurrentPanel);
+    ASSERT_TRUE(ui->Click("Canvas/BoatParkingPanel/Owned/UseBoatButton"));
+    ui->Step(3);
+    EXPECT_EQ(hub->BoardObject.get(), boat->gameObject);
+    EXPECT_LT(glm::distance(boat->transform->position(), boat->startPosition), 0.5f);
 }
 
 TEST_F(BoatScene, AMotorBoatNeverRunsAground) {
