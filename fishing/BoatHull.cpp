@@ -5,6 +5,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace lakeside {
 
@@ -59,6 +60,15 @@ void BoatHull::HoldOffShore(Rigidbody& body, const Transform& hull, float length
     if (std::fabs(along) < 1e-3f) return;
     if (WaterAhead(hull, along > 0 ? length : -length, waterLevel)) return;
     body.SetVelocity(v - fwd * along);
+}
+
+void BoatHull::Wake(ParticleSystem* wake, const Rigidbody& body) {
+    if (!wake) return;
+    Vector3 v = body.velocity();
+    v.y = 0;
+    bool underWay = !body.isKinematic && glm::length(v) >= kWakeSpeed;
+    if (underWay && !wake->isPlaying()) wake->Play();
+    else if (!underWay && wake->isPlaying()) wake->Stop();
 }
 
 }  // namespace lakeside

@@ -3,6 +3,7 @@
 
 namespace lakeside {
 
+class ParticleSystem;
 class Rigidbody;
 class Transform;
 
@@ -25,6 +26,9 @@ public:
     static bool WaterAhead(const Transform& hull, float ahead, float waterLevel);
     // Stops the hull running on toward shallow water it should not reach.
     static void HoldOffShore(Rigidbody& body, const Transform& hull, float length, float waterLevel);
+    // Foam astern while the hull is under way, none at rest.
+    static constexpr float kWakeSpeed = 0.8f;  // metres per second before the water shows it
+    static void Wake(ParticleSystem* wake, const Rigidbody& body);
 };
 
 }  // namespace lakeside

@@ -147,6 +147,26 @@ ParticleSystem* Spray(World& w, Transform* parent, Vector3 at) {
     return ps;
 }
 
+// Foam left on the water astern: world space, so it stays where the boat passed.
+ParticleSystem* WakeFoam(World& w, Transform* parent, Vector3 at) {
+    GameObject* g = w.CreateObject("Wake", parent);
+    g->transform.localPosition = at;
+    auto* ps = g->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->looping = true;
+    ps->emissionRate = 18;
+    ps->startLifetime = 2.2f;
+    ps->startSpeed = 0.1f;
+    ps->startSize = 0.35f;
+    ps->endSize = 3.5f;
+    ps->endAlpha = 0;
+    ps->startColor = Color(0.93f, 0.97f, 1, 0.55f);
+    ps->shape = ParticleSystem::Shape::Circle;
+    ps->shapeRadius = 0.5f;
+    ps->simulationSpace = ParticleSystem::Space::World;
+    return ps;
+}
+
 Camera* FollowCamera(World& w, Transform* parent) {
     GameObject* g = w.CreateObject("BoatCamera", parent);
     g->tag = "MainCamera";
@@ -263,6 +283,7 @@ GameObject* BoatModels::Build(World& w, Kind kind, Transform* parent) {
         p->playerPoint = &seat->transform;
         p->boatCamera = cam;
         p->hullHalfExtents = h;
+        p->wake = WakeFoam(w, &boat->transform, Vector3(0, -h.y + 0.05f, -h.z));
         p->audio = Sound(w, &boat->transform, "Engine", Vector3(0, 0.3f, -h.z));
         p->audio->clip = "boat_engine";
         p->audio->loop = true;
@@ -286,6 +307,7 @@ GameObject* BoatModels::Build(World& w, Kind kind, Transform* parent) {
     b->playerPoint = &seat->transform;
     b->boatCamera = cam;
     b->hullHalfExtents = h;
+    b->wake = WakeFoam(w, &boat->transform, Vector3(0, -h.y + 0.05f, -h.z));
     b->audio[0] = Sound(w, &boat->transform, rowing ? "OarLeftSound" : "Engine", Vector3(rowing ? -0.7f : 0, 0.3f, rowing ? 0 : -h.z));
     b->audio[1] = Sound(w, &boat->transform, "OarRightSound", Vector3(0.7f, 0.3f, 0));
     if (!rowing) {

@@ -129,6 +129,7 @@ void BoatPlastik::FixedUpdate() {
     if (body && !body->isKinematic) {
         BoatHull::Float(*body, *transform, hullHalfExtents, water);
         BoatHull::HoldOffShore(*body, *transform, hullHalfExtents.z + 0.7f, water);
+        BoatHull::Wake(wake, *body);
     }
     ScriptsHandler* hub = ScriptsHandler::Instance();
     if (!hub || !hub->mainPlayer || hub->mainPlayer->playerView) return;

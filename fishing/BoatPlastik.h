@@ -29,6 +29,7 @@ public:
     Transform* spawnPlayerTerrain = nullptr;
     Vector3 startPosition{0, 0, 0};
     Quaternion startRotation{1, 0, 0, 0};
+    ParticleSystem* wake = nullptr;  // foam astern while under way
     Vector3 hullHalfExtents{0.7f, 0.25f, 1.8f};
     Transform* oarLeft = nullptr;   // turned by the rowing states, for the look
     Transform* oarRight = nullptr;

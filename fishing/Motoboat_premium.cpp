@@ -87,6 +87,7 @@ void Motoboat_premium::FixedUpdate() {
     if (body && !body->isKinematic) {
         BoatHull::Float(*body, *transform, hullHalfExtents, water);
         BoatHull::HoldOffShore(*body, *transform, hullHalfExtents.z + 0.7f, water);
+        BoatHull::Wake(wake, *body);
     }
     if (!hub || !hub->mainPlayer || hub->mainPlayer->playerView) return;
     if (hub->BoardObject.get() != gameObject) return;

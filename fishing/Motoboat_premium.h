@@ -9,6 +9,7 @@ namespace lakeside {
 class Animator;
 class AudioSource;
 class Camera;
+class ParticleSystem;
 class Rigidbody;
 
 // The motor boat a location starts the angler in. It holds still while the angler fishes
@@ -27,6 +28,7 @@ public:
     float pitch = 0;
     Vector3 startPosition{0, 0, 0};
     Quaternion startRotation{1, 0, 0, 0};
+    ParticleSystem* wake = nullptr;  // foam astern while under way
     Vector3 hullHalfExtents{0.85f, 0.3f, 2.3f};
 
     void Start() override;

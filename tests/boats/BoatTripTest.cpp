@@ -1,6 +1,7 @@
 // Boats on a shipped location: buy the licence at a landing stage, board, row out, stop and
 // fish, land at another stage; a motor boat that cannot reach dry land; the premium boat.
 #include "BoatScene.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace lakeside::test {
 
@@ -54,6 +55,22 @@ TEST_F(BoatScene, BuyBoardRowOutFishAndGoAshoreAtAnotherStage) {
     EXPECT_NEAR(to.y, Rod::WaterLevel() + 0.1f, 0.12f) << "the hull floats at its draft";
     EXPECT_EQ(player->playerMode, MainPlayer::IDLE);
     EXPECT_NEAR(glm::distance(player->transform->position(), boat->playerPoint->position()), 0, 0.05f) << "the angler rides along";
+
+    // Under way the boat leaves rings astern; a splash near the camera sits on the water, small.
+    ui->input().SetAxis("Vertical", 1);
+    ui->Step(120);
+    EXPECT_TRUE(boat->wake->isPlaying()) << "foam astern while under way";
+    ui->input().ClearAxis("Vertical");
+    Camera* eye = Camera::main();
+    Vector3 ahead = eye->transform->position() + eye->transform->forward() * 4.f;
+    GameObject* splash = hub->waterPluskPrefab.Instantiate();
+    ASSERT_NE(splash, nullptr);
+    splash->transform.SetPosition(Vector3(ahead.x, Rod::WaterLevel() + 1.f, ahead.z));
+    ui->Step(2);
+    EXPECT_NEAR(splash->transform.position().y, Rod::WaterLevel(), 1e-3f);
+    float d = glm::distance(splash->transform.position(), eye->transform->position());
+    ASSERT_LT(d, 10.f);
+    EXPECT_NEAR(splash->transform.localScale.x, d * 0.05f, 0.01f) << "scaled down by its distance (the boat drifts a little)";
 
     // Stop steering and fish from the boat.
     player->SetControlBoat();
