@@ -41,7 +41,7 @@ std::shared_ptr<AnimatorController> PanelController() {
 
 GameObject* Build(World& w, Transform* parent) {
     using K = UiKit;
-    GameObject* card = K::Panel(parent, "BoatParkingPanel", {760, 420}, "BOAT_STAGE", {0, 150}, K::Anchor::Bottom);
+    GameObject* card = K::Panel(parent, "BoatParkingPanel", {760, 360}, "BOAT_STAGE", {0, 150}, K::Anchor::Bottom);
     auto* ui = card->AddComponent<BoatParkingUI>();
     auto* anim = card->AddComponent<Animator>();
     if (!AnimatorController::Find("BoatParkingUI")) AnimatorController::Register(PanelController());
@@ -55,8 +55,8 @@ GameObject* Build(World& w, Transform* parent) {
         if (self) self->Close();
     });
 
-    GameObject* offer = K::Box(&card->transform, "Offer", {0, -30}, {740, 320});
-    K::LocLabel(&offer->transform, "Text", "BOAT_LICENCE_OFFER", 28, {0, 95}, {680, 80}, TextAnchor::MiddleCenter, false,
+    GameObject* offer = K::Box(&card->transform, "Offer", {0, -40}, {740, 280});
+    K::LocLabel(&offer->transform, "Text", "BOAT_LICENCE_OFFER", 28, {0, 78}, {680, 76}, TextAnchor::MiddleCenter, false,
                 K::Palette::TextDim);
     struct Choice {
         int id;
@@ -65,9 +65,9 @@ GameObject* Build(World& w, Transform* parent) {
         float x;
     };
     for (Choice c : {Choice{0, "BuyVisit", "BOAT_LICENCE_VISIT", -190}, Choice{1, "BuyForGood", "BOAT_LICENCE_FOREVER", 190}}) {
-        K::LocLabel(&offer->transform, std::string(c.name) + "Label", c.key, 26, {c.x, 20}, {340, 44});
+        K::LocLabel(&offer->transform, std::string(c.name) + "Label", c.key, 26, {c.x, 10}, {340, 44});
         int id = c.id;
-        BuyButton* bb = BuyButton::Make(&offer->transform, c.name, BuyButton::Type::Gold, {c.x, -50}, [self, id] {
+        BuyButton* bb = BuyButton::Make(&offer->transform, c.name, BuyButton::Type::Gold, {c.x, -58}, [self, id] {
             if (self) self->BuyLicence(id);
         });
         bb->value = BoatRules::LicencePrice(c.id);
@@ -75,10 +75,10 @@ GameObject* Build(World& w, Transform* parent) {
     offer->SetActive(false);
     ui->offerGroup = offer;
 
-    GameObject* owned = K::Box(&card->transform, "Owned", {0, -30}, {740, 320});
-    ui->useLabel = K::LocLabel(&owned->transform, "Hint", "BOAT_BOARD_HINT", 28, {0, 90}, {680, 80}, TextAnchor::MiddleCenter,
+    GameObject* owned = K::Box(&card->transform, "Owned", {0, -40}, {740, 280});
+    ui->useLabel = K::LocLabel(&owned->transform, "Hint", "BOAT_BOARD_HINT", 28, {0, 78}, {680, 76}, TextAnchor::MiddleCenter,
                                false, K::Palette::TextDim);
-    Button* use = K::MakeButton(&owned->transform, "UseBoatButton", "BOAT_BOARD", {0, -30}, {420, 96}, [self] {
+    Button* use = K::MakeButton(&owned->transform, "UseBoatButton", "BOAT_BOARD", {0, -42}, {420, 96}, [self] {
         if (self) self->useBoat();
     });
     ui->useIcon = K::Icon(use->transform, "Icon", ui->useButtonSprites[0], {-165, 0}, {60, 60});
