@@ -76,7 +76,8 @@ TEST_F(BoatScreenshots, BoatsOnTheWater) {
 
     // The motor boat, from its own stage.
     gm->_playerData.boatLicence = 1;
-    Vector3 dock = motor->transform->position();
+    // Alongside the stage, clear of the motor boat moored off its end.
+    Vector3 dock = motor->transform->TransformPoint(Vector3(3, 0, -2));
     BoatPlastik* row = rowing->_currentBoat;
     row->body->MovePosition(Vector3(dock.x, row->transform->position().y, dock.z));
     for (int i = 0; i < 10; ++i) desk.StepAndDraw(1.f / 60.f);
