@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "fishing/ScriptsHandler.h"
+#include "fishing/BoatRules.h"
 #include "fishing/CastPanel.h"
 #include "fishing/CatchFishInfoPanel.h"
 #include "fishing/MainPlayer.h"
@@ -32,6 +33,8 @@
 #include "progression/QuestsUI.h"
 #include "progression/Spinner.h"
 #include "gameui/MessageBox.h"
+#include "world/BoatParking.h"
+#include "world/BoatParkingUI.h"
 #include "world/LocationMap.h"
 #include "world/MainScene.h"
 #include "world/MapLocationDetails.h"
@@ -106,6 +109,9 @@ const char* BotAngler::StateName(State s) {
         case State::Landing: return "landing";
         case State::ReelingIn: return "reeling in";
         case State::Leaving: return "leaving";
+        case State::ToStage: return "to the landing stage";
+        case State::Boarding: return "boarding";
+        case State::Rowing: return "rowing";
         case State::Done: return "done";
     }
     return "?";
@@ -122,7 +128,8 @@ std::string BotAngler::Summary() const {
            (questMap >= 0 ? ", " + std::to_string(c.questsDone) + " quest tasks done, " + std::to_string(c.questsFailed) +
                                 " not"
                           : "") +
-           (c.spins > 0 ? ", " + std::to_string(c.spins) + " wheel spins" : "");
+           (c.spins > 0 ? ", " + std::to_string(c.spins) + " wheel spins" : "") +
+           (boat ? ", " + std::to_string(c.boatTrips) + " from a boat" : "");
 }
 
 std::string BotAngler::Describe() const {
@@ -211,6 +218,12 @@ void BotAngler::LateUpdate() {
     sinceTrip_ += dt;
     clock_ += dt;
     if (spaceTap_) HoldSpace(false);
+    // A tapped key is held through one whole frame, then let go.
+    if (tapping_ && ++tapFrames_ >= 2) {
+        BotInput(world()).SetKey(tapped_, false);
+        tapping_ = false;
+        tapFrames_ = 0;
+    }
     if (dragCooldown_ > 0) dragCooldown_ -= dt;
 
     if (escapeDown_) {
@@ -340,6 +353,8 @@ bool BotAngler::FindInterruption() {
     if (HandleSpinner()) return true;
     // Any other window on top that the bot did not open: Esc closes it, as a player would.
     if (EscapeClose* top = EscapeClose::Top()) {
+        // The landing stage's panel is the one the bot came for.
+        if ((state_ == State::ToStage || state_ == State::Boarding) && top->GetComponent<BoatParkingUI>()) return false;
         if (pointer_->holding()) pointer_->LetGo();
         if (pointer_->busy()) return true;
         Log::Info("bot: closing the window '{}' with Esc", top->gameObject->name);
@@ -466,6 +481,12 @@ void BotAngler::StepLocation() {
     switch (state_) {
         case State::Arriving:
             if (inState_ > 1.5f) {
+                if (boat && world().FindObjectOfType<BoatParking>()) {
+                    Log::Info("bot: walking to the landing stage");
+                    onStage_ = false;
+                    Enter(State::ToStage);
+                    break;
+                }
                 Log::Info("bot: walking to the water's edge");
                 Enter(State::Walking);
             }
@@ -480,6 +501,9 @@ void BotAngler::StepLocation() {
         case State::Landing: StepLanding(); break;
         case State::ReelingIn: StepReelingIn(); break;
         case State::Leaving: StepLeaving(); break;
+        case State::ToStage: StepToStage(); break;
+        case State::Boarding: StepBoarding(); break;
+        case State::Rowing: StepRowing(); break;
         default: break;
     }
 }
@@ -863,7 +887,117 @@ void BotAngler::StepReelingIn() {
     }
 }
 
+void BotAngler::TapKey(KeyCode key) {
+    BotInput(world()).SetKey(key, true);
+    tapped_ = key;
+    tapping_ = true;
+}
+
+namespace {
+BoatParking* NearestStage(World& w, Vector3 from) {
+    BoatParking* best = nullptr;
+    float bestDistance = 0;
+    for (BoatParking* s : w.FindObjectsOfType<BoatParking>()) {
+        float d = glm::distance(s->transform->position(), from);
+        if (!best || d < bestDistance) best = s, bestDistance = d;
+    }
+    return best;
+}
+}  // namespace
+
+void BotAngler::StepToStage() {
+    MainPlayer* p = Angler();
+    BoatParking* stage = NearestStage(world(), p->transform->position());
+    if (!stage || inState_ > 60) {
+        SetWalk(0);
+        SetTurn(0);
+        Log::Info("bot: no way onto the landing stage; fishing from the bank ({})", Describe());
+        Enter(State::Walking);
+        return;
+    }
+    if (stage->uiCurrentPanel) {
+        SetWalk(0);
+        SetTurn(0);
+        Log::Info("bot: on the landing stage");
+        Enter(State::Boarding);
+        return;
+    }
+    // Along the bank to the foot of the stage, then out along its deck: the straight way
+    // would cross the water.
+    Transform* foot = stage->transform->parent();
+    Vector3 target = stage->spawnPlayerTerrain->position();
+    if (foot && !onStage_) {
+        Vector3 d = foot->position() - p->transform->position();
+        d.y = 0;
+        if (glm::length(d) < 1.2f) onStage_ = true;
+        else target = foot->position();
+    }
+    Vector3 to = target - p->transform->position();
+    Vector3 fwd = p->transform->forward();
+    to.y = fwd.y = 0;
+    if (glm::length(to) < 1e-3f) return;
+    float err = std::atan2(glm::cross(glm::normalize(fwd), glm::normalize(to)).y, glm::dot(glm::normalize(fwd), glm::normalize(to))) *
+                Mathf::Rad2Deg;
+    SetTurn(std::fabs(err) > 4 ? Mathf::Clamp(err / 6.f, -1.f, 1.f) : 0.f);
+    SetWalk(std::fabs(err) < 20 ? 1.f : 0.f);
+}
+
+void BotAngler::StepBoarding() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    if (hub && hub->BoardObject) {
+        Log::Info("bot: in the boat; rowing out");
+        ++counts.boatTrips;
+        Enter(State::Rowing);
+        return;
+    }
+    MainPlayer* p = Angler();
+    BoatParking* stage = NearestStage(world(), p->transform->position());
+    if (!stage || !stage->uiCurrentPanel || inState_ > 20) {
+        Log::Info("bot: no boat to be had; fishing from the bank");
+        Enter(State::Walking);
+        return;
+    }
+    if (pointer_->busy() || inState_ < 0.5f) return;
+    GameObject* panel = stage->uiCurrentPanel.get();
+    if (GameObject* buy = ActiveChild(panel, "BuyVisit")) {
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->_playerData.playerGoldCoins < BoatRules::kOneVisitPrice) {
+            Log::Info("bot: too few gold coins for a boat licence; fishing from the bank");
+            if (GameObject* close = ActiveChild(panel, "CloseButton")) Click("CloseButton", close, "closing the landing stage");
+            Enter(State::Walking);
+            return;
+        }
+        Click("BuyVisit", buy, "a boat licence for this visit");
+    }
+    else if (GameObject* use = ActiveChild(panel, "UseBoatButton"))
+        Click("UseBoatButton", use, "boarding the boat");
+}
+
+void BotAngler::StepRowing() {
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    if (!hub || !hub->BoardObject) {
+        Enter(State::Walking);
+        return;
+    }
+    if (inState_ < 12) {
+        SetWalk(1);
+        return;
+    }
+    SetWalk(0);
+    if (hub->isBoatControlPlayer) {
+        TapKey(KeyCode::V);
+        return;
+    }
+    Log::Info("bot: out on the lake; stopping to fish");
+    Enter(State::Walking);
+}
+
 void BotAngler::StepLeaving() {
+    // A boat goes back to its stage first, the angler with it.
+    if (ScriptsHandler* hub = ScriptsHandler::Instance(); hub && hub->BoardObject && !tapping_) {
+        TapKey(KeyCode::R);
+        return;
+    }
     MainPlayer* p = Angler();
     if (p->playerMode == MainPlayer::IDLE) return;  // the pointer is looking around; stand still
     if (pointer_->busy() || inState_ < 0.5f) return;

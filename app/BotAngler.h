@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/input/KeyCode.h"
 
 namespace lakeside {
 
@@ -33,6 +34,7 @@ public:
         int questsDone = 0;
         int questsFailed = 0;
         int spins = 0;
+        int boatTrips = 0;  // trips fished from a boat
     };
 
     enum class State {
@@ -51,6 +53,9 @@ public:
         Landing,
         ReelingIn,
         Leaving,
+        ToStage,   // with a boat: walking to the landing stage
+        Boarding,  // the stage's panel: licence, then board
+        Rowing,    // out onto the lake, then stop to fish
         Done,
     };
 
@@ -70,6 +75,9 @@ public:
     // A map whose quest the bot plays from the quest list, task after task, instead of
     // fishing the map's places; -1 none. A quest trip lasts until its task has ended.
     int questMap = -1;
+    // Takes a boat from the nearest landing stage, rows out and fishes from it; the restart
+    // button brings the boat back to its stage before the bot leaves.
+    bool boat = false;
 
     Counts counts;
 
@@ -118,6 +126,11 @@ private:
     void StepLanding();
     void StepReelingIn();
     void StepLeaving();
+    void StepToStage();
+    void StepBoarding();
+    void StepRowing();
+    // Presses a key for one frame.
+    void TapKey(KeyCode key);
     bool Click(const std::string& name, GameObject* element, const char* what);
     bool Hold(GameObject* element);
     // Works the reel as the panel offers it: holding the reel button, or turning the crank.
@@ -162,6 +175,10 @@ private:
     bool sawDamage_ = false;  // a damage message came up since the last strike
     int tripCasts_ = 0;
     int questTask_ = -1;  // the quest task this trip plays, or -1
+    KeyCode tapped_{};
+    bool tapping_ = false;
+    int tapFrames_ = 0;
+    bool onStage_ = false;  // past the foot of the landing stage
     std::string clicking_;
     std::string clickWhat_;
 };

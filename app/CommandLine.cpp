@@ -33,6 +33,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         ->check(CLI::Range(1, 1000000));
     app.add_flag("--bot-newcomer", botNewcomer,
                  "With --bot: play as a first-time player, only as the hints on screen say");
+    app.add_flag("--bot-boat", botBoat,
+                 "With --bot: hire a boat at a landing stage, row out, fish from it and bring it back");
     app.add_option("--bot-quest", botQuest,
                    "With --bot: play the quest of this map (0 is the first) from the quest list, task after task")
         ->check(CLI::Range(0, 1000));
@@ -46,8 +48,11 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
         exitCode = app.exit(e);
         return false;
     }
-    if ((botTrips > 0 || botNewcomer || botQuest >= 0) && !bot) {
-        const char* which = botTrips > 0 ? "--bot-trips" : botNewcomer ? "--bot-newcomer" : "--bot-quest";
+    if ((botTrips > 0 || botNewcomer || botBoat || botQuest >= 0) && !bot) {
+        const char* which = botTrips > 0     ? "--bot-trips"
+                            : botNewcomer    ? "--bot-newcomer"
+                            : botBoat        ? "--bot-boat"
+                                             : "--bot-quest";
         std::fprintf(stderr, "lakeside: %s needs --bot\n", which);
         exitCode = 2;
         return false;

@@ -21,6 +21,7 @@ public:
     bool bot = false;
     int botTrips = -1;
     bool botNewcomer = false;
+    bool botBoat = false;
     int botQuest = -1;  // a map whose quest the bot plays
     // A transfer code from another computer: once the game runs, it signs in to that account.
     std::string signInCode;

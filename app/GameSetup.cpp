@@ -114,6 +114,7 @@ bool GameSetup::Start(World& world, const Options& options, std::string& error) 
         BotAngler* bot = BotAngler::Spawn(world);
         bot->maxTrips = options.botTrips;
         bot->newcomer = options.botNewcomer;
+        bot->boat = options.botBoat;
         bot->questMap = options.botQuest;
         bot_ = bot;
         Log::Info("bot angler on{}", options.botTrips > 0 ? " for " + std::to_string(options.botTrips) + " trips" : "");

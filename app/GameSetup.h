@@ -31,6 +31,8 @@ public:
         int botTrips = -1;
         // The bot plays as a first-time player, following the hints (--bot-newcomer).
         bool botNewcomer = false;
+        // The bot takes a boat out from a landing stage and fishes from it (--bot-boat).
+        bool botBoat = false;
         int botQuest = -1;  // with bot: the map whose quest it plays
         // A transfer code to sign in with once the account service is up (--sign-in).
         std::string signInCode;

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     options.bot = cl.bot;
     options.botTrips = cl.botTrips;
     options.botNewcomer = cl.botNewcomer;
+    options.botBoat = cl.botBoat;
     options.botQuest = cl.botQuest;
     options.signInCode = cl.signInCode;
     std::string error;

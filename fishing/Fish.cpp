@@ -1,4 +1,5 @@
 #include "fishing/Fish.h"
+#include "fishing/PluskWater.h"
 
 #include <mutex>
 
@@ -106,6 +107,7 @@ GameObject* BuildSplash(World& w, Transform* parent) {
     ps->gravityModifier = 0.9f;
     ps->startColor = Color(0.9f, 0.95f, 1, 0.85f);
     ps->shapeAngle = 30;
+    g->AddComponent<PluskWater>();
     w.Destroy(g, 2.f);
     return g;
 }

@@ -1,4 +1,5 @@
 #include "fishing/FishingTemplates.h"
+#include "fishing/BoatControls.h"
 
 #include <memory>
 #include <mutex>
@@ -247,6 +248,7 @@ GameObject* BuildMainPlayer(World& w, Transform* parent) {
         Label(w, strike, "STRIKE", 32)->fontStyle = Text::FontStyle::Bold;
         strike->SetActive(false);
         player->ManualTakeButton = strike;
+        BoatControls::Build(player, &canvas->transform);
 
         auto* controls = root->AddComponent<AnglerControls>();
         GameObject* hint = UiObject(w, "PointerHint", &canvas->transform, {0.5f, 1}, {0, -70}, {900, 40});

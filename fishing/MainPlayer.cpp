@@ -1,4 +1,5 @@
 #include "fishing/MainPlayer.h"
+#include "fishing/BoardedBoat.h"
 
 #include <cmath>
 #include "core/GameManager.h"
@@ -294,7 +295,10 @@ void MainPlayer::SetControlBoat() {
     if (ScriptsHandler* hub = ScriptsHandler::Instance()) hub->isBoatControlPlayer = !hub->isBoatControlPlayer;
 }
 
-void MainPlayer::RestartBoat() {}
+void MainPlayer::RestartBoat() {
+    // Whatever kind of boat the angler sits in, it knows its own way back.
+    if (BoardedBoat* boat = BoardedBoat::Current()) boat->RestartBoat();
+}
 
 float MainPlayer::getInputVelocity(float x, float y) {
     float v = 10.f * glm::distance(Vector2(x, y), lastInput);
@@ -535,6 +539,7 @@ void MainPlayer::FixedUpdate() {
     }
     if (hub && hub->isBoatControlPlayer) {
         playerMode = IDLE;
+        ShowPanels(false, false);  // no cast button while the hands are on the oars or the tiller
         if (controller_ && controller_->enabled()) controller_->SetEnabled(false);
         return;
     }

@@ -44,6 +44,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "world/AnglerRig.h"
+#include "world/LandingStages.h"
 #include "world/PauseMenu.h"
 #include "world/SceneLayout.h"
 #include "world/WeatherManager.h"
@@ -534,6 +535,7 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     spawn->transform.SetPosition(spawnPos);
     spawn->transform.SetLocalEulerAngles(Vector3(0, yaw, 0));
     BuildRodStands(b);
+    LandingStages::Build(world, L);
 
     GameObject* ambience = world.CreateObject("Ambience");
     auto* sound = ambience->AddComponent<AudioSource>();

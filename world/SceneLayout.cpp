@@ -87,6 +87,11 @@ std::string SceneLayout::Problem() const {
         return "vegetation counts must be 0 to a few hundred";
     if (spawn.back < 0.5f) return "the spawn point must stand on the bank (back >= 0.5 m)";
     if (!(jetty.length > 0 && jetty.width > 0)) return "the jetty needs a length and a width";
+    for (const auto& stage : landingStages) {
+        if (stage.boat != "rowing" && stage.boat != "motor" && stage.boat != "premium")
+            return "a landing stage's boat is \"rowing\", \"motor\" or \"premium\"";
+        if (!(stage.length >= 3 && stage.length <= 30)) return "a landing stage is 3 to 30 m long";
+    }
     return {};
 }
 

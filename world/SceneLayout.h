@@ -31,6 +31,14 @@ struct SceneLayout {
         float height = 0.5f;  // deck above the water
         LK_FIELDS(angle, length, width, height)
     };
+    // A short pier with a boat moored at its end; boat is "rowing", "motor" or "premium"
+    // (the premium boat has no pier: the angler starts the trip seated in it).
+    struct LandingStage {
+        float angle = 0;
+        float length = 9;
+        std::string boat = "rowing";
+        LK_FIELDS(angle, length, boat)
+    };
     struct Vegetation {
         int trees = 80;
         float pineShare = 0.5f;      // 0 all broadleaf, 1 all pines
@@ -93,12 +101,13 @@ struct SceneLayout {
     float spawnYaw = 0;       // extra turn from facing the lake
     Jetty jetty;
     std::vector<ShoreSpot> rodStands;
+    std::vector<LandingStage> landingStages;
     Vegetation vegetation;
     Look look;
 
     LK_FIELDS(name, seed, terrainSize, terrainResolution, waterLevel, lakeCenter, shoreRadii, islands, shelfWidth,
               shelfDepth, dropWidth, dropDepth, deepRamp, maxDepth, bedNoise, bankSlope, hillHeight, hillStart,
-              hillWidth, roughness, spawn, spawnYaw, jetty, rodStands, vegetation, look)
+              hillWidth, roughness, spawn, spawnYaw, jetty, rodStands, landingStages, vegetation, look)
 
     // Reads and checks a layout; throws ContentError naming the file and the field.
     static SceneLayout Load(const std::string& path);

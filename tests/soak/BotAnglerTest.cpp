@@ -6,6 +6,7 @@
 
 #include "app/BotAngler.h"
 #include "app/GameSetup.h"
+#include "fishing/BoatPlastik.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "fishing/ScriptsHandler.h"
@@ -91,8 +92,9 @@ TEST(BotPointer, PressesOnlyWhatIsOnTopAndAimsAtTheVisiblePart) {
 // The game as the program starts it, with the bot on, stepped headless on the simulated clock.
 class BotGame : public ::testing::Test {
 protected:
-    void Start(int trips) {
+    void Start(int trips, bool boat = false) {
         GameSetup::Options options;
+        options.botBoat = boat;
         options.dataDir = dir.path().string();
         options.seed = 5;
         options.offline = true;
@@ -158,6 +160,27 @@ TEST_F(BotGame, ALineThatSnapsCostsTheFishAndFishingGoesOn) {
     EXPECT_GE(bot->counts.losses, 1);
     EXPECT_GE(bot->counts.messages, 1) << "the broken-line box was closed";
     EXPECT_GE(bot->counts.casts, 2) << "it cast again after the loss";
+}
+
+TEST_F(BotGame, WithABoatItRowsOutFishesFromTheBoatAndBringsItBack) {
+    Start(2, true);
+    ASSERT_TRUE(RunUntil([&] { return world.sceneName() == "MainScene"; }, 60)) << bot->Describe();
+    pd().playerGoldCoins = 3;  // one visit's licence, not two
+    ASSERT_TRUE(RunUntil([&] { return bot->state() == BotAngler::State::Rowing; }, 120)) << bot->Describe();
+    ScriptsHandler* hub = ScriptsHandler::Instance();
+    ASSERT_TRUE(hub->BoardObject);
+    auto* boat = hub->BoardObject->GetComponent<BoatPlastik>();
+    ASSERT_NE(boat, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return bot->state() == BotAngler::State::Waiting; }, 120)) << bot->Describe();
+    EXPECT_TRUE(hub->BoardObject) << "fishing from the boat";
+    EXPECT_GT(glm::distance(boat->transform->position(), boat->startPosition), 5.f) << "out on the lake";
+    ASSERT_TRUE(Trips(1)) << bot->Describe();
+    EXPECT_EQ(bot->counts.boatTrips, 1);
+    EXPECT_EQ(pd().playerGoldCoins, 1);
+    // The second trip has too few gold coins for a boat: it fishes from the bank instead.
+    ASSERT_TRUE(Trips(2)) << bot->Describe();
+    EXPECT_EQ(bot->counts.boatTrips, 1);
+    EXPECT_GE(bot->counts.catches, 1);
 }
 
 TEST_F(BotGame, ACastOntoLandComesBackAndTheBotTriesAgain) {
