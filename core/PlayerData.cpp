@@ -125,8 +125,12 @@ void PlayerData::AddExp(int value) {
         playerExp = 0;
         return;
     }
-    if (const int* points = At(levelPoints, playerLevel)) playerPoints = SatAdd(playerPoints, *points);
-    if (IOnlineReporter* online = IOnlineReporter::Current()) online->SendRankingPoint(playerPoints, false);
+    const int* points = At(levelPoints, playerLevel);
+    const int gained = points ? *points : 0;
+    playerPoints = SatAdd(playerPoints, gained);
+    // The server adds what it is sent: the level's points, not the new total (which would count
+    // everything earned before once more at every level).
+    if (IOnlineReporter* online = IOnlineReporter::Current()) online->SendRankingPoint(gained, false);
     playerLevel += 1;
     playerExp = total - need;
 }

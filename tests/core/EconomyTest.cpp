@@ -47,7 +47,7 @@ TEST_F(Economy, ExperienceFinishesAtMostOneLevelPerCall) {
     EXPECT_EQ(pd().playerLevel, 4);
     EXPECT_EQ(pd().playerExp, 20);
     EXPECT_EQ(pd().playerPoints, 13);  // LevelsRankingPoints[3]
-    EXPECT_EQ(online->rankingPoints, std::vector<int>{13});  // the new total goes to the server
+    EXPECT_EQ(online->rankingPoints, std::vector<int>{3});  // the server adds the level's points to its total
 
     pd().playerLevel = 3;
     pd().playerExp = 0;
