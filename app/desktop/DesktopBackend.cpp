@@ -326,10 +326,6 @@ bool DesktopBackend::Available(std::string& why) {
 bool DesktopBackend::Init(std::string& error) {
     Impl& m = *impl_;
     const auto began = std::chrono::steady_clock::now();
-    // The sound clips and the font atlas are pure computation: built on their own threads
-    // while the window and the GL context open.
-    std::jthread clips([] { AudioClipLibrary::SynthesiseAll(); });
-    m.painter.StartFonts();
     auto mark = [&](const char* what) {
         Log::Debug("start-up: {} after {:.0f} ms", what,
                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
@@ -340,6 +336,12 @@ bool DesktopBackend::Init(std::string& error) {
         return false;
     }
     m.sdlStarted = true;
+    // The sound clips and the font atlas are pure computation: built on their own threads
+    // while the window and the GL context open. Only after SDL_Init, which may start a helper
+    // process for the desktop bus: a fork while other threads allocate can leave the child
+    // stuck on a lock, and SDL waiting for it for ever.
+    std::jthread clips([] { AudioClipLibrary::SynthesiseAll(); });
+    m.painter.StartFonts();
     Clipboard::SetBackend({[](const std::string& text) {
                                if (SDL_SetClipboardText(text.c_str()) != 0)
                                    Log::Warn("clipboard: cannot set the text ({})", SDL_GetError());
