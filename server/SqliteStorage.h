@@ -1,18 +1,13 @@
 #pragma once
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "server/Storage.h"
+#include "server/StorageError.h"
 
 struct sqlite3;
 
 namespace lakeside::server {
-
-class StorageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One SQLite file in WAL mode.
 class SqliteStorage : public Storage {

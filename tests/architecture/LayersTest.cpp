@@ -76,6 +76,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> kThirdParty = {
     {"BulletDynamics/", {"platform/physics"}},
     {"LinearMath/", {"platform/physics"}},
     {"sqlite3.h", {"platform/store", "server"}},
+    {"libpq-fe.h", {"server"}},
     {"pugixml", {"platform/xml"}},
     {"boost/", {"platform/net", "server"}},
     {"nlohmann/", {"platform/json", "platform/net"}},
