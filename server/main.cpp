@@ -10,14 +10,16 @@
 #include "server/AccountSecret.h"
 #include "server/GameServer.h"
 #include "server/GameState.h"
+#include "server/DatabaseUrl.h"
 #include "server/SafeText.h"
-#include "server/SqliteStorage.h"
+#include "server/StorageFactory.h"
+#include "server/StorageMigration.h"
 
 using namespace lakeside::server;
 
 namespace {
 
-int ListPlayers(SqliteStorage& db) {
+int ListPlayers(Storage& db) {
     auto banned = db.BannedIds();
     auto players = db.LoadPlayers();
     std::sort(players.begin(), players.end(), [](auto& a, auto& b) { return a.id < b.id; });
@@ -33,7 +35,7 @@ int ListPlayers(SqliteStorage& db) {
 }
 
 // A new secret for an existing account; the old one stops working at the next login.
-int ResetSecret(SqliteStorage& db, const std::string& id) {
+int ResetSecret(Storage& db, const std::string& id) {
     if (!db.FindPlayer(id) && !db.SecretHash(id)) {
         std::fprintf(stderr, "no player with the id %s\n", SafeText::Escape(id).c_str());
         return 1;
@@ -48,6 +50,21 @@ int ResetSecret(SqliteStorage& db, const std::string& id) {
     return 0;
 }
 
+int Migrate(const std::string& from, const std::string& to, bool force) {
+    if (!DatabaseUrl::IsPostgres(to)) {
+        std::fprintf(stderr, "--to takes a postgresql:// URL\n");
+        return 1;
+    }
+    auto copied = StorageMigration::Copy(from, to, force);
+    int64_t total = 0;
+    for (auto& t : copied) {
+        std::printf("%-24s %10lld rows\n", t.table.c_str(), static_cast<long long>(t.rows));
+        total += t.rows;
+    }
+    std::printf("copied %lld rows from %s to %s\n", static_cast<long long>(total), from.c_str(), DatabaseUrl::Masked(to).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +73,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "lakeside-server " LAKESIDE_VERSION, "Print the version and stop");
     app.add_option("--address", o.address, "Listen address")->envname("LAKESIDE_SERVER_ADDRESS")->capture_default_str();
     app.add_option("--port", o.port, "Listen port (0 picks a free one)")->envname("LAKESIDE_SERVER_PORT")->capture_default_str();
-    app.add_option("--database", o.database, "SQLite database file")->envname("LAKESIDE_SERVER_DATABASE")->capture_default_str();
+    app.add_option("--database", o.database, "SQLite database file, or a postgresql:// URL")->envname("LAKESIDE_SERVER_DATABASE")->capture_default_str();
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->envname("LAKESIDE_SERVER_LOG_LEVEL")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
@@ -116,6 +133,12 @@ int main(int argc, char** argv) {
     auto* reset = app.add_subcommand("reset-secret", "Give a player a new login secret and print its transfer code");
     reset->add_option("player-id", playerId, "Player id")->required();
     auto* list = app.add_subcommand("list-players", "List the accounts");
+    std::string migrateFrom, migrateTo;
+    bool migrateForce = false;
+    auto* migrate = app.add_subcommand("migrate", "Copy a SQLite database into PostgreSQL");
+    migrate->add_option("--from", migrateFrom, "SQLite database file")->required();
+    migrate->add_option("--to", migrateTo, "postgresql:// URL")->required();
+    migrate->add_flag("--force", migrateForce, "Replace everything in a target that already holds accounts");
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -124,7 +147,9 @@ int main(int argc, char** argv) {
     log->set_level(spdlog::level::from_str(o.logLevel));
 
     try {
-        SqliteStorage db(o.database);
+        if (migrate->parsed()) return Migrate(migrateFrom, migrateTo, migrateForce);
+        auto storage = StorageFactory::Open(o.database);
+        Storage& db = *storage;
         if (ban->parsed() || unban->parsed()) {
             if (ban->parsed() && !db.FindPlayer(playerId))
                 std::fprintf(stderr, "note: no account has the id %s (yet); banned all the same\n", SafeText::Escape(playerId).c_str());
@@ -135,6 +160,7 @@ int main(int argc, char** argv) {
         if (list->parsed()) return ListPlayers(db);
         if (reset->parsed()) return ResetSecret(db, playerId);
 
+        log->info("database: {}", DatabaseUrl::Masked(o.database));
         // Signals are taken by one waiting thread; every other thread keeps them blocked.
         sigset_t set;
         sigemptyset(&set);
