@@ -6,6 +6,7 @@ packages=(
   cmake g++ ninja-build pkg-config dpkg-dev file
   libsdl2-dev libbullet-dev libimgui-dev libglm-dev libgl-dev libpng-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libssl-dev libboost-dev libspdlog-dev libcli11-dev
+  libpq-dev postgresql redis-server
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core

@@ -24,5 +24,9 @@ if [ -f tests/conformance/package-lock.json ]; then
   npm ci --prefix tests/conformance --no-audit --no-fund --loglevel=error
 fi
 
+# Private PostgreSQL and Redis servers for the tests that need them, stopped however the run ends.
+eval "$(scripts/test-services.sh start)"
+trap 'scripts/test-services.sh stop "$LAKESIDE_TEST_SERVICES_DIR"' EXIT
+
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"

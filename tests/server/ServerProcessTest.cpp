@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ServerFixture.h"
+#include "TestDatabase.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/TransferCode.h"
 #include "platform/json/JsonHelper.h"
@@ -178,9 +179,14 @@ TEST_F(ServerProgram, ResetSecretRefusesTheOldAndAcceptsTheNew) {
 
 // Clients save their slot over and over; the server is killed at a random moment. Every save it
 // acknowledged must be there after the restart, whole.
-TEST(ServerKill, AcknowledgedCloudWritesSurviveSigkill) {
-    TempDir dir;
-    const std::string db = dir.file("server.db");
+class ServerKill : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { LAKESIDE_SKIP_WITHOUT(GetParam()); }
+};
+
+TEST_P(ServerKill, AcknowledgedCloudWritesSurviveSigkill) {
+    TestDatabase database(GetParam());
+    const std::string db = database.url();
     constexpr int kClients = 6, kRounds = 3;
     std::mt19937 random(20240611);
     std::vector<std::string> secrets(kClients);
@@ -246,9 +252,9 @@ TEST(ServerKill, AcknowledgedCloudWritesSurviveSigkill) {
 // Many games write ranking points and daily records while the server is killed again and again:
 // every write it answered (a ranking answer that counts the points, a record notice) must be
 // there after each restart.
-TEST(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
-    TempDir dir;
-    const std::string db = dir.file("server.db");
+TEST_P(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
+    TestDatabase database(GetParam());
+    const std::string db = database.url();
     constexpr int kClients = 40, kRecordClients = 20, kKills = 6;
     constexpr float kStep = 0.0005f;  // each record claim a little heavier than the last
     std::mt19937 random(20261225);
@@ -313,6 +319,37 @@ TEST(ServerKill, AnsweredPointsAndRecordsSurviveRepeatedSigkill) {
     int total = 0;
     for (int p : ackedPoints) total += p;
     EXPECT_GT(total, kClients * kKills) << "the writers hardly wrote";
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServerKill, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+// The operator's copy of a SQLite file into PostgreSQL: counts printed, the password never,
+// and a second copy onto the accounts refused unless forced.
+TEST(ServerProgramMigrate, CopiesIntoPostgresOnceAndAgainOnlyWhenForced) {
+    LAKESIDE_SKIP_WITHOUT(Engine::Postgres);
+    TestDatabase source(Engine::Sqlite), target(Engine::Postgres);
+    {
+        server::SqliteStorage db(source.url());
+        server::PlayerAccount a, b;
+        a.id = "m1";
+        b.id = "m2";
+        db.SavePlayers({a, b});
+        db.SetSecretHash("m1", "hash");
+    }
+    auto [rc, out] = RunCommand({"migrate", "--from", source.url(), "--to", target.url()});
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("players                           2 rows"), std::string::npos) << out;
+    EXPECT_NE(out.find("account_secrets                   1 rows"), std::string::npos) << out;
+    EXPECT_NE(out.find("copied 3 rows"), std::string::npos) << out;
+    std::string password = target.url().substr(target.url().find(':', 13) + 1);
+    password = password.substr(0, password.find('@'));
+    EXPECT_EQ(out.find(password), std::string::npos) << "the password was printed";
+
+    EXPECT_EQ(RunCommand({"migrate", "--from", source.url(), "--to", target.url()}).first, 1);
+    EXPECT_EQ(RunCommand({"migrate", "--from", source.url(), "--to", target.url(), "--force"}).first, 0);
+    auto [listRc, listing] = RunCommand({"--database", target.url(), "list-players"});
+    EXPECT_EQ(listRc, 0);
+    EXPECT_NE(listing.find("2 players, 0 banned"), std::string::npos) << listing;
 }
 
 // Names stored before they were checked reach the operator's terminal escaped and cut: no
