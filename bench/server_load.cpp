@@ -4,7 +4,7 @@
 // handlers, and prints events per second, p50 / p99 latency, server memory and ratios.
 //
 //   server_load [--clients 1000,10000] [--seconds 10] [--threads N] [--server-threads N] [--skip-node]
-//               [--no-pin] [--clock-only] [--server PATH] [--node-script PATH]
+//               [--no-pin] [--clock-only] [--server PATH] [--node-script PATH] [--database postgresql://...]
 //
 // The simulated games are a lean epoll client with its own WebSocket framing, so the driver
 // costs far less per event than the server it measures. Driver threads and the server under
@@ -43,6 +43,8 @@
 
 #include "platform/net/EngineIo.h"
 #include "platform/net/ServerUrl.h"
+#include "server/DatabaseUrl.h"
+#include "server/PgScratchSchema.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -716,6 +718,9 @@ int main(int argc, char** argv) {
     app.add_flag("--tournament", tournament, "The tournament mix: joins, catches sent to the other seats, standings polls");
     app.add_option("--server", serverBinary, "lakeside-server binary");
     app.add_option("--node-script", nodeScript, "Node.js comparison server script");
+    std::string database;
+    app.add_option("--database", database, "A postgresql:// URL: lakeside-server keeps its tables there, each run in a fresh schema")
+        ->check([](const std::string& v) { return lakeside::server::DatabaseUrl::IsPostgres(v) ? "" : "takes a postgresql:// URL"; });
     CLI11_PARSE(app, argc, argv);
     signal(SIGPIPE, SIG_IGN);
 
@@ -745,6 +750,8 @@ int main(int argc, char** argv) {
             std::string pattern = (std::filesystem::temp_directory_path() / "lakeside-bench-XXXXXX").string();
             char* dir = mkdtemp(pattern.data());
             std::string db = dir ? std::string(dir) + "/server.db" : std::string(":memory:");
+            std::unique_ptr<lakeside::server::PgScratchSchema> schema;
+            if (!database.empty()) db = (schema = std::make_unique<lakeside::server::PgScratchSchema>(database, "bench"))->url();
             // The tournament mix refuses most joins and catches on purpose; error keeps the log quiet.
             std::vector<std::string> args{serverBinary, "--port", "0", "--database", db, "--log-level", tournament ? "error" : "warn",
                                           "--events-per-second", "0", "--max-connections-per-address", "0",

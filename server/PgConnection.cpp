@@ -25,15 +25,19 @@ PgParams& PgParams::Bytes(std::string_view v) { return Add(std::string(v), pg_ty
 PgParams& PgParams::Int(int64_t v) { return Add(std::to_string(v), pg_type::kInt8, 0, false); }
 PgParams& PgParams::Null(unsigned type) { return Add({}, type, 0, true); }
 
-PgParams& PgParams::Real(double v) {
+std::string PgParams::RealText(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     char buf[40];
-    if (std::isnan(v))
-        std::snprintf(buf, sizeof buf, "NaN");
-    else if (std::isinf(v))
-        std::snprintf(buf, sizeof buf, v > 0 ? "Infinity" : "-Infinity");
-    else
-        std::snprintf(buf, sizeof buf, "%.17g", v);  // enough digits to come back as the same double
-    return Add(buf, pg_type::kFloat8, 0, false);
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+PgParams& PgParams::Real(double v) { return Add(RealText(v), pg_type::kFloat8, 0, false); }
+
+PgParams& PgParams::Array(std::string literal, const std::string& elementType) {
+    unsigned type = elementType == "text" ? pg_type::kTextArray : elementType == "bigint" ? pg_type::kInt8Array : pg_type::kFloat8Array;
+    return Add(std::move(literal), type, 0, false);
 }
 
 PgResult::PgResult(pg_result* r) : r_(r) {}

@@ -22,6 +22,10 @@ public:
     PgParams& Int(int64_t v);
     PgParams& Real(double v);
     PgParams& Null(unsigned type);  // a NULL of the given type oid
+    // An array in PostgreSQL's text form ({"a","b\"c"}); one missing its closing brace, as a
+    // NUL byte in a value would leave it, is refused by the server.
+    PgParams& Array(std::string literal, const std::string& elementType);
+    static std::string RealText(double v);  // digits enough to come back as the same double
     size_t size() const { return values_.size(); }
 
 private:
@@ -104,6 +108,7 @@ private:
 // Type oids of the parameters the storage sends.
 namespace pg_type {
 constexpr unsigned kBytea = 17, kInt8 = 20, kText = 25, kFloat8 = 701;
+constexpr unsigned kTextArray = 1009, kInt8Array = 1016, kFloat8Array = 1022;
 }
 
 }  // namespace lakeside::server

@@ -58,7 +58,6 @@ constexpr int64_t kSchemaLock = 0x4c616b6553;
 constexpr std::string_view kPlayerColumns =
     "id, name, country, platform, points, level, exp, silver, gold, total_fish, total_weight, boost_xp, "
     "boost_coins, spinner, awards_gold, has_snapshot, created, last_login, snapshot_version";
-constexpr int kPlayerColumnCount = 19;
 constexpr std::string_view kRecordColumns = "fish_id, player_id, player_name, player_country, weight, bait_id, map_id, set_at";
 constexpr int kRecordColumnCount = 8;
 
@@ -86,26 +85,70 @@ PlayerAccount ReadPlayer(const PgResult& s, int row) {
     return p;
 }
 
-void AddPlayer(PgParams& v, const PlayerAccount& p) {
+// Rows of one batch as one array per column, so the whole batch is one statement over
+// unnest($1::text[], $2::bigint[], ...) whatever its size. Each array travels as one parameter.
+class ColumnArrays {
+public:
+    ColumnArrays& Text(std::string_view v) {
+        auto& a = Next("text");
+        a += '"';
+        for (char c : v) {
+            if (c == '"' || c == '\\') a += '\\';
+            a += c;
+        }
+        a += '"';
+        return *this;
+    }
+    ColumnArrays& Int(int64_t v) {
+        Next("bigint") += std::to_string(v);
+        return *this;
+    }
+    ColumnArrays& Real(double v) {
+        Next("float8") += PgParams::RealText(v);
+        return *this;
+    }
+    void EndRow() { col_ = 0; }
+    PgParams Params() const {
+        PgParams p;
+        for (size_t i = 0; i < arrays_.size(); ++i) p.Array(arrays_[i] + "}", types_[i]);
+        return p;
+    }
+    std::string Unnest() const {
+        std::string sql = "SELECT * FROM unnest(";
+        for (size_t i = 0; i < types_.size(); ++i) sql += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + types_[i] + "[]";
+        return sql + ")";
+    }
+
+private:
+    std::string& Next(const char* type) {
+        if (col_ == arrays_.size()) {
+            arrays_.emplace_back("{");
+            types_.emplace_back(type);
+        } else {
+            arrays_[col_] += ',';
+        }
+        return arrays_[col_++];
+    }
+    std::vector<std::string> arrays_, types_;
+    size_t col_ = 0;
+};
+
+template <class Sink>
+void AddPlayer(Sink& v, const PlayerAccount& p) {
     v.Text(p.id).Text(p.name).Text(p.country).Text(p.platform).Int(p.points).Int(p.level).Int(p.exp).Int(p.silver);
     v.Int(p.gold).Int(p.totalFish).Real(p.totalFishWeight).Int(p.boostXp).Int(p.boostCoins).Int(p.spinner);
     v.Int(p.awardsGold).Int(p.hasSnapshot ? 1 : 0).Int(p.created).Int(p.lastLogin).Int(p.snapshotVersion);
 }
 
-void AddRecord(PgParams& v, const DailyRecord& r) {
+template <class Sink>
+void AddRecord(Sink& v, const DailyRecord& r) {
     v.Int(r.fishId).Text(r.playerId).Text(r.playerName).Text(r.playerCountry).Real(r.weight).Int(r.baitId).Int(r.mapId);
     v.Int(r.setAt);
 }
 
-// INSERT ... VALUES of `rows` rows that replaces a row with the same key, as INSERT OR REPLACE does.
-std::string Upsert(std::string_view table, std::string_view columns, int columnCount, std::string_view key, int rows) {
-    std::string sql = "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") VALUES ";
-    int n = 0;
-    for (int r = 0; r < rows; ++r) {
-        sql += r ? ",(" : "(";
-        for (int c = 0; c < columnCount; ++c) sql += (c ? ",$" : "$") + std::to_string(++n);
-        sql += ")";
-    }
+// INSERT of the rows `source` gives that replaces a row with the same key, as INSERT OR REPLACE does.
+std::string Upsert(std::string_view table, std::string_view columns, std::string_view key, const std::string& source) {
+    std::string sql = "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") " + source;
     sql += " ON CONFLICT (" + std::string(key) + ") DO UPDATE SET ";
     bool first = true;
     size_t from = 0;
@@ -124,24 +167,21 @@ std::string Upsert(std::string_view table, std::string_view columns, int columnC
     return sql;
 }
 
-// Rows go in statements of a few fixed sizes, so each size is prepared once per connection.
+std::string Values(int columnCount) {
+    std::string sql = "VALUES (";
+    for (int c = 0; c < columnCount; ++c) sql += (c ? ",$" : "$") + std::to_string(c + 1);
+    return sql + ")";
+}
+
 template <class Row, class Add>
-void WriteInChunks(PgConnection& db, const std::vector<const Row*>& rows, std::string_view table, std::string_view columns,
-                   int columnCount, std::string_view key, Add add) {
-    static constexpr int kSizes[] = {512, 64, 8, 1};
-    size_t at = 0;
-    while (at < rows.size()) {
-        int size = 1;
-        for (int s : kSizes)
-            if (rows.size() - at >= static_cast<size_t>(s)) {
-                size = s;
-                break;
-            }
-        PgParams v;
-        for (int i = 0; i < size; ++i) add(v, *rows[at + static_cast<size_t>(i)]);
-        db.Exec(Upsert(table, columns, columnCount, key, size), v);
-        at += static_cast<size_t>(size);
+void WriteAll(PgConnection& db, const std::vector<const Row*>& rows, std::string_view table, std::string_view columns,
+              std::string_view key, Add add) {
+    ColumnArrays arrays;
+    for (const Row* r : rows) {
+        add(arrays, *r);
+        arrays.EndRow();
     }
+    db.Exec(Upsert(table, columns, key, arrays.Unnest()), arrays.Params());
 }
 
 // The last of each key, in the order first seen: one statement may not touch a row twice.
@@ -200,11 +240,11 @@ void PostgresStorage::SaveBatch(const std::vector<PlayerAccount>& players, const
     std::lock_guard lock(mutex_);
     PgTransaction tx(db_);
     if (!players.empty())
-        WriteInChunks(db_, LastOfEach(players, [](const PlayerAccount& p) { return p.id; }), "players", kPlayerColumns,
-                      kPlayerColumnCount, "id", AddPlayer);
+        WriteAll(db_, LastOfEach(players, [](const PlayerAccount& p) { return p.id; }), "players", kPlayerColumns, "id",
+                 AddPlayer<ColumnArrays>);
     if (!records.empty())
-        WriteInChunks(db_, LastOfEach(records, [](const DailyRecord& r) { return r.fishId; }), "daily_records",
-                      kRecordColumns, kRecordColumnCount, "fish_id", AddRecord);
+        WriteAll(db_, LastOfEach(records, [](const DailyRecord& r) { return r.fishId; }), "daily_records",
+                 kRecordColumns, "fish_id", AddRecord<ColumnArrays>);
     tx.Commit();
 }
 
@@ -303,7 +343,7 @@ void PostgresStorage::SaveRecord(const DailyRecord& record) {
 void PostgresStorage::WriteRecord(const DailyRecord& r) {
     PgParams v;
     AddRecord(v, r);
-    db_.Exec(Upsert("daily_records", kRecordColumns, kRecordColumnCount, "fish_id", 1), v);
+    db_.Exec(Upsert("daily_records", kRecordColumns, "fish_id", Values(kRecordColumnCount)), v);
 }
 
 void PostgresStorage::StartRecordsRound(int64_t newRoundEnd, const std::vector<RecordMessage>& won) {

@@ -1,14 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
-#include <unistd.h>
 
-#include "server/PgConnection.h"
+#include "server/PgScratchSchema.h"
 #include "server/StorageFactory.h"
 #include "support/TempDir.h"
 
@@ -37,26 +34,10 @@ inline const char* TestPostgresUrl() {
 class TestDatabase {
 public:
     explicit TestDatabase(Engine engine) : engine_(engine) {
-        if (engine_ == Engine::Sqlite) {
+        if (engine_ == Engine::Sqlite)
             url_ = dir_.file("server.db");
-            return;
-        }
-        static std::atomic<int> counter{0};
-        schema_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
-                  std::to_string(std::random_device{}() % 100000);
-        base_ = TestPostgresUrl();
-        server::PgConnection admin(base_);
-        admin.Script("CREATE SCHEMA " + admin.QuoteIdentifier(schema_));
-        url_ = base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
-    }
-    ~TestDatabase() {
-        if (schema_.empty()) return;
-        try {
-            server::PgConnection admin(base_);
-            admin.Script("DROP SCHEMA " + admin.QuoteIdentifier(schema_) + " CASCADE");
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "cannot drop the test schema: " << e.what();
-        }
+        else
+            url_ = (schema_ = std::make_unique<server::PgScratchSchema>(TestPostgresUrl(), "test"))->url();
     }
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -69,7 +50,8 @@ public:
 private:
     Engine engine_;
     TempDir dir_;
-    std::string base_, schema_, url_;
+    std::unique_ptr<server::PgScratchSchema> schema_;
+    std::string url_;
 };
 
 }  // namespace lakeside::test

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace lakeside::server {
+
+// A schema of its own in a PostgreSQL database, dropped with everything in it when this goes:
+// the tests and benchmarks give each run a fresh, empty database this way.
+class PgScratchSchema {
+public:
+    // `baseUrl` is a postgresql:// URL; `prefix` starts the schema's name. Throws StorageError.
+    PgScratchSchema(const std::string& baseUrl, const std::string& prefix);
+    ~PgScratchSchema();
+    PgScratchSchema(const PgScratchSchema&) = delete;
+    PgScratchSchema& operator=(const PgScratchSchema&) = delete;
+    // The base URL with this schema as the search path: what --database takes.
+    const std::string& url() const { return url_; }
+
+private:
+    std::string base_, name_, url_;
+};
+
+}  // namespace lakeside::server
