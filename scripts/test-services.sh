@@ -9,6 +9,7 @@
 # start prints LAKESIDE_TEST_SERVICES_DIR, LAKESIDE_TEST_POSTGRES_URL and LAKESIDE_TEST_REDIS_URL
 # as export lines; stop takes the folder as its argument or from LAKESIDE_TEST_SERVICES_DIR.
 # PostgreSQL refuses to run as root, so under root both servers run as the user nobody.
+# LAKESIDE_TEST_PG_DURABLE=1 keeps PostgreSQL's fsync on (for benchmarks that should count it).
 set -euo pipefail
 
 say() { echo "test-services: $*" >&2; }
@@ -78,11 +79,12 @@ start_services() {
   rm -f "$dir/pgpass"
 
   # Throwaway data: no fsync, which a test of the game server's own crashes does not need.
-  local port started=""
+  local port started="" durability="-c fsync=off -c full_page_writes=off"
+  [ "${LAKESIDE_TEST_PG_DURABLE:-0}" = 1 ] && durability=""
   for _ in 1 2 3 4 5; do
     port=$(free_port)
     if as_owner "$bin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w -t 60 -o \
-      "-c listen_addresses=127.0.0.1 -p $port -k $dir/sock -c fsync=off -c full_page_writes=off -c max_connections=300" \
+      "-c listen_addresses=127.0.0.1 -p $port -k $dir/sock $durability -c max_connections=300" \
       start >/dev/null 2>&1; then
       started=1
       break
