@@ -19,6 +19,7 @@
 #include "server/GameServer.h"
 #include "server/GameState.h"
 #include "server/SqliteStorage.h"
+#include "TestDatabase.h"
 
 namespace lakeside::test {
 
@@ -35,7 +36,9 @@ protected:
     std::atomic<int64_t> now{1'800'000'000};
     std::ostringstream logText;
     std::shared_ptr<spdlog::logger> log;
-    std::unique_ptr<server::SqliteStorage> storage;
+    Engine engine = Engine::Sqlite;  // set before SetUp to run on another engine
+    std::unique_ptr<TestDatabase> database;  // kept across restarts
+    std::unique_ptr<server::Storage> storage;
     std::unique_ptr<server::GameState> state;
     std::unique_ptr<server::GameServer> srv;
     server::ServerOptions options;
@@ -55,7 +58,12 @@ protected:
         auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logText);
         log = std::make_shared<spdlog::logger>("test-server", sink);
         log->set_level(spdlog::level::debug);
-        storage = std::make_unique<server::SqliteStorage>(dir.file("server.db"));
+        if (engine == Engine::Sqlite) {
+            storage = std::make_unique<server::SqliteStorage>(dir.file("server.db"));
+        } else {
+            if (!database) database = std::make_unique<TestDatabase>(engine);
+            storage = database->Open();
+        }
         state = std::make_unique<server::GameState>(*storage, [this] { return now.load(); });
         srv = std::make_unique<server::GameServer>(options, *state, log);
         srv->Start();
@@ -71,6 +79,17 @@ protected:
     std::string logged() {
         log->flush();
         return logText.str();
+    }
+};
+
+// A ServerFixture case run on each engine: TEST_P(OnEngines<Fixture>, ...).
+template <class Fixture>
+class OnEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override {
+        LAKESIDE_SKIP_WITHOUT(GetParam());
+        this->engine = GetParam();
+        Fixture::SetUp();
     }
 };
 

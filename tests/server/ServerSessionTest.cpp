@@ -29,8 +29,10 @@ PlayerDataStorage Snapshot(const std::string& id, int points, int level, int sil
 }  // namespace
 
 using ServerSession = ServerFixture;
+using ServerSessionOnEngines = OnEngines<ServerFixture>;
+INSTANTIATE_TEST_SUITE_P(, ServerSessionOnEngines, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
-TEST_F(ServerSession, LoginRestoresTheStoredSnapshotAcrossARestart) {
+TEST_P(ServerSessionOnEngines, LoginRestoresTheStoredSnapshotAcrossARestart) {
     {
         TestClient c(url());
         c.Login("p1", "Ann");
@@ -120,7 +122,7 @@ TEST_F(ServerSession, EventsNamingAnotherPlayerAreRejected) {
     EXPECT_EQ(n.Wait("USER_DOWNLOAD_RECORDS_MESSAGES").value_or(""), "[]");
 }
 
-TEST_F(ServerSession, ABeatenDailyRecordIsAnnouncedToBothPlayers) {
+TEST_P(ServerSessionOnEngines, ABeatenDailyRecordIsAnnouncedToBothPlayers) {
     TestClient a(url()), b(url());
     a.Login("a", "Ann");
     b.Login("b", "Bob");
@@ -155,7 +157,7 @@ TEST_F(ServerSession, ABeatenDailyRecordIsAnnouncedToBothPlayers) {
     EXPECT_FALSE(b.Received("USER_SET_RECORD"));
 }
 
-TEST_F(ServerSession, RoundEndTurnsRecordsIntoMessagesUntilCollected) {
+TEST_P(ServerSessionOnEngines, RoundEndTurnsRecordsIntoMessagesUntilCollected) {
     TestClient a(url());
     a.Login("a", "Ann");
     a.Emit("GET_RECORDS_TIMES");

@@ -21,9 +21,11 @@ protected:
     }
 };
 
+using TournamentServerOnEngines = OnEngines<TournamentServer>;
+
 }  // namespace
 
-TEST_F(TournamentServer, TwoGamesJoinCatchSeeEachOtherAndARestartLosesNothing) {
+TEST_P(TournamentServerOnEngines, TwoGamesJoinCatchSeeEachOtherAndARestartLosesNothing) {
     TestClient a(url()), b(url());
     a.Login("a", "Ann");
     b.Login("b", "Bob");
@@ -77,6 +79,8 @@ TEST_F(TournamentServer, TwoGamesJoinCatchSeeEachOtherAndARestartLosesNothing) {
     ASSERT_EQ(entries.size(), 2u);
     for (auto& e : entries) EXPECT_EQ(e.place, e.playerId == "a" ? 1 : 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(, TournamentServerOnEngines, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 TEST_F(TournamentServer, AClearRemovesOnlyTheRecordMessagesThePlayerWasShown) {
     TestClient a(url());
