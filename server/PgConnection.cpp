@@ -86,6 +86,12 @@ void PgConnection::Connect() {
 }
 
 void PgConnection::ReconnectIfLost() {
+    // A server that restarted or closed the session has said so on the socket: reading what is
+    // there (without waiting) finds it before a statement is sent, so none is lost or sent twice.
+    if (conn_ && !inTransaction_ && PQstatus(conn_) == CONNECTION_OK) {
+        // The first read may take the server's farewell, the second the end of the stream.
+        for (int i = 0; i < 2 && PQconsumeInput(conn_) == 1; ++i) PQisBusy(conn_);
+    }
     if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
         if (inTransaction_) throw StorageError("database: the connection was lost during a transaction");
         Connect();

@@ -17,7 +17,8 @@ PgScratchSchema::PgScratchSchema(const std::string& baseUrl, const std::string& 
     PgConnection admin(base_);
     admin.Script("CREATE SCHEMA " + admin.QuoteIdentifier(name_));
     // The name is letters, digits and _ only, so it needs no escaping inside the URL.
-    url_ = base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_;
+    url_ = base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ +
+           "&application_name=" + name_;
 }
 
 PgScratchSchema::~PgScratchSchema() {

@@ -12,8 +12,10 @@ public:
     ~PgScratchSchema();
     PgScratchSchema(const PgScratchSchema&) = delete;
     PgScratchSchema& operator=(const PgScratchSchema&) = delete;
-    // The base URL with this schema as the search path: what --database takes.
+    // The base URL with this schema as the search path (and as the application name, so its
+    // sessions can be told apart): what --database takes.
     const std::string& url() const { return url_; }
+    const std::string& name() const { return name_; }
 
 private:
     std::string base_, name_, url_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "TestDatabase.h"
 #include "server/DatabaseUrl.h"
@@ -273,6 +275,25 @@ TEST_F(PostgresOnly, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
     } catch (const StorageError& e) {
         EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
     }
+}
+
+// The database restarting, or an operator ending the server's sessions: the next call makes a
+// new connection (and prepares its statements again) instead of failing.
+TEST_F(PostgresOnly, ALostConnectionIsMadeAgainBeforeTheNextCall) {
+    TestDatabase db(Engine::Postgres);
+    auto storage = db.Open();
+    storage->SaveBatch({Player("before", 1)}, {});
+    EXPECT_EQ(storage->SaveCloudSlot("before", "PlayerData", "", "{}", 1), 1);
+    PgConnection admin(TestPostgresUrl());
+    auto ended = admin.Exec("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = $1",
+                            PgParams().Text(db.schema().name()));
+    ASSERT_GE(ended.Int(0, 0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the notice reaches the socket
+
+    EXPECT_EQ(storage->SaveCloudSlot("before", "PlayerData", "", "{}", 2), 2);
+    storage->SaveBatch({Player("after", 2)}, {});
+    EXPECT_TRUE(storage->FindPlayer("before").has_value());
+    EXPECT_TRUE(storage->FindPlayer("after").has_value());
 }
 
 TEST(DatabaseUrl, PasswordsAreMaskedWhereverTheyStand) {

@@ -46,6 +46,7 @@ public:
     const std::string& url() const { return url_; }  // what --database takes
     std::unique_ptr<server::Storage> Open() const { return server::StorageFactory::Open(url_); }
     TempDir& dir() { return dir_; }
+    const server::PgScratchSchema& schema() const { return *schema_; }
 
 private:
     Engine engine_;
