@@ -8,9 +8,9 @@
 
 #include "online/protocol/TransferCode.h"
 #include "server/AccountSecret.h"
+#include "server/DatabaseUrl.h"
 #include "server/GameServer.h"
 #include "server/GameState.h"
-#include "server/DatabaseUrl.h"
 #include "server/SafeText.h"
 #include "server/StorageFactory.h"
 #include "server/StorageMigration.h"
