@@ -1,0 +1,33 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lakeside::server {
+
+// Durations counted into fixed buckets. Any thread adds without a lock: one relaxed add for the
+// bucket and one for the sum, so the event path stays cheap.
+class LatencyHistogram {
+public:
+    static constexpr size_t kMaxBuckets = 20;
+
+    // Upper bounds in seconds, ascending; at most kMaxBuckets (an overflow bucket is added).
+    explicit LatencyHistogram(std::vector<double> bounds);
+
+    void Add(std::chrono::nanoseconds d);
+    // The Prometheus text of the histogram `name`: _bucket lines (cumulative, with "+Inf"),
+    // _sum and _count.
+    void AppendText(std::string& out, const std::string& name, const std::string& help) const;
+    uint64_t count() const;
+
+private:
+    std::vector<int64_t> boundsNs_;
+    std::vector<double> bounds_;
+    std::array<std::atomic<uint64_t>, kMaxBuckets + 1> counts_{};
+    std::atomic<uint64_t> sumNs_{0};
+};
+
+}  // namespace lakeside::server
