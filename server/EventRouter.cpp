@@ -46,7 +46,7 @@ EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<s
 void EventRouter::On(const std::string& event, Handler handler) {
     Route& route = handlers_[event];
     route.handler = std::move(handler);
-    if (metrics_ && !route.count) route.count = metrics_->EventCounter(event);
+    if (metrics_) route.counter = metrics_->EventCounter(event);
 }
 
 void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
@@ -56,11 +56,11 @@ void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
 void EventRouter::Dispatch(Peer& peer, const RoutedEvent& event) {
     auto it = handlers_.find(event.name);
     if (it == handlers_.end()) {
-        if (metrics_) metrics_->UnknownEvent();
+        if (metrics_) metrics_->CountEvent(ServerMetrics::kUnknownEvent);
         log_->debug("{}: no handler for event {}", peer.address(), Shown(event.name));
         return;
     }
-    if (it->second.count) it->second.count->fetch_add(1, std::memory_order_relaxed);
+    if (metrics_) metrics_->CountEvent(it->second.counter);
     try {
         it->second.handler(peer, event);
     } catch (const JsonError& e) {

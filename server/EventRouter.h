@@ -67,7 +67,7 @@ private:
     ServerMetrics* metrics_;
     struct Route {
         Handler handler;
-        std::atomic<uint64_t>* count = nullptr;  // the event's counter, made at registration
+        uint16_t counter = ServerMetrics::kUnknownEvent;  // the event's counter, made at registration
     };
     struct NameHash {
         using is_transparent = void;

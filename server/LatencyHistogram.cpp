@@ -23,13 +23,20 @@ LatencyHistogram::LatencyHistogram(std::vector<double> bounds) : bounds_(std::mo
 void LatencyHistogram::Add(std::chrono::nanoseconds d) {
     int64_t ns = std::max<int64_t>(0, d.count());
     size_t i = static_cast<size_t>(std::lower_bound(boundsNs_.begin(), boundsNs_.end(), ns) - boundsNs_.begin());
-    counts_[i].fetch_add(1, std::memory_order_relaxed);
-    sumNs_.fetch_add(static_cast<uint64_t>(ns), std::memory_order_relaxed);
+    Shard& mine = shards_[ThreadShard::Index()];
+    mine.counts[i].fetch_add(1, std::memory_order_relaxed);
+    mine.sumNs.fetch_add(static_cast<uint64_t>(ns), std::memory_order_relaxed);
+}
+
+uint64_t LatencyHistogram::Bucket(size_t i) const {
+    uint64_t n = 0;
+    for (auto& s : shards_) n += s.counts[i].load(std::memory_order_relaxed);
+    return n;
 }
 
 uint64_t LatencyHistogram::count() const {
     uint64_t n = 0;
-    for (size_t i = 0; i <= bounds_.size(); ++i) n += counts_[i].load(std::memory_order_relaxed);
+    for (size_t i = 0; i <= bounds_.size(); ++i) n += Bucket(i);
     return n;
 }
 
@@ -39,12 +46,14 @@ void LatencyHistogram::AppendText(std::string& out, const std::string& name, con
     // other threads keep adding.
     uint64_t running = 0;
     for (size_t i = 0; i < bounds_.size(); ++i) {
-        running += counts_[i].load(std::memory_order_relaxed);
+        running += Bucket(i);
         out += name + "_bucket{le=\"" + Number(bounds_[i]) + "\"} " + std::to_string(running) + "\n";
     }
-    running += counts_[bounds_.size()].load(std::memory_order_relaxed);
+    running += Bucket(bounds_.size());
+    uint64_t sum = 0;
+    for (auto& s : shards_) sum += s.sumNs.load(std::memory_order_relaxed);
     out += name + "_bucket{le=\"+Inf\"} " + std::to_string(running) + "\n";
-    out += name + "_sum " + Number(static_cast<double>(sumNs_.load(std::memory_order_relaxed)) / 1e9) + "\n";
+    out += name + "_sum " + Number(static_cast<double>(sum) / 1e9) + "\n";
     out += name + "_count " + std::to_string(running) + "\n";
 }
 

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "server/ThreadShard.h"
+
 namespace lakeside::server {
 
 // Durations counted into fixed buckets. Any thread adds without a lock: one relaxed add for the
-// bucket and one for the sum, so the event path stays cheap.
+// bucket and one for the sum, on the copy of its own thread, so the event path stays cheap on
+// every core at once. Reading adds the copies up.
 class LatencyHistogram {
 public:
     static constexpr size_t kMaxBuckets = 20;
@@ -24,10 +27,15 @@ public:
     uint64_t count() const;
 
 private:
+    struct alignas(64) Shard {
+        std::array<std::atomic<uint64_t>, kMaxBuckets + 1> counts{};
+        std::atomic<uint64_t> sumNs{0};
+    };
+    uint64_t Bucket(size_t i) const;
+
     std::vector<int64_t> boundsNs_;
     std::vector<double> bounds_;
-    std::array<std::atomic<uint64_t>, kMaxBuckets + 1> counts_{};
-    std::atomic<uint64_t> sumNs_{0};
+    std::array<Shard, ThreadShard::kCount> shards_{};
 };
 
 }  // namespace lakeside::server

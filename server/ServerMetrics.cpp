@@ -52,13 +52,19 @@ ServerMetrics::ServerMetrics()
                   0.05, 0.1, 0.25, 1}),
       commitTime_({0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10}) {}
 
-std::atomic<uint64_t>* ServerMetrics::EventCounter(std::string_view event) {
+uint16_t ServerMetrics::EventCounter(std::string_view event) {
     std::lock_guard lock(eventsMutex_);
-    for (auto& c : events_)
-        if (c.name == event) return &c.count;
-    auto& c = events_.emplace_back();
-    c.name = std::string(event);
-    return &c.count;
+    for (size_t i = 0; i < eventNames_.size(); ++i)
+        if (eventNames_[i] == event) return static_cast<uint16_t>(i);
+    if (eventNames_.size() >= kMaxEvents) return kUnknownEvent;
+    eventNames_.emplace_back(event);
+    return static_cast<uint16_t>(eventNames_.size() - 1);
+}
+
+uint64_t ServerMetrics::EventCount(uint16_t counter) const {
+    uint64_t n = 0;
+    for (auto& s : eventShards_) n += s.counts[counter].load(std::memory_order_relaxed);
+    return n;
 }
 
 void ServerMetrics::StoreAnswered() {
@@ -91,11 +97,11 @@ std::string ServerMetrics::Text(size_t connections, size_t playersOnline, bool s
         std::vector<std::pair<std::string, uint64_t>> rows;
         {
             std::lock_guard lock(eventsMutex_);
-            for (auto& c : events_) rows.emplace_back(c.name, c.count.load(std::memory_order_relaxed));
+            for (size_t i = 0; i < eventNames_.size(); ++i) rows.emplace_back(eventNames_[i], EventCount(static_cast<uint16_t>(i)));
         }
         std::sort(rows.begin(), rows.end());
         for (auto& [name, n] : rows) Line(out, "lakeside_events_total{event=\"" + Escaped(name) + "\"}", n);
-        Line(out, "lakeside_events_total{event=\"other\"}", unknownEvents_.load(std::memory_order_relaxed));
+        Line(out, "lakeside_events_total{event=\"other\"}", EventCount(kUnknownEvent));
     }
 
     Head(out, "lakeside_refusals_total", "counter", "Connections, events and logins turned away, by reason.");

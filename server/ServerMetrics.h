@@ -9,12 +9,14 @@
 #include <string_view>
 
 #include "server/LatencyHistogram.h"
+#include "server/ThreadShard.h"
 
 namespace lakeside::server {
 
 // What the server counts for its operator, read as Prometheus text at /metrics. Every count on
-// the connection and event paths is a relaxed atomic add: no lock, no allocation. Counters for
-// event names are made when a handler is registered, so a peer cannot make new ones.
+// the connection and event paths is a relaxed atomic add: no lock, no allocation; the per-event
+// ones go to the adding thread's own copy, so the network threads never share a cache line
+// for them. Event names get a counter when a handler is registered, so a peer cannot make new ones.
 class ServerMetrics {
 public:
     // Why something was turned away.
@@ -37,10 +39,15 @@ public:
     void Accepted() { accepted_.fetch_add(1, std::memory_order_relaxed); }
     void LoggedIn() { logins_.fetch_add(1, std::memory_order_relaxed); }
     void Refused(Refusal r) { refusals_[static_cast<size_t>(r)].fetch_add(1, std::memory_order_relaxed); }
-    // The counter of one event name, for the router to keep beside the handler.
-    std::atomic<uint64_t>* EventCounter(std::string_view event);
-    // Events no handler takes share one counter, whatever their names.
-    void UnknownEvent() { unknownEvents_.fetch_add(1, std::memory_order_relaxed); }
+    // The counter of one event name, for the router to keep beside the handler; past
+    // kMaxEvents names, the rest share the counter of unknown events.
+    static constexpr size_t kMaxEvents = 255;
+    static constexpr uint16_t kUnknownEvent = kMaxEvents;
+    uint16_t EventCounter(std::string_view event);
+    void CountEvent(uint16_t counter) {
+        eventShards_[ThreadShard::Index()].counts[counter].fetch_add(1, std::memory_order_relaxed);
+    }
+    uint64_t EventCount(uint16_t counter) const;
     LatencyHistogram& eventTime() { return eventTime_; }
     LatencyHistogram& commitTime() { return commitTime_; }
 
@@ -54,16 +61,15 @@ public:
     std::string Text(size_t connections, size_t playersOnline, bool storeUp) const;
 
 private:
-    struct NamedCounter {
-        std::string name;
-        std::atomic<uint64_t> count{0};
+    struct alignas(64) EventShard {
+        std::array<std::atomic<uint64_t>, kMaxEvents + 1> counts{};
     };
     std::atomic<uint64_t> accepted_{0};
     std::atomic<uint64_t> logins_{0};
     std::array<std::atomic<uint64_t>, static_cast<size_t>(Refusal::Count)> refusals_{};
     mutable std::mutex eventsMutex_;  // registration and reading only
-    std::deque<NamedCounter> events_;  // a deque: counters never move once handed out
-    std::atomic<uint64_t> unknownEvents_{0};
+    std::deque<std::string> eventNames_;  // by counter
+    std::array<EventShard, ThreadShard::kCount> eventShards_{};
     LatencyHistogram eventTime_;
     LatencyHistogram commitTime_;
     std::atomic<int64_t> storeAnsweredAt_{0};  // steady clock, ns; 0: never

@@ -251,10 +251,10 @@ TEST_F(OperableServer, ADrainAnswersWhatIsInFlightThenClosesEveryGame) {
         games.push_back(std::make_unique<TestClient>(url()));
         games.back()->Login("drain-" + std::to_string(i), "D" + std::to_string(i));
     }
-    auto* handled = srv->metrics().EventCounter("SAVE_CLOUD_GAME");
+    auto handled = srv->metrics().EventCounter("SAVE_CLOUD_GAME");
     for (auto& g : games) g->EmitRecord("SAVE_CLOUD_GAME", protocol::CloudGameSave{"PlayerData", "d", std::string(50000, 'y')});
     // The stop comes once the server has taken every save in hand.
-    for (int i = 0; i < 500 && handled->load() < games.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 500 && srv->metrics().EventCount(handled) < games.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(srv->Drain(std::chrono::seconds(5)), 5u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4)) << "the games answered the close at once";
