@@ -111,13 +111,17 @@ void GameServer::Accept() {
             socket.close(ignored);
         } else {
             auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));
+            bool lateForDrain;
             {
                 std::lock_guard lock(mutex_);
                 sessions_[s.get()] = s;
+                // A drain that began meanwhile may have listed the sessions without this one.
+                lateForDrain = draining_;
             }
             ++connections_;
             metrics_.Accepted();
             s->Run();
+            if (lateForDrain) s->GoAway();
         }
         Accept();
     });

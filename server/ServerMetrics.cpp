@@ -41,6 +41,7 @@ const char* ServerMetrics::Name(Refusal r) {
         case Refusal::LoginRefused: return "login_refused";
         case Refusal::BannedLogin: return "banned_login";
         case Refusal::BadRequest: return "bad_request";
+        case Refusal::TlsHandshake: return "tls_handshake";
         case Refusal::Count: break;
     }
     return "other";

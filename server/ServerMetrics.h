@@ -30,6 +30,7 @@ public:
         LoginRefused,     // a known account without its secret, or too many new accounts
         BannedLogin,
         BadRequest,       // an HTTP request that is neither the game's path nor an endpoint
+        TlsHandshake,     // a TLS handshake that failed (a plain client, an old protocol, a scanner)
         Count
     };
     static const char* Name(Refusal r);

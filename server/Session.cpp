@@ -62,7 +62,10 @@ void Session::Run() {
     });
     stream_.async_handshake([self = shared_from_this()](beast::error_code ec) {
         if (self->closed_) return;
-        if (ec) return self->Close("TLS handshake failed: " + ec.message());
+        if (ec) {
+            self->server_.metrics().Refused(ServerMetrics::Refusal::TlsHandshake);
+            return self->Close("TLS handshake failed: " + ec.message());
+        }
         http::async_read(self->stream_, self->buffer_, self->parser_, [self](beast::error_code ec, size_t) { self->OnRequest(ec); });
     });
 }

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_NEW_ACCOUNTS_PER_MINUTE")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    auto* cert = app.add_option("--tls-cert", o.tlsCertificate, "PEM certificate chain: the game port speaks TLS (https, wss); needs --tls-key")
+    auto* cert = app.add_option("--tls-cert", o.tlsCertificate, "PEM certificate chain: the game port speaks TLS (https, wss)")
                      ->envname("LAKESIDE_SERVER_TLS_CERT");
     auto* key = app.add_option("--tls-key", o.tlsKey, "PEM private key of --tls-cert")->envname("LAKESIDE_SERVER_TLS_KEY");
     cert->needs(key);

@@ -78,9 +78,13 @@ TEST_F(ServerTls, TheGameLogsInOverWssWithTheAuthorityTrusted) {
         auto saved = json::FromText<protocol::CloudGameResult>(c.Wait("USER_SAVE_CLOUD_GAME").value_or("{}"));
         EXPECT_EQ(saved.result, 0) << url;
     }
-    // The plain game path is not served on a TLS port.
+    // The plain game path is not served on a TLS port, and the operator can see such tries.
     RefusedClient plain("http://127.0.0.1:" + std::to_string(options.port), {});
     EXPECT_FALSE(plain.EverConnected(std::chrono::milliseconds(300)));
+    EXPECT_NE(srv->Answer(server::HttpEndpoints::Endpoint::Metrics).body.find("lakeside_refusals_total{reason=\"tls_handshake\"} "),
+              std::string::npos);
+    EXPECT_EQ(srv->Answer(server::HttpEndpoints::Endpoint::Metrics).body.find("lakeside_refusals_total{reason=\"tls_handshake\"} 0"),
+              std::string::npos);
 }
 
 TEST_F(ServerTls, ACertificateTheGameCannotTrustIsRefusedAndSaidOnce) {
