@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -178,6 +179,14 @@ TEST(ServerBackup, RefusesWhatItMustNotTouch) {
     // Nothing half-made is left beside a refused target.
     for (auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("partial"), std::string::npos) << entry.path();
+    // Root reads any file, so only another user can see the refusal of an unreadable one.
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(copy.c_str(), 0), 0);
+        const std::string log = dir.file("unreadable.log");
+        EXPECT_EQ(RunCommand({"--database", copy, "backup", dir.file("new.db")}, log).first, 1);
+        EXPECT_NE(ReadAll(log).find("cannot read the database"), std::string::npos) << ReadAll(log);
+        chmod(copy.c_str(), 0600);
+    }
     auto [status, out] = RunCommand({"--database", db, "backup", "--force", dir.file("kept.db")});
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(IntegrityCheck(dir.file("kept.db")), "ok");
