@@ -20,8 +20,11 @@ bool CommandLine::Parse(int argc, const char* const* argv, int& exitCode) {
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_option("--log-file", logFile, "Also write the log to this file");
-    app.add_option("--server", serverUrl, "Game server address, e.g. http://host:3000 (default: a built-in one)")
+    app.add_option("--server", serverUrl, "Game server address, e.g. http://host:3000 or https://host (default: a built-in one)")
         ->envname("LAKESIDE_SERVER");
+    app.add_option("--server-ca", serverCa,
+                   "PEM file of a certificate authority to trust for an https:// server, besides the system's")
+        ->envname("LAKESIDE_SERVER_CA");
     app.add_flag("--offline", offline, "Play with no game server at all");
     app.add_option("--width", width, "Window width in pixels")->check(CLI::Range(320, 7680));
     app.add_option("--height", height, "Window height in pixels")->check(CLI::Range(240, 4320));

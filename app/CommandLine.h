@@ -13,6 +13,7 @@ public:
     std::string dataDir, contentDir, logLevel = "info", logFile;
     int64_t seed = -1;
     std::string serverUrl;
+    std::string serverCa;  // an extra certificate authority for an https server
     bool offline = false;
     int width = 1280, height = 720;
     bool fullscreen = false;

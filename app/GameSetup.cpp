@@ -126,10 +126,11 @@ namespace {
 // Settings the player (or an operator) keeps beside the profile, e.g. {"server":"http://host:3000"}.
 struct FileSettings {
     std::string server;
+    std::string serverCa;  // a certificate authority file for an https server of its own
     // The project's page (rate, share, follow) and the tutorial video page; empty keeps the build's.
     std::string projectPage;
     std::string tutorialPage;
-    LK_FIELDS(server, projectPage, tutorialPage)
+    LK_FIELDS(server, serverCa, projectPage, tutorialPage)
 };
 
 FileSettings ReadSettings(const std::string& dataDir) {
@@ -162,7 +163,9 @@ void GameSetup::StartOnline(World& world, const Options& options) {
         Log::Info("offline: no game server");
         return;
     }
-    serverUrl_ = options.serverUrl.empty() ? ReadSettings(dataDir_).server : options.serverUrl;
+    FileSettings file = ReadSettings(dataDir_);
+    serverUrl_ = options.serverUrl.empty() ? file.server : options.serverUrl;
+    ServerManager::defaultServerCa = options.serverCa.empty() ? file.serverCa : options.serverCa;
     if (serverUrl_.empty()) {
         std::string why;
         auto url = server::EmbeddedServer::Start((fs::path(dataDir_) / "server.db").string(), why, contentDir_);

@@ -24,6 +24,9 @@ public:
         // Empty: the "server" of settings.json in the data folder, else a server started
         // inside this process. offline: no server at all.
         std::string serverUrl;
+        // An https server's own certificate authority (else the "serverCa" of settings.json);
+        // the system's store is trusted either way.
+        std::string serverCa;
         bool offline = false;
         // A bot plays the game through its input and screens; botTrips > 0 quits after that
         // many trips.

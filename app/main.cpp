@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     options.dataDir = cl.dataDir;
     options.contentDir = cl.contentDir;
     options.serverUrl = cl.serverUrl;
+    options.serverCa = cl.serverCa;
     options.offline = cl.offline;
     if (cl.seed >= 0) options.seed = static_cast<uint64_t>(cl.seed);
     options.bot = cl.bot;

@@ -119,6 +119,7 @@ void ServerManager::Start() {
     if (!socket && !url.empty()) {
         SocketIoClient::Options o;
         o.url = url;
+        o.caFile = defaultServerCa;
         o.reconnect = autoReconnect;
         o.logger = Log::Logger();
         socket = std::make_unique<SocketIoClient>(o);

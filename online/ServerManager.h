@@ -41,6 +41,8 @@ public:
     // The address every new connection object uses unless serverUrl is set; empty means
     // no server at all (offline).
     static inline std::string defaultServerUrl;
+    // A certificate authority (PEM file) trusted for an https server besides the system's.
+    static inline std::string defaultServerCa;
 
     std::string serverUrl;   // set before the first step, or left empty for defaultServerUrl
     bool autoReconnect = true;

@@ -33,13 +33,20 @@ std::string HostOf(const std::string& address) { return address.substr(0, addres
 constexpr int kMaxRankingPage = 100;
 }  // namespace
 
-EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, CloudLimits cloud)
-    : state_(state), delivery_(delivery), log_(std::move(log)), cloud_(cloud) {
+EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, CloudLimits cloud,
+                         ServerMetrics* metrics)
+    : state_(state), delivery_(delivery), log_(std::move(log)), cloud_(cloud), metrics_(metrics) {
     RegisterAccountHandlers();
     RegisterCloudHandlers();
     RegisterRecordHandlers();
     RegisterRankingHandlers();
     RegisterTournamentHandlers();
+}
+
+void EventRouter::On(const std::string& event, Handler handler) {
+    Route& route = handlers_[event];
+    route.handler = std::move(handler);
+    if (metrics_) route.counter = metrics_->EventCounter(event);
 }
 
 void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
@@ -49,11 +56,13 @@ void EventRouter::Dispatch(Peer& peer, const SocketIoEvent& event) {
 void EventRouter::Dispatch(Peer& peer, const RoutedEvent& event) {
     auto it = handlers_.find(event.name);
     if (it == handlers_.end()) {
+        if (metrics_) metrics_->CountEvent(ServerMetrics::kUnknownEvent);
         log_->debug("{}: no handler for event {}", peer.address(), Shown(event.name));
         return;
     }
+    if (metrics_) metrics_->CountEvent(it->second.counter);
     try {
-        it->second(peer, event);
+        it->second.handler(peer, event);
     } catch (const JsonError& e) {
         Warn(peer, "{}: dropped {}: malformed payload ({})", peer.address(), event.name, Shown(e.what()));
     } catch (const WireError& e) {
@@ -98,10 +107,12 @@ void EventRouter::RegisterAccountHandlers() {
             case GameState::LoginOutcome::Banned:
                 if (peer.TakeWarning())
                     log_->info("{}: banned player '{}' tried to log in", peer.address(), Shown(login.playerID));
+                if (metrics_) metrics_->Refused(ServerMetrics::Refusal::BannedLogin);
                 peer.Send(Frame(ev::USER_BANED));
                 return;
             case GameState::LoginOutcome::Refused:
                 Warn(peer, "{}: refused the login of player '{}': {}", peer.address(), Shown(login.playerID), r.refusal);
+                if (metrics_) metrics_->Refused(ServerMetrics::Refusal::LoginRefused);
                 peer.Send(Frame(ev::USER_LOGIN_REFUSED, LoginRefusedData{login.playerID, r.refusal}));
                 return;
             case GameState::LoginOutcome::Ok: break;

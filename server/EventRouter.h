@@ -11,6 +11,7 @@
 #include "server/CloudSlotRules.h"
 #include "server/GameState.h"
 #include "server/Peer.h"
+#include "server/ServerMetrics.h"
 
 namespace lakeside::server {
 
@@ -29,9 +30,11 @@ class EventRouter {
 public:
     using Handler = std::function<void(Peer&, const RoutedEvent&)>;
 
-    EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, CloudLimits cloud = {});
+    // metrics: where handled events and refused logins are counted (none: not counted).
+    EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, CloudLimits cloud = {},
+                ServerMetrics* metrics = nullptr);
 
-    void On(const std::string& event, Handler handler) { handlers_[event] = std::move(handler); }
+    void On(const std::string& event, Handler handler);
     // Never throw: a bad payload is logged and dropped.
     void Dispatch(Peer& peer, const SocketIoEvent& event);
     void Dispatch(Peer& peer, const RoutedEvent& event);
@@ -61,11 +64,16 @@ private:
     Delivery& delivery_;
     std::shared_ptr<spdlog::logger> log_;
     CloudLimits cloud_;
+    ServerMetrics* metrics_;
+    struct Route {
+        Handler handler;
+        uint16_t counter = ServerMetrics::kUnknownEvent;  // the event's counter, made at registration
+    };
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, Handler, NameHash, std::equal_to<>> handlers_;
+    std::unordered_map<std::string, Route, NameHash, std::equal_to<>> handlers_;
 };
 
 }  // namespace lakeside::server

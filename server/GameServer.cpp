@@ -9,6 +9,7 @@
 #include "online/protocol/ProtocolEvents.h"
 #include "platform/net/SocketIo.h"
 #include "server/SafeText.h"
+#include "server/ServerTls.h"
 #include "server/Session.h"
 #include "server/TournamentEvents.h"
 
@@ -18,7 +19,7 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log)
-    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud) {
+    : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud, &metrics_) {
     tournaments_ = TournamentRunner::Create(options_, state_, *this, log_);
     TournamentEvents::Register(router_, *tournaments_);
     state_.SetNewAccountLimit(options_.newAccountsPerAddressPerMinute);
@@ -34,6 +35,7 @@ GameServer::~GameServer() {
 }
 
 void GameServer::Start() {
+    if (!options_.tlsCertificate.empty() || !options_.tlsKey.empty()) tls_ = ServerTls::Load(options_.tlsCertificate, options_.tlsKey);
     int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 0; i < n; ++i) loops_.push_back(std::make_unique<asio::io_context>(1));
     acceptor_ = std::make_unique<tcp::acceptor>(*loops_[0]);
@@ -48,6 +50,7 @@ void GameServer::Start() {
     if (ec) throw std::runtime_error("cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + ec.message());
     port_ = acceptor_->local_endpoint().port();
     running_ = true;
+    metrics_.StoreAnswered();  // the state was just read from it
     Accept();
     for (auto& loop : loops_)
         threads_.emplace_back([this, io = loop.get()] {
@@ -68,7 +71,7 @@ void GameServer::Start() {
 void GameServer::Accept() {
     asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
     acceptor_->async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
-        if (!running_) return;
+        if (!running_ || draining_) return;
         if (ec) {
             log_->warn("accept failed: {}", ec.message());
             // Running out of descriptors must not spin: try again shortly.
@@ -100,6 +103,7 @@ void GameServer::Accept() {
             }
         }
         if (refused) {
+            metrics_.Refused(ServerMetrics::Refusal::ConnectionLimit);
             if (warn)
                 log_->warn("{}: refused a connection: {} already open from this address{}", address,
                            options_.maxConnectionsPerAddress,
@@ -107,12 +111,17 @@ void GameServer::Accept() {
             socket.close(ignored);
         } else {
             auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));
+            bool lateForDrain;
             {
                 std::lock_guard lock(mutex_);
                 sessions_[s.get()] = s;
+                // A drain that began meanwhile may have listed the sessions without this one.
+                lateForDrain = draining_;
             }
             ++connections_;
+            metrics_.Accepted();
             s->Run();
+            if (lateForDrain) s->GoAway();
         }
         Accept();
     });
@@ -127,6 +136,7 @@ void GameServer::Closed(Session* s, const std::string& playerId, const std::stri
     std::lock_guard lock(mutex_);
     if (sessions_.erase(s) == 0) return;
     --connections_;
+    if (draining_ && sessions_.empty()) drained_.notify_all();
     std::string host = address.substr(0, address.rfind(':'));
     if (auto it = perAddress_.find(host); it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
     if (!playerId.empty()) {
@@ -234,7 +244,10 @@ void GameServer::Maintain() {
         if (state_.HasPendingWrites() && now >= retryAt) {
             try {
                 state_.Flush();
+                metrics_.commitTime().Add(std::chrono::steady_clock::now() - now);
+                metrics_.StoreAnswered();
             } catch (const std::exception& e) {
+                metrics_.StoreFailed();
                 log_->error("saving players failed: {}", e.what());
                 retryAt = now + std::chrono::milliseconds(options_.flushRetryMs);  // a full disk must not spin
             }
@@ -243,11 +256,14 @@ void GameServer::Maintain() {
         if (now >= nextBans) {
             try {
                 // Bans written by the admin tool reach players already online.
-                for (auto& id : state_.RefreshBans()) {
+                auto banned = state_.RefreshBans();
+                metrics_.StoreAnswered();
+                for (auto& id : banned) {
                     log_->info("player '{}' banned", SafeText::Escape(id));
                     BanPlayerNow(id);
                 }
             } catch (const std::exception& e) {
+                metrics_.StoreFailed();
                 log_->error("reading bans failed: {}", e.what());
             }
             nextBans = now + std::chrono::milliseconds(options_.banPollMs);
@@ -265,6 +281,45 @@ void GameServer::Maintain() {
         stopCv_.wait_until(lock, std::min({wakeAt, nextBans, nextTournament}),
                            [&] { return !running_ || (state_.HasPendingWrites() && std::chrono::steady_clock::now() >= retryAt); });
     }
+}
+
+bool GameServer::StoreHealthy() const {
+    // The ban poll reaches the store every banPollMs even when nobody writes.
+    auto maxAge = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(3 * options_.banPollMs), std::chrono::seconds(5));
+    return metrics_.StoreHealthy(maxAge);
+}
+
+HttpEndpoints::Reply GameServer::Answer(HttpEndpoints::Endpoint endpoint) {
+    bool healthy = StoreHealthy();
+    if (endpoint == HttpEndpoints::Endpoint::Health) return HttpEndpoints::Health(healthy);
+    size_t online;
+    {
+        std::lock_guard lock(mutex_);
+        online = players_.size();
+    }
+    return HttpEndpoints::Metrics(metrics_.Text(connections_.load(), online, healthy));
+}
+
+size_t GameServer::Drain(std::chrono::milliseconds limit) {
+    if (!running_ || draining_.exchange(true)) return 0;
+    // The acceptor belongs to the first loop; closing it there stops the accepting at once.
+    asio::post(*loops_[0], [this] {
+        boost::system::error_code ignored;
+        acceptor_->close(ignored);
+    });
+    std::vector<std::shared_ptr<Session>> open;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [p, w] : sessions_)
+            if (auto s = w.lock()) open.push_back(std::move(s));
+    }
+    for (auto& s : open) s->GoAway();
+    size_t told = open.size();
+    open.clear();
+    std::unique_lock lock(mutex_);
+    if (!drained_.wait_for(lock, limit, [this] { return sessions_.empty(); }))
+        log_->warn("{} connections had not closed after {} ms; closing them", sessions_.size(), limit.count());
+    return told;
 }
 
 void GameServer::Stop() {
@@ -294,7 +349,7 @@ void GameServer::Stop() {
         log_->error("saving players failed: {}", e.what());
     }
     WakeCommitted();
-    log_->info("stopped");
+    log_->debug("stopped");
 }
 
 }  // namespace lakeside::server

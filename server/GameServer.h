@@ -13,10 +13,13 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <spdlog/logger.h>
 
 #include "server/EventRouter.h"
 #include "server/GameState.h"
+#include "server/HttpEndpoints.h"
+#include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/TournamentRunner.h"
 
@@ -30,8 +33,13 @@ public:
     GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log);
     ~GameServer() override;
 
-    // Binds and starts the threads; throws std::runtime_error when the address is unusable.
+    // Binds and starts the threads; throws std::runtime_error when the address, the TLS
+    // certificate or its key is unusable.
     void Start();
+    // The graceful part of a stop: takes no more connections, lets what is in flight finish
+    // (answers wait for their commit as always), sends every game a close frame and waits up
+    // to `limit` for them to go. Returns how many games were told. Stop() follows.
+    size_t Drain(std::chrono::milliseconds limit);
     void Stop();
     uint16_t port() const { return port_; }
     size_t connectionCount() const { return connections_.load(); }
@@ -43,6 +51,11 @@ public:
 
     // Used by sessions.
     const ServerOptions& options() const { return options_; }
+    boost::asio::ssl::context* tls() { return tls_.get(); }
+    ServerMetrics& metrics() { return metrics_; }
+    // The health check and the metrics, answered on the game port.
+    HttpEndpoints::Reply Answer(HttpEndpoints::Endpoint endpoint);
+    bool StoreHealthy() const;
     EventRouter& router() { return router_; }
     GameState& state() { return state_; }
     spdlog::logger& log() { return *log_; }
@@ -66,16 +79,20 @@ private:
     ServerOptions options_;
     GameState& state_;
     std::shared_ptr<spdlog::logger> log_;
+    ServerMetrics metrics_;  // before the router, which keeps counters of it
     EventRouter router_;
     std::unique_ptr<TournamentRunner> tournaments_;
     // One event loop per thread, each connection on one of them: no strands, and no
     // thread wakes another for a connection that is not its own.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::unique_ptr<boost::asio::ssl::context> tls_;  // with --tls-cert: every connection is TLS
     std::vector<std::thread> threads_;
     size_t nextLoop_ = 0;
     std::thread maintenance_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> draining_{false};
+    std::condition_variable drained_;  // with mutex_: the last session of a drain has closed
     std::mutex stopMutex_;
     std::condition_variable stopCv_;  // also woken by the first write of a batch
 

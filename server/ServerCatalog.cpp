@@ -77,7 +77,8 @@ std::string ServerCatalog::FindContentDir(const std::string& override) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (fs::path candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
-                                   exe.parent_path().parent_path() / "share" / "lakeside" / "content"})
+                                   exe.parent_path().parent_path() / "share" / "lakeside" / "content",
+                                   exe.parent_path().parent_path() / "share" / "lakeside-server" / "content"})
             if (fs::exists(candidate / "catalog", ec)) return candidate.string();
     }
 #ifdef LAKESIDE_SOURCE_CONTENT

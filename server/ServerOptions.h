@@ -32,6 +32,9 @@ struct ServerOptions {
     std::string fishLists;
     std::string contentDir;  // where those two are looked for when not named; empty: the default
     int tournamentTickMs = 1000;
+    // TLS on the game port: a PEM certificate chain and its key (both or neither).
+    std::string tlsCertificate, tlsKey;
+    int stopDrainMs = 5000;  // how long a graceful stop waits for the games to go
 };
 
 }  // namespace lakeside::server

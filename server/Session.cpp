@@ -13,14 +13,15 @@
 #include "platform/net/WireError.h"
 #include "online/protocol/ProtocolEvents.h"
 #include "server/GameServer.h"
+#include "server/HttpEndpoints.h"
 #include "server/SafeText.h"
+#include "server/WsHandshake.h"
 
 namespace lakeside::server {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace websocket = beast::websocket;
 
 namespace {
 std::string NewSid() {
@@ -33,13 +34,14 @@ std::string NewSid() {
 constexpr int kMaxMalformed = 50;  // then the peer is not a game and is dropped
 constexpr size_t kReadChunk = 2048;
 constexpr size_t kKeptWriteBytes = 512;
+constexpr unsigned kOpClose = 0x8;
 constexpr unsigned kOpPong = 0xA;
+constexpr auto kHandshakeTime = std::chrono::seconds(10);
 }  // namespace
 
 Session::Session(asio::ip::tcp::socket socket, GameServer& server, std::string address)
-    : ws_(std::make_unique<WebSocket>(std::move(socket))),
-      executor_(ws_->get_executor()),
-      socket_(executor_),
+    : stream_(std::move(socket), server.tls()),
+      executor_(stream_.get_executor()),
       server_(server),
       address_(std::move(address)),
       frames_(server.options().limits.maxFrameBytes),
@@ -53,47 +55,69 @@ Session::~Session() = default;
 
 void Session::Run() {
     parser_.header_limit(8 * 1024);
-    beast::get_lowest_layer(*ws_).expires_after(std::chrono::seconds(10));
-    http::async_read(beast::get_lowest_layer(*ws_), buffer_, parser_,
-                     [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRequest(ec); });
-}
-
-void Session::OnRequest(beast::error_code ec) {
-    if (ec) return Close("bad HTTP request: " + ec.message());
-    auto& req = parser_.get();
-    std::string why;
-    if (!EngineIo::AcceptsTarget(std::string_view(req.target().data(), req.target().size()), &why)) {
-        server_.log().info("{}: refused {}: {}", address_, SafeText::Escape(std::string_view(req.target().data(), req.target().size()), 200), why);
-        int code = why == "unsupported transport" ? 0 : why == "unsupported protocol version" ? 5 : 3;
-        return Reject(http::status::bad_request, code, why == "unsupported transport" ? "Transport unknown" : "Bad request");
-    }
-    if (!websocket::is_upgrade(req)) return Reject(http::status::bad_request, 3, "Bad request");
-    beast::get_lowest_layer(*ws_).expires_never();
-    websocket::stream_base::timeout t{};
-    t.handshake_timeout = std::chrono::seconds(10);
-    t.idle_timeout = websocket::stream_base::none();  // Engine.IO pings do this job
-    t.keep_alive_pings = false;
-    ws_->set_option(t);
-    ws_->async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
-}
-
-void Session::Reject(http::status status, int code, const std::string& message) {
-    rejection_ = std::make_shared<http::response<http::string_body>>(status, 11);
-    rejection_->set(http::field::content_type, "application/json");
-    rejection_->body() = "{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\"}";
-    rejection_->keep_alive(false);
-    rejection_->prepare_payload();
-    http::async_write(beast::get_lowest_layer(*ws_), *rejection_, [self = shared_from_this()](beast::error_code, size_t) {
-        self->Close("refused handshake");
+    // The TLS handshake and the upgrade together get a fixed time; the pings take over after.
+    pingTimer_.expires_after(kHandshakeTime);
+    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec && !self->open_) self->Close("no WebSocket upgrade in time");
+    });
+    stream_.async_handshake([self = shared_from_this()](beast::error_code ec) {
+        if (self->closed_) return;
+        if (ec) {
+            self->server_.metrics().Refused(ServerMetrics::Refusal::TlsHandshake);
+            return self->Close("TLS handshake failed: " + ec.message());
+        }
+        http::async_read(self->stream_, self->buffer_, self->parser_, [self](beast::error_code ec, size_t) { self->OnRequest(ec); });
     });
 }
 
-void Session::OnAccept(beast::error_code ec) {
-    if (ec) return Close("WebSocket handshake failed: " + ec.message());
+void Session::OnRequest(beast::error_code ec) {
     if (closed_) return;
-    socket_ = beast::get_lowest_layer(*ws_).release_socket();
-    // Not inside its own completion: the stream goes once this handler has returned.
-    asio::post(executor_, [self = shared_from_this()] { self->ws_.reset(); });
+    if (ec) return Close("bad HTTP request: " + ec.message());
+    auto& req = parser_.get();
+    std::string_view target(req.target().data(), req.target().size());
+    if (auto endpoint = HttpEndpoints::Match(std::string_view(req.method_string().data(), req.method_string().size()), target)) {
+        auto reply = server_.Answer(*endpoint);
+        http::response<http::string_body> r{static_cast<http::status>(reply.status), req.version()};
+        r.set(http::field::content_type, reply.contentType);
+        r.set(http::field::cache_control, "no-store");
+        r.body() = std::move(reply.body);
+        return Respond(std::move(r), "answered an endpoint");
+    }
+    std::string why;
+    if (!EngineIo::AcceptsTarget(target, &why)) {
+        server_.log().info("{}: refused {}: {}", address_, SafeText::Escape(target, 200), why);
+        int code = why == "unsupported transport" ? 0 : why == "unsupported protocol version" ? 5 : 3;
+        return Reject(http::status::bad_request, code, why == "unsupported transport" ? "Transport unknown" : "Bad request");
+    }
+    auto answer = WsHandshake::Answer(req);
+    if (answer.result() == http::status::bad_request) return Reject(http::status::bad_request, 3, "Bad request");
+    if (answer.result() != http::status::switching_protocols) {
+        server_.metrics().Refused(ServerMetrics::Refusal::BadRequest);
+        return Respond(std::move(answer), "refused handshake");
+    }
+    reply_ = std::make_shared<http::response<http::string_body>>(std::move(answer));
+    http::async_write(stream_, *reply_, [self = shared_from_this()](beast::error_code ec, size_t) { self->OnAccept(ec); });
+}
+
+void Session::Reject(http::status status, int code, const std::string& message) {
+    server_.metrics().Refused(ServerMetrics::Refusal::BadRequest);
+    http::response<http::string_body> r{status, 11};
+    r.set(http::field::content_type, "application/json");
+    r.body() = "{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\"}";
+    Respond(std::move(r), "refused handshake");
+}
+
+void Session::Respond(http::response<http::string_body> response, const char* why) {
+    reply_ = std::make_shared<http::response<http::string_body>>(std::move(response));
+    reply_->keep_alive(false);
+    reply_->prepare_payload();
+    http::async_write(stream_, *reply_, [self = shared_from_this(), why](beast::error_code, size_t) { self->Close(why); });
+}
+
+void Session::OnAccept(beast::error_code ec) {
+    if (closed_) return;
+    if (ec) return Close("WebSocket handshake failed: " + ec.message());
+    reply_.reset();
     // Bytes a game sent right behind its request are the first frames.
     auto rest = buffer_.data();
     in_.resize(std::max(kReadChunk, rest.size()));
@@ -113,7 +137,7 @@ void Session::OnAccept(beast::error_code ec) {
 }
 
 void Session::PingPhase(bool sendPing) {
-    if (closed_) return;
+    if (closed_ || leaving_) return;
     if (sendPing) {
         awaitingPong_ = true;
         Queue(EngineIo::Encode(EngineIoType::Ping));
@@ -131,7 +155,7 @@ void Session::PingPhase(bool sendPing) {
 
 void Session::Read() {
     HandleInput();
-    if (closed_) return;
+    if (closed_ || tlsGoodbye_) return;
     // Keep what is left of a frame at the front, with room behind it for the rest.
     if (inPos_ > 0) {
         std::memmove(in_.data(), in_.data() + inPos_, inEnd_ - inPos_);
@@ -141,7 +165,7 @@ void Session::Read() {
     if (inEnd_ == 0 && in_.size() > 8 * kReadChunk) in_ = std::vector<char>(kReadChunk);  // after a big frame
     size_t want = std::max(frames_.need(), inEnd_ + kReadChunk / 2);
     if (in_.size() < want) in_.resize(std::max(want, std::min(in_.size() * 2, want + kReadChunk * 4)));
-    socket_.async_read_some(asio::buffer(in_.data() + inEnd_, in_.size() - inEnd_),
+    stream_.async_read_some(asio::buffer(in_.data() + inEnd_, in_.size() - inEnd_),
                             [self = shared_from_this()](beast::error_code ec, size_t n) {
                                 if (self->closed_) return;
                                 if (ec) return self->Close(ec.message());
@@ -157,26 +181,41 @@ void Session::HandleInput() {
             case WsFrameReader::Kind::NeedMore: return;
             case WsFrameReader::Kind::Text:
                 if (!WsFrames::ValidUtf8(item.payload)) return Close("a text frame is not UTF-8", true);
-                if (banned_) break;  // told and closing: nothing more it says is acted on
+                if (banned_ || leaving_) break;  // told and closing: nothing more it says is acted on
                 Handle(item.payload);
                 break;
             case WsFrameReader::Kind::Binary: Malformed("binary frame"); break;
             case WsFrameReader::Kind::Ping:
+                if (leaving_) break;
                 // Pings cost an answer like any event, so they share the event rate.
                 if (!TakeToken()) {
-                    Malformed("over the event rate limit");
+                    Malformed("over the event rate limit", ServerMetrics::Refusal::EventRate);
                     break;
                 }
                 Queue(item.payload, kOpPong);
                 break;
             case WsFrameReader::Kind::Pong: break;
-            case WsFrameReader::Kind::Close: return Close("WebSocket closed by the peer");
+            case WsFrameReader::Kind::Close: return Farewell();
             case WsFrameReader::Kind::TooBig:
+                server_.metrics().Refused(ServerMetrics::Refusal::FrameTooBig);
                 server_.log().warn("{}: dropped: a frame exceeds {} bytes", address_, server_.options().limits.maxFrameBytes);
                 return Close("message too big");
             case WsFrameReader::Kind::Error: return Close(std::string("WebSocket protocol error: ") + item.error, true);
         }
     }
+}
+
+// The peer has said goodbye. Over TLS the goodbye of TLS follows, so the game sees a clean end
+// rather than a cut stream; a peer that never gives it is cut off after a moment.
+void Session::Farewell() {
+    if (!stream_.secure() || writing_) return Close("WebSocket closed by the peer");
+    tlsGoodbye_ = true;
+    leaving_ = true;  // nothing more goes out
+    pingTimer_.expires_after(std::chrono::seconds(2));
+    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->Close("no TLS goodbye from the peer");
+    });
+    stream_.async_shutdown([self = shared_from_this()](beast::error_code) { self->Close("WebSocket closed by the peer"); });
 }
 
 bool Session::TakeWarning() {
@@ -192,7 +231,8 @@ bool Session::TakeWarning() {
     return true;
 }
 
-void Session::Malformed(const std::string& what) {
+void Session::Malformed(const std::string& what, ServerMetrics::Refusal counted) {
+    server_.metrics().Refused(counted);
     if (TakeWarning()) server_.log().warn("{}: dropped input: {}", address_, SafeText::Escape(what, 200));
     if (++malformed_ > kMaxMalformed) Close("too much malformed input", true);
 }
@@ -218,7 +258,7 @@ void Session::Handle(std::string_view frame) {
             }
             return;
         case EngineIoType::Ping:
-            if (!TakeToken()) return Malformed("over the event rate limit");
+            if (!TakeToken()) return Malformed("over the event rate limit", ServerMetrics::Refusal::EventRate);
             Queue(EngineIo::Encode(EngineIoType::Pong, p.data));
             return;
         case EngineIoType::Close: return Close("closed by the peer");
@@ -259,7 +299,7 @@ bool Session::HandleEventFast(std::string_view data) {
     }
     if (name.empty() || name.size() > limits.maxEventNameBytes) return false;
     if (!TakeToken()) {
-        Malformed("over the event rate limit");
+        Malformed("over the event rate limit", ServerMetrics::Refusal::EventRate);
         return true;
     }
     Dispatch(RoutedEvent{name, parts.size() > 1 ? parts[1] : std::string_view()});
@@ -289,7 +329,7 @@ void Session::HandleMessage(std::string_view data) {
         default: return;  // acknowledgements are not used
     }
     if (!socketConnected_ || sp.nsp != "/") return Malformed("event outside the connected namespace");
-    if (!TakeToken()) return Malformed("over the event rate limit");
+    if (!TakeToken()) return Malformed("over the event rate limit", ServerMetrics::Refusal::EventRate);
     SocketIoEvent event;
     try {
         event = SocketIo::ParseEvent(sp.data, limits);
@@ -304,7 +344,9 @@ void Session::Dispatch(const auto& event) {
     // so nothing the game was told is lost if the process dies.
     GameState::TakeThreadWrite();
     dispatching_ = true;
+    auto started = std::chrono::steady_clock::now();
     server_.router().Dispatch(*this, event);
+    server_.metrics().eventTime().Add(std::chrono::steady_clock::now() - started);
     dispatching_ = false;
     holdUntil_ = std::max(holdUntil_, GameState::TakeThreadWrite());
     Write();
@@ -313,6 +355,7 @@ void Session::Dispatch(const auto& event) {
 void Session::BindPlayer(const std::string& id) {
     playerId_ = id;
     server_.Bind(id, shared_from_this());
+    server_.metrics().LoggedIn();
 }
 
 void Session::Send(std::string frame) {
@@ -334,13 +377,16 @@ void Session::Committed() {
 }
 
 void Session::Queue(std::string_view frame, unsigned opcode) {
-    if (closed_ || !open_) return;
+    if (closed_ || !open_ || leaving_) return;
     size_t before = out_.size();
     WsFrames::Append(out_, opcode, frame);
     size_t added = out_.size() - before;
     queuedBytes_ += added;
     server_.AddQueued(static_cast<int64_t>(added));
-    if (queuedBytes_ > server_.options().maxQueuedBytes) return Close("the peer reads too slowly", true);
+    if (queuedBytes_ > server_.options().maxQueuedBytes) {
+        server_.metrics().Refused(ServerMetrics::Refusal::SlowReader);
+        return Close("the peer reads too slowly", true);
+    }
     if (!dispatching_) Write();
 }
 
@@ -356,8 +402,22 @@ void Session::Ban() {
 
 void Session::Shed() {
     asio::post(executor_, [self = shared_from_this()] {
+        self->server_.metrics().Refused(ServerMetrics::Refusal::OutputCap);
         self->Close("the server's output buffers are full and this peer reads slowly", true);
         self->server_.ShedDone();
+    });
+}
+
+void Session::GoAway() {
+    asio::dispatch(executor_, [self = shared_from_this()] {
+        if (self->closed_ || self->leaving_) return;
+        if (!self->open_) return self->Close("server stopping");
+        // 1001 "going away": the game reconnects once the server is back.
+        static constexpr char kGoingAway[] = "\x03\xE9server stopping";
+        self->Queue(std::string_view(kGoingAway, sizeof kGoingAway - 1), kOpClose);
+        self->leaving_ = true;
+        self->pingTimer_.cancel();
+        self->Write();
     });
 }
 
@@ -375,7 +435,7 @@ void Session::Write() {
     // Whatever was queued goes in one write; sending_ stays put until the write completes,
     // and the handler keeps the session, so closing never frees a buffer in flight.
     sending_.swap(out_);
-    asio::async_write(socket_, asio::buffer(sending_), [self = shared_from_this()](beast::error_code ec, size_t) {
+    asio::async_write(stream_, asio::buffer(sending_), [self = shared_from_this()](beast::error_code ec, size_t) {
         self->writing_ = false;
         if (self->closed_) return;
         if (ec) return self->Close("write failed: " + ec.message());
@@ -396,15 +456,7 @@ void Session::Close(const std::string& why, bool notable) {
                                     playerId_.empty() ? std::string() : " of '" + SafeText::Escape(playerId_) + "'", why);
     else server_.log().debug("{}: connection closed: {}", address_, why);
     pingTimer_.cancel();
-    beast::error_code ignored;
-    // Before the handshake is done the socket is still inside the WebSocket stream.
-    if (ws_) {
-        auto& handshaking = beast::get_lowest_layer(*ws_).socket();
-        handshaking.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-        handshaking.close(ignored);
-    }
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    stream_.Close();
     out_.clear();
     server_.AddQueued(-static_cast<int64_t>(queuedBytes_.exchange(0)));
     server_.Closed(this, playerId_, address_);

@@ -9,9 +9,10 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include "server/Peer.h"
+#include "server/ServerMetrics.h"
+#include "server/ServerStream.h"
 #include "server/WsFrames.h"
 
 namespace lakeside::server {
@@ -19,9 +20,10 @@ namespace lakeside::server {
 class GameServer;
 
 // One game connected over Engine.IO / Socket.IO. All its work runs on the event loop of
-// the thread it was accepted on. Beast reads the HTTP upgrade and answers it; after that the
-// session speaks the WebSocket framing itself, so every frame is handled where it was read
-// and everything queued while a write is on its way leaves together in the next one.
+// the thread it was accepted on. Beast reads the HTTP upgrade (over TLS when the server has a
+// certificate) and the session answers it; after that it speaks the WebSocket framing itself,
+// so every frame is handled where it was read and everything queued while a write is on its
+// way leaves together in the next one. The same port answers the health and metrics requests.
 class Session : public Peer, public std::enable_shared_from_this<Session> {
 public:
     Session(boost::asio::ip::tcp::socket socket, GameServer& server, std::string address);
@@ -34,6 +36,10 @@ public:
     void Ban();
     // Dropped to bring the server's buffered output under its cap. Any thread.
     void Shed();
+    // The server is stopping: what is queued still goes (after its commit), then a close frame;
+    // nothing more the peer sends is acted on. The connection ends when the peer answers the
+    // close, or when the server gives up waiting. Any thread.
+    void GoAway();
     size_t queuedBytes() const { return queuedBytes_.load(std::memory_order_relaxed); }
     uint64_t serial() const { return serial_; }
     bool TakeWarning() override;
@@ -50,6 +56,8 @@ public:
 private:
     void OnRequest(boost::beast::error_code ec);
     void Reject(boost::beast::http::status status, int code, const std::string& message);
+    // Sends one HTTP answer and closes.
+    void Respond(boost::beast::http::response<boost::beast::http::string_body> response, const char* why);
     void OnAccept(boost::beast::error_code ec);
     void Read();
     void HandleInput();
@@ -61,19 +69,18 @@ private:
     void Dispatch(const auto& event);
     void PingPhase(bool sendPing);
     bool TakeToken();
-    void Malformed(const std::string& what);
+    void Farewell();
+    void Malformed(const std::string& what, ServerMetrics::Refusal counted = ServerMetrics::Refusal::Malformed);
 
-    using WebSocket = boost::beast::websocket::stream<boost::beast::tcp_stream>;
-    std::unique_ptr<WebSocket> ws_;  // only until the handshake is done
+    ServerStream stream_;
     boost::asio::any_io_executor executor_;
-    boost::asio::ip::tcp::socket socket_;
     GameServer& server_;
     std::string address_;
     std::string playerId_;
     std::string sid_;
     boost::beast::flat_buffer buffer_;  // the HTTP request
     boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
-    std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> rejection_;
+    std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> reply_;  // until written
     std::vector<char> in_;  // bytes read, [inPos_, inEnd_) not yet handled
     size_t inPos_ = 0, inEnd_ = 0;
     WsFrameReader frames_;
@@ -83,6 +90,8 @@ private:
     uint64_t serial_ = 0;                 // order of acceptance: newer peers are shed first
     bool banned_ = false;
     bool closeWhenSent_ = false;
+    bool leaving_ = false;  // the server is stopping: told the peer, waiting for its close
+    bool tlsGoodbye_ = false;  // the peer closed; the TLS goodbye is under way
     bool writing_ = false;
     bool dispatching_ = false;      // a handler runs: what it queues waits for its writes' batch
     uint64_t holdUntil_ = 0;        // output waits until this batch is committed

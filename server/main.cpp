@@ -12,6 +12,7 @@
 #include "server/GameServer.h"
 #include "server/GameState.h"
 #include "server/SafeText.h"
+#include "server/SqliteBackup.h"
 #include "server/StorageFactory.h"
 #include "server/StorageMigration.h"
 
@@ -121,6 +122,11 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_NEW_ACCOUNTS_PER_MINUTE")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    auto* cert = app.add_option("--tls-cert", o.tlsCertificate, "PEM certificate chain: the game port speaks TLS (https, wss)")
+                     ->envname("LAKESIDE_SERVER_TLS_CERT");
+    auto* key = app.add_option("--tls-key", o.tlsKey, "PEM private key of --tls-cert")->envname("LAKESIDE_SERVER_TLS_KEY");
+    cert->needs(key);
+    key->needs(cert);
     std::string contentDir;
     app.add_option("--content-dir", contentDir, "The game's content folder: the catalogs stored values are checked against, and the tournament schedule")
         ->envname("LAKESIDE_SERVER_CONTENT_DIR");
@@ -139,7 +145,16 @@ int main(int argc, char** argv) {
     migrate->add_option("--from", migrateFrom, "SQLite database file")->required();
     migrate->add_option("--to", migrateTo, "postgresql:// URL")->required();
     migrate->add_flag("--force", migrateForce, "Replace everything in a target that already holds accounts");
+    std::string backupFile;
+    bool force = false;
+    auto* backup = app.add_subcommand("backup", "Copy the database consistently, also while a server runs on it");
+    backup->add_option("file", backupFile, "Where the copy goes")->required();
+    backup->add_flag("--force", force, "Replace the file if it exists");
     app.require_subcommand(0, 1);
+    app.footer(
+        "The game port also answers GET /healthz (200 while the database answers, else 503) and GET /metrics\n"
+        "(Prometheus text). SIGTERM or SIGINT stops gracefully: no new connections, answers in flight sent,\n"
+        "every game sent a close frame, the last writes committed, exit status 0.");
     CLI11_PARSE(app, argc, argv);
 
     auto log = spdlog::stderr_color_mt("server");
@@ -148,6 +163,17 @@ int main(int argc, char** argv) {
 
     try {
         if (migrate->parsed()) return Migrate(migrateFrom, migrateTo, migrateForce);
+        // Before the store is opened: a backup must not create a missing database.
+        if (backup->parsed()) {
+            if (o.database.find("://") != std::string::npos) {
+                std::fprintf(stderr, "backup copies the SQLite file; back a database server up with its own tools\n");
+                return 1;
+            }
+            auto r = SqliteBackup::Copy(o.database, backupFile, force);
+            std::printf("copied %s to %s (%lld pages, %lld bytes)\n", o.database.c_str(), backupFile.c_str(),
+                        static_cast<long long>(r.pages), static_cast<long long>(r.bytes));
+            return 0;
+        }
         auto storage = StorageFactory::Open(o.database);
         Storage& db = *storage;
         if (ban->parsed() || unban->parsed()) {
@@ -174,12 +200,14 @@ int main(int argc, char** argv) {
         GameState state(db, ServerCatalog::Load(o.contentDir));
         GameServer server(o, state, log);
         server.Start();
-        std::printf("lakeside-server listening on http://%s:%u\n", o.address.c_str(), server.port());
+        std::printf("lakeside-server listening on %s://%s:%u\n", server.tls() ? "https" : "http", o.address.c_str(), server.port());
         std::fflush(stdout);
         int sig = 0;
         sigwait(&set, &sig);
-        log->info("signal {}: stopping", sig);
+        // Games are told and their last writes committed before the file is closed.
+        size_t told = server.Drain(std::chrono::milliseconds(o.stopDrainMs));
         server.Stop();
+        log->info("SIG{}: stopped; {} games told, every write committed", sigabbrev_np(sig), told);
         return 0;
     } catch (const std::exception& e) {
         log->error("{}", e.what());

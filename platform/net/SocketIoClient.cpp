@@ -1,12 +1,21 @@
 #include "platform/net/SocketIoClient.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <fstream>
 #include <random>
+#include <type_traits>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <spdlog/spdlog.h>
 
 #include "platform/net/EngineIo.h"
@@ -20,6 +29,54 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
+namespace {
+using PlainWs = websocket::stream<beast::tcp_stream>;
+using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// The context of https connections: the system's certificate store, plus the operator's own
+// authority when one is named; the peer must present a certificate that chains to one of them.
+std::unique_ptr<asio::ssl::context> ClientTls(const std::string& caFile, std::string& why) {
+    auto ctx = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
+    boost::system::error_code ec;
+    ctx->set_default_verify_paths(ec);
+    if (ec) {
+        why = "cannot read the system's certificate store: " + ec.message();
+        return nullptr;
+    }
+    if (!caFile.empty()) {
+        if (!std::ifstream(caFile)) {
+            why = "cannot read the certificate authority file " + caFile + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        ctx->load_verify_file(caFile, ec);
+        if (ec) {
+            why = "the certificate authority file " + caFile + " is not usable: " + ec.message();
+            return nullptr;
+        }
+    }
+    ctx->set_verify_mode(asio::ssl::verify_peer);
+    return ctx;
+}
+
+// The certificate must name the host the game asked for: a name by its DNS names (also sent as
+// SNI, so the server can pick the right certificate), an address by its IP addresses.
+bool NameTheServer(SSL* ssl, const std::string& host) {
+    boost::system::error_code ec;
+    asio::ip::make_address(host, ec);
+    X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+    if (!ec) return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 && SSL_set1_host(ssl, host.c_str()) == 1;
+}
+
+std::string TlsFailure(SSL* ssl, const beast::error_code& ec) {
+    long verdict = SSL_get_verify_result(ssl);
+    if (verdict != X509_V_OK) return std::string("the server's certificate is refused: ") + X509_verify_cert_error_string(verdict);
+    return "TLS handshake failed: " + ec.message();
+}
+}  // namespace
+
 struct SocketIoClient::Impl {
     SocketIoClient& owner;
     Options opt;
@@ -28,7 +85,11 @@ struct SocketIoClient::Impl {
     asio::io_context ioc;
     asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
     tcp::resolver resolver{ioc};
-    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
+    std::unique_ptr<asio::ssl::context> tls;  // https: every connection is TLS
+    // The connection: plain or TLS, one of the two.
+    std::unique_ptr<PlainWs> ws;
+    std::unique_ptr<TlsWs> wss;
+    std::string certificateWarning;  // the last one logged, so a retry loop logs it once
     beast::flat_buffer buffer;
     asio::steady_timer retryTimer{ioc};
     asio::steady_timer pingWatch{ioc};
@@ -61,36 +122,78 @@ struct SocketIoClient::Impl {
         lastError = e;
     }
 
+    template <class F>
+    void WithWs(F&& f) {
+        if (wss) f(*wss);
+        else if (ws) f(*ws);
+    }
+
     void Attempt() {
         if (stopping) return;
         ++gen;
         uint64_t g = gen;
-        ws = std::make_unique<websocket::stream<beast::tcp_stream>>(ioc);
-        ws->read_message_max(opt.limits.maxFrameBytes);
+        if (tls) {
+            wss = std::make_unique<TlsWs>(ioc, *tls);
+            ws.reset();
+        } else {
+            ws = std::make_unique<PlainWs>(ioc);
+            wss.reset();
+        }
+        WithWs([&](auto& s) { s.read_message_max(opt.limits.maxFrameBytes); });
         buffer.clear();
         resolver.async_resolve(url.host, url.port, [this, g](beast::error_code ec, tcp::resolver::results_type r) {
             if (g != gen) return;
             if (ec) return Lost("cannot resolve " + url.host + ": " + ec.message());
-            auto& tcpStream = beast::get_lowest_layer(*ws);
-            tcpStream.expires_after(std::chrono::milliseconds(static_cast<int64_t>(opt.connectTimeout * 1000)));
-            tcpStream.async_connect(r, [this, g](beast::error_code ec, const tcp::endpoint&) {
-                if (g != gen) return;
-                if (ec) return Lost("cannot connect to " + url.ToString() + ": " + ec.message());
-                // Small frames go out at once instead of waiting on the previous one's ack.
-                beast::error_code ignored;
-                beast::get_lowest_layer(*ws).socket().set_option(tcp::no_delay(true), ignored);
-                ws->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
-                    req.set(beast::http::field::user_agent, "lakeside");
-                }));
-                ws->async_handshake(url.host + ":" + url.port, EngineIo::Target(url.path), [this, g](beast::error_code ec) {
+            WithWs([&](auto& s) { Connect(s, r); });
+        });
+    }
+
+    // The connect timeout covers the TCP connect, the TLS handshake and the upgrade together.
+    template <class Ws>
+    void Connect(Ws& s, const tcp::resolver::results_type& endpoints) {
+        uint64_t g = gen;
+        auto& tcpStream = beast::get_lowest_layer(s);
+        tcpStream.expires_after(std::chrono::milliseconds(static_cast<int64_t>(opt.connectTimeout * 1000)));
+        tcpStream.async_connect(endpoints, [this, g, &s](beast::error_code ec, const tcp::endpoint&) {
+            if (g != gen) return;
+            if (ec) return Lost("cannot connect to " + url.ToString() + ": " + ec.message());
+            // Small frames go out at once instead of waiting on the previous one's ack.
+            beast::error_code ignored;
+            beast::get_lowest_layer(s).socket().set_option(tcp::no_delay(true), ignored);
+            if constexpr (std::is_same_v<Ws, TlsWs>) {
+                if (!NameTheServer(s.next_layer().native_handle(), url.host)) return Lost("cannot ask TLS for the name " + url.host);
+                s.next_layer().async_handshake(asio::ssl::stream_base::client, [this, g, &s](beast::error_code ec) {
                     if (g != gen) return;
-                    if (ec) return Lost("WebSocket handshake failed: " + ec.message());
-                    beast::get_lowest_layer(*ws).expires_never();
-                    open = true;
-                    ArmPingWatch(std::chrono::milliseconds(static_cast<int64_t>(opt.connectTimeout * 1000)));
-                    Read();
+                    if (ec) {
+                        // Never silently accepted, and worth the player's or operator's eye: a retry
+                        // cannot mend it.
+                        std::string why = TlsFailure(s.next_layer().native_handle(), ec);
+                        if (why != certificateWarning) log->warn("server connection to {}: {}", url.ToString(), why);
+                        certificateWarning = why;
+                        return Lost(why);
+                    }
+                    Upgrade(s);
                 });
-            });
+            } else {
+                Upgrade(s);
+            }
+        });
+    }
+
+    template <class Ws>
+    void Upgrade(Ws& s) {
+        uint64_t g = gen;
+        s.set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
+            req.set(beast::http::field::user_agent, "lakeside");
+        }));
+        s.async_handshake(url.host + ":" + url.port, EngineIo::Target(url.path), [this, g, &s](beast::error_code ec) {
+            if (g != gen) return;
+            if (ec) return Lost("WebSocket handshake failed: " + ec.message());
+            beast::get_lowest_layer(s).expires_never();
+            certificateWarning.clear();
+            open = true;
+            ArmPingWatch(std::chrono::milliseconds(static_cast<int64_t>(opt.connectTimeout * 1000)));
+            Read();
         });
     }
 
@@ -105,13 +208,15 @@ struct SocketIoClient::Impl {
 
     void Read() {
         uint64_t g = gen;
-        ws->async_read(buffer, [this, g](beast::error_code ec, size_t) {
-            if (g != gen) return;
-            if (ec) return Lost("connection lost: " + ec.message());
-            std::string frame = beast::buffers_to_string(buffer.data());
-            buffer.consume(buffer.size());
-            if (!Handle(frame)) return;
-            Read();
+        WithWs([&](auto& s) {
+            s.async_read(buffer, [this, g](beast::error_code ec, size_t) {
+                if (g != gen) return;
+                if (ec) return Lost("connection lost: " + ec.message());
+                std::string frame = beast::buffers_to_string(buffer.data());
+                buffer.consume(buffer.size());
+                if (!Handle(frame)) return;
+                Read();
+            });
         });
     }
 
@@ -200,7 +305,7 @@ struct SocketIoClient::Impl {
         if (writes.empty()) {
             if (closing) {
                 closing = false;
-                ws->async_close(websocket::close_code::normal, [this](beast::error_code) { Finish(); });
+                WithWs([&](auto& s) { s.async_close(websocket::close_code::normal, [this](beast::error_code) { Finish(); }); });
             }
             return;
         }
@@ -209,13 +314,15 @@ struct SocketIoClient::Impl {
         auto frame = std::make_shared<std::string>(std::move(writes.front()));
         writes.pop_front();
         if (owner.onSend) owner.onSend(*frame);
-        ws->text(true);
-        // The frame rides along with the handler, so a loss never frees a buffer in flight.
-        ws->async_write(asio::buffer(*frame), [this, g, frame](beast::error_code ec, size_t) {
-            if (g != gen) return;
-            writing = false;
-            if (ec) return Lost("write failed: " + ec.message());
-            Flush();
+        WithWs([&](auto& s) {
+            s.text(true);
+            // The frame rides along with the handler, so a loss never frees a buffer in flight.
+            s.async_write(asio::buffer(*frame), [this, g, frame](beast::error_code ec, size_t) {
+                if (g != gen) return;
+                writing = false;
+                if (ec) return Lost("write failed: " + ec.message());
+                Flush();
+            });
         });
     }
 
@@ -233,10 +340,7 @@ struct SocketIoClient::Impl {
         writes.clear();
         closing = false;
         pingWatch.cancel();
-        if (ws) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(*ws).socket().close(ignored);
-        }
+        CloseSocket();
         if (stopping || !opt.reconnect) return;
         // Back off with a little jitter so many clients do not return in step.
         std::uniform_real_distribution<double> jitter(0.8, 1.2);
@@ -252,12 +356,19 @@ struct SocketIoClient::Impl {
         stopping = true;
         owner.connected_ = false;
         retryTimer.cancel();
-        if (!open || !ws) return Finish();
+        if (!open || (!ws && !wss)) return Finish();
         // What the game sent before it closed still goes out (its last snapshot, a cloud save),
         // then the goodbye the way peers expect, then the close; the guard bounds the wait.
         writes.push_back(EngineIo::Encode(EngineIoType::Message, "1"));
         closing = true;
         Flush();
+    }
+
+    void CloseSocket() {
+        WithWs([](auto& s) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(s).socket().close(ignored);
+        });
     }
 
     void Finish() {
@@ -266,10 +377,7 @@ struct SocketIoClient::Impl {
         open = false;
         pingWatch.cancel();
         closeGuard.cancel();
-        if (ws) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(*ws).socket().close(ignored);
-        }
+        CloseSocket();
         work.reset();
         resolver.cancel();
     }
@@ -288,11 +396,14 @@ bool SocketIoClient::Connect() {
         lastErrorNoImpl_ = "bad server address \"" + options_.url + "\": " + why;
         return false;
     }
-    if (url->secure) {
-        lastErrorNoImpl_ = "secure connections (https, wss) are not supported";
+    std::unique_ptr<asio::ssl::context> tls;
+    if (url->secure && !(tls = ClientTls(options_.caFile, why))) {
+        impl_.reset();
+        lastErrorNoImpl_ = why;
         return false;
     }
     impl_ = std::make_shared<Impl>(*this, options_, *url);
+    impl_->tls = std::move(tls);
     asio::post(impl_->ioc, [impl = impl_.get()] { impl->Attempt(); });
     thread_ = std::thread([impl = impl_.get()] {
         for (;;) {

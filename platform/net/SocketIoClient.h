@@ -27,7 +27,10 @@ struct ReceivedEvent {
 class SocketIoClient {
 public:
     struct Options {
-        std::string url;             // http://host:port
+        std::string url;             // http://host:port, or https:// (wss://) for TLS
+        // https: a PEM file of certificate authorities trusted besides the system's store (a
+        // server with a certificate of its own CA). The server's name is checked either way.
+        std::string caFile;
         bool reconnect = true;
         double reconnectDelay = 0.5;     // seconds, doubled after each failed attempt
         double reconnectDelayMax = 10.0;

@@ -96,9 +96,10 @@ protected:
 // A game's connection as the tests drive it.
 class TestClient {
 public:
-    explicit TestClient(const std::string& url, bool reconnect = false) {
+    explicit TestClient(const std::string& url, bool reconnect = false, const std::string& caFile = {}) {
         SocketIoClient::Options o;
         o.url = url;
+        o.caFile = caFile;
         o.reconnect = reconnect;
         o.reconnectDelay = 0.05;
         o.reconnectDelayMax = 0.2;
