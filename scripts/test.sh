@@ -25,7 +25,8 @@ if [ -f tests/conformance/package-lock.json ]; then
 fi
 
 # Private PostgreSQL and Redis servers for the tests that need them, stopped however the run ends.
-eval "$(scripts/test-services.sh start)"
+services=$(scripts/test-services.sh start)  # a failed start stops the run here
+eval "$services"
 trap 'scripts/test-services.sh stop "$LAKESIDE_TEST_SERVICES_DIR"' EXIT
 
 jobs=$(nproc 2>/dev/null || echo 2)
