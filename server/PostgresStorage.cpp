@@ -85,6 +85,35 @@ PlayerAccount ReadPlayer(const PgResult& s, int row) {
     return p;
 }
 
+// Text PostgreSQL can hold: a NUL byte or a byte that is not UTF-8 becomes U+FFFD. Used for the
+// batches only: one such value (a country a game sent with an escaped NUL in it) would otherwise fail
+// every later batch with it, and no answer waiting for a commit would ever leave.
+std::string Storable(std::string_view v) {
+    std::string out;
+    size_t i = 0, n = v.size();
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(v[k]); };
+    while (i < n) {
+        unsigned char c = byte(i);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = c != 0 && len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) ok = (byte(i + k) & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            uint32_t cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+            static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (ok) {
+            out.append(v.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 // Rows of one batch as one array per column, so the whole batch is one statement over
 // unnest($1::text[], $2::bigint[], ...) whatever its size. Each array travels as one parameter.
 class ColumnArrays {
@@ -92,7 +121,7 @@ public:
     ColumnArrays& Text(std::string_view v) {
         auto& a = Next("text");
         a += '"';
-        for (char c : v) {
+        for (char c : Storable(v)) {
             if (c == '"' || c == '\\') a += '\\';
             a += c;
         }

@@ -59,6 +59,27 @@ TEST_P(ServerSessionOnEngines, LoginRestoresTheStoredSnapshotAcrossARestart) {
     EXPECT_EQ(records[0].fishID, 4);
 }
 
+// A game whose platform and country carry an escaped NUL: its account is still saved with the
+// others, and every game's answers keep coming (they wait for the commit of their batch).
+TEST_P(ServerSessionOnEngines, ANulInAStoredTextDoesNotHoldUpTheCommits) {
+    TestClient odd(url()), other(url());
+    protocol::PlayerLoginData d{"odd", "Odd", std::string("Lin\0ux", 6), std::string("N\0O", 3), ""};
+    odd.EmitRecord("USER_LOGING", d);
+    ASSERT_TRUE(odd.Wait("USER_LOGIN"));
+    other.Login("other", "Other");
+    for (int i = 0; i < 3; ++i) {
+        other.Emit("SET_POINTS_RANKING", R"({"playerID":"other","playerName":"Other","points":5,"isAward":false})");
+        other.Emit("GET_MY_RANKING", "\"other\"");
+        auto mine = other.Wait("USER_GET_MY_RANKING", std::chrono::seconds(3));
+        ASSERT_TRUE(mine) << "no answer after a batch with the odd account";
+        EXPECT_EQ(json::FromText<GetMyRankingData>(*mine).rankingPoints, 5 * (i + 1));
+    }
+    StopServer();
+    StartServer();
+    EXPECT_TRUE(storage->FindPlayer("odd").has_value());
+    EXPECT_EQ(storage->FindPlayer("other")->points, 15);
+}
+
 // A game that quits right after its last change: the close waits for what was queued before it.
 TEST_F(ServerSession, WhatWasSentBeforeTheCloseArrives) {
     {

@@ -243,19 +243,28 @@ protected:
     void SetUp() override { LAKESIDE_SKIP_WITHOUT(Engine::Postgres); }
 };
 
-TEST_F(PostgresOnly, ABatchTheDatabaseRefusesLeavesNothingAndTheNextOneIsWritten) {
+// Text PostgreSQL cannot hold: a batch (which every later answer waits for) stores it with
+// U+FFFD in place of the bad bytes; a single write is refused whole and says so.
+TEST_F(PostgresOnly, TextPostgresCannotHoldNeitherWedgesABatchNorIsStoredHalf) {
     TestDatabase db(Engine::Postgres);
     auto storage = db.Open();
-    auto bad = Player("bad", 2);
-    bad.name = "not UTF-8 \xff";
-    EXPECT_THROW(storage->SaveBatch({Player("good", 1), bad}, {Record(1, "good", 1.0)}), StorageError);
-    EXPECT_FALSE(storage->FindPlayer("good").has_value());
-    EXPECT_TRUE(storage->LoadRecords().empty());
+    auto odd = Player("odd", 2);
+    odd.platform = std::string("Lin\0ux", 6);
+    odd.country = "caf\xc3\xa9 \xff \xe2\x82 \xc0\xaf \xed\xa0\x80 \xf0\x9f\x8e\xa3";  // cut, overlong, surrogate
+    auto record = Record(1, "odd", 1.0);
+    record.playerCountry = std::string("S\0E", 3);
+    storage->SaveBatch({Player("good", 1), odd}, {record});
+    ExpectSame(storage->FindPlayer("good").value(), Player("good", 1));
+    auto stored = storage->FindPlayer("odd").value();
+    EXPECT_EQ(stored.platform, "Lin\xef\xbf\xbdux");
+    EXPECT_EQ(stored.country,
+              "caf\xc3\xa9 \xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd "
+              "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd \xf0\x9f\x8e\xa3");
+    EXPECT_EQ(storage->LoadRecords().at(0).playerCountry, "S\xef\xbf\xbd" "E");
+
     EXPECT_THROW(storage->SaveCloudSlot("good", "PlayerData", "", std::string("a\0b", 3), 1), StorageError);
     EXPECT_FALSE(storage->LoadCloudSlot("good", "PlayerData").has_value());
-
-    storage->SaveBatch({Player("good", 1)}, {});
-    EXPECT_TRUE(storage->FindPlayer("good").has_value());
+    EXPECT_EQ(storage->SaveCloudSlot("good", "PlayerData", "", "ab", 1), 1);  // the connection is fine
 }
 
 TEST_F(PostgresOnly, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
