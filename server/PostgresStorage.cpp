@@ -86,8 +86,9 @@ PlayerAccount ReadPlayer(const PgResult& s, int row) {
 }
 
 // Text PostgreSQL can hold: a NUL byte or a byte that is not UTF-8 becomes U+FFFD. Used for the
-// batches only: one such value (a country a game sent with an escaped NUL in it) would otherwise fail
-// every later batch with it, and no answer waiting for a commit would ever leave.
+// names and countries games send: in a batch one such value (a country with an escaped NUL in it)
+// would otherwise fail every later batch, and no answer waiting for a commit would ever leave. A
+// cloud save is refused instead: its data is the player's and is kept whole or not at all.
 std::string Storable(std::string_view v) {
     std::string out;
     size_t i = 0, n = v.size();
@@ -364,14 +365,11 @@ std::vector<DailyRecord> PostgresStorage::LoadRecords() {
     return out;
 }
 
-void PostgresStorage::SaveRecord(const DailyRecord& record) {
+void PostgresStorage::SaveRecord(const DailyRecord& r) {
     std::lock_guard lock(mutex_);
-    WriteRecord(record);
-}
-
-void PostgresStorage::WriteRecord(const DailyRecord& r) {
     PgParams v;
-    AddRecord(v, r);
+    AddRecord(v, DailyRecord{r.fishId, r.playerId, Storable(r.playerName), Storable(r.playerCountry), r.weight, r.baitId,
+                             r.mapId, r.setAt});
     db_.Exec(Upsert("daily_records", kRecordColumns, "fish_id", Values(kRecordColumnCount)), v);
 }
 
@@ -487,7 +485,7 @@ void PostgresStorage::SaveTournamentEntry(const TournamentEntry& e) {
         "ON CONFLICT (tournament_id, player_id) DO UPDATE SET player_name = EXCLUDED.player_name, "
         "country = EXCLUDED.country, rival = EXCLUDED.rival, coins_type = EXCLUDED.coins_type, fee = EXCLUDED.fee, "
         "joined_at = EXCLUDED.joined_at, seat = EXCLUDED.seat, place = EXCLUDED.place, prize = EXCLUDED.prize",
-        PgParams().Int(e.tournamentId).Text(e.playerId).Text(e.playerName).Text(e.country).Int(e.rival ? 1 : 0)
+        PgParams().Int(e.tournamentId).Text(e.playerId).Text(Storable(e.playerName)).Text(Storable(e.country)).Int(e.rival ? 1 : 0)
             .Int(e.coinsType).Int(e.fee).Int(e.joinedAt).Int(e.seat).Int(e.place).Int(e.prize));
 }
 

@@ -51,7 +51,6 @@ public:
 
 private:
     void Migrate();
-    void WriteRecord(const DailyRecord& r);
     std::mutex mutex_;  // one connection: one statement at a time
     PgConnection db_;
 };
