@@ -50,7 +50,7 @@ void GameServer::Start() {
     if (ec) throw std::runtime_error("cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + ec.message());
     port_ = acceptor_->local_endpoint().port();
     running_ = true;
-    metrics_.StoreAnswered();  // the state was just read from it
+    metrics_.StoreAnswered(ServerMetrics::StoreCall::Read);  // the state was just read from it
     Accept();
     for (auto& loop : loops_)
         threads_.emplace_back([this, io = loop.get()] {
@@ -245,9 +245,9 @@ void GameServer::Maintain() {
             try {
                 state_.Flush();
                 metrics_.commitTime().Add(std::chrono::steady_clock::now() - now);
-                metrics_.StoreAnswered();
+                metrics_.StoreAnswered(ServerMetrics::StoreCall::Commit);
             } catch (const std::exception& e) {
-                metrics_.StoreFailed();
+                metrics_.StoreFailed(ServerMetrics::StoreCall::Commit);
                 log_->error("saving players failed: {}", e.what());
                 retryAt = now + std::chrono::milliseconds(options_.flushRetryMs);  // a full disk must not spin
             }
@@ -257,13 +257,13 @@ void GameServer::Maintain() {
             try {
                 // Bans written by the admin tool reach players already online.
                 auto banned = state_.RefreshBans();
-                metrics_.StoreAnswered();
+                metrics_.StoreAnswered(ServerMetrics::StoreCall::Read);
                 for (auto& id : banned) {
                     log_->info("player '{}' banned", SafeText::Escape(id));
                     BanPlayerNow(id);
                 }
             } catch (const std::exception& e) {
-                metrics_.StoreFailed();
+                metrics_.StoreFailed(ServerMetrics::StoreCall::Read);
                 log_->error("reading bans failed: {}", e.what());
             }
             nextBans = now + std::chrono::milliseconds(options_.banPollMs);

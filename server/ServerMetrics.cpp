@@ -68,16 +68,18 @@ uint64_t ServerMetrics::EventCount(uint16_t counter) const {
     return n;
 }
 
-void ServerMetrics::StoreAnswered() {
+void ServerMetrics::StoreAnswered(StoreCall call) {
     storeAnsweredAt_.store(SteadyNs(), std::memory_order_relaxed);
-    storeFailing_.store(false, std::memory_order_relaxed);
+    storeFailing_[static_cast<size_t>(call)].store(false, std::memory_order_relaxed);
 }
 
-void ServerMetrics::StoreFailed() { storeFailing_.store(true, std::memory_order_relaxed); }
+void ServerMetrics::StoreFailed(StoreCall call) { storeFailing_[static_cast<size_t>(call)].store(true, std::memory_order_relaxed); }
 
 bool ServerMetrics::StoreHealthy(std::chrono::steady_clock::duration maxAge) const {
     int64_t at = storeAnsweredAt_.load(std::memory_order_relaxed);
-    if (at == 0 || storeFailing_.load(std::memory_order_relaxed)) return false;
+    for (auto& failing : storeFailing_)
+        if (failing.load(std::memory_order_relaxed)) return false;
+    if (at == 0) return false;
     return SteadyNs() - at <= std::chrono::duration_cast<std::chrono::nanoseconds>(maxAge).count();
 }
 

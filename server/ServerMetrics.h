@@ -52,10 +52,13 @@ public:
     LatencyHistogram& eventTime() { return eventTime_; }
     LatencyHistogram& commitTime() { return commitTime_; }
 
-    // The store's health, as the maintenance thread sees it on each round trip (a commit, the
-    // ban poll): healthy while the last one answered and is no older than maxAge.
-    void StoreAnswered();
-    void StoreFailed();
+    // The store's health, as the maintenance thread sees it on each round trip: healthy while
+    // neither the last commit nor the last read (the ban poll) failed and one of them answered
+    // within maxAge. Commits and reads are kept apart: a disk that still reads but no longer
+    // takes writes is not healthy between two polls.
+    enum class StoreCall { Read, Commit };
+    void StoreAnswered(StoreCall call);
+    void StoreFailed(StoreCall call);
     bool StoreHealthy(std::chrono::steady_clock::duration maxAge) const;
 
     // The whole exposition; the gauges are the server's own counts at the time of asking.
@@ -74,7 +77,7 @@ private:
     LatencyHistogram eventTime_;
     LatencyHistogram commitTime_;
     std::atomic<int64_t> storeAnsweredAt_{0};  // steady clock, ns; 0: never
-    std::atomic<bool> storeFailing_{false};
+    std::array<std::atomic<bool>, 2> storeFailing_{};  // by StoreCall
 };
 
 }  // namespace lakeside::server

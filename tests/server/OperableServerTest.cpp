@@ -192,6 +192,34 @@ TEST_F(OperableServer, HealthFollowsTheDatabaseAndOtherPathsKeepTheirAnswer) {
     }
     EXPECT_EQ(back.status, 200);
 
+    // A store that still reads but takes no writes: the health stays down between ban polls
+    // (every 50 ms here) as long as commits fail.
+    auto healthWhile = [&](auto&& condition) {
+        HttpAnswer a;
+        for (int i = 0; i < 100 && !condition(a); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            a = Request(srv->port(), "GET", "/healthz");
+        }
+        return a.status;
+    };
+    ASSERT_EQ(sqlite3_open(dir.file("server.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TRIGGER no_room BEFORE INSERT ON players BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // A new account is a write; its answer waits for a commit that cannot happen yet.
+    TestClient writer(url());
+    writer.EmitRecord("USER_LOGING", protocol::PlayerLoginData{"health-writer", "Hal", "Linux", "English", ""});
+    EXPECT_EQ(healthWhile([](const HttpAnswer& a) { return a.status == 503; }), 503);
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(Request(srv->port(), "GET", "/healthz").status, 503) << "healthy while commits fail";
+    }
+    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER no_room", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(healthWhile([](const HttpAnswer& a) { return a.status == 200; }), 200);
+    EXPECT_TRUE(writer.Wait("USER_LOGIN")) << "the answer held for the commit was lost";
+
     // Everything else is answered as it always was.
     for (auto [method, target] : {std::pair{"GET", "/"}, std::pair{"POST", "/healthz"}, std::pair{"GET", "/metrics/x"}}) {
         auto a = Request(srv->port(), method, target);

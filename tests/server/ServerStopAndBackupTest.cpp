@@ -214,6 +214,8 @@ TEST(ServerStop, SigtermWhileGamesWriteLosesNothingTheyWereTold) {
     }
     std::string said = ReadAll(log);
     EXPECT_EQ(Count(said, "SIGTERM: stopped; 10 games told, every write committed"), 1u) << said;
+    // A database closed cleanly has its log folded in and removed.
+    EXPECT_FALSE(std::filesystem::exists(db + "-wal")) << "the database was not closed";
     EXPECT_EQ(Count(said, "stopped"), 1u) << said;
 
     // Back up again: every write a game was answered for is there.

@@ -165,10 +165,10 @@ TEST(ServerTlsProgram, TheGameConnectsToAnHttpsServerWithServerCa) {
     ServerProcess server(dir.file("server.db"), {"--tls-cert", issued.certificate, "--tls-key", issued.key});
     ASSERT_FALSE(server.url().empty());
     const std::string url = "https://localhost:" + std::to_string(server.port());
-    auto play = [&](const std::string& name, std::vector<std::string> extra) {
+    auto play = [&](const std::string& name, const std::string& seconds, std::vector<std::string> extra) {
         const std::string log = dir.file(name + ".log");
         std::string game = std::string(LAKESIDE_TEST_BINARY_DIR) + "/lakeside";
-        std::vector<std::string> args{game, "--headless", "--seconds", "4", "--server", url, "--data-dir", dir.file(name), "--log-file", log};
+        std::vector<std::string> args{game, "--headless", "--seconds", seconds, "--server", url, "--data-dir", dir.file(name), "--log-file", log};
         args.insert(args.end(), extra.begin(), extra.end());
         std::string command;
         for (auto& a : args) command += "'" + a + "' ";
@@ -176,9 +176,9 @@ TEST(ServerTlsProgram, TheGameConnectsToAnHttpsServerWithServerCa) {
         std::ifstream in(log);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    std::string trusted = play("trusted", {"--server-ca", authority.caFile()});
+    std::string trusted = play("trusted", "6", {"--server-ca", authority.caFile()});
     EXPECT_NE(trusted.find("Loged success"), std::string::npos) << trusted;
-    std::string untrusted = play("untrusted", {});
+    std::string untrusted = play("untrusted", "3", {});
     EXPECT_EQ(untrusted.find("Loged success"), std::string::npos) << untrusted;
     EXPECT_NE(untrusted.find("certificate is refused: unable to get local issuer certificate"), std::string::npos) << untrusted;
 }
