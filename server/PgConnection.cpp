@@ -36,7 +36,10 @@ std::string PgParams::RealText(double v) {
 PgParams& PgParams::Real(double v) { return Add(RealText(v), pg_type::kFloat8, 0, false); }
 
 PgParams& PgParams::Array(std::string literal, const std::string& elementType) {
-    unsigned type = elementType == "text" ? pg_type::kTextArray : elementType == "bigint" ? pg_type::kInt8Array : pg_type::kFloat8Array;
+    unsigned type = elementType == "text"     ? pg_type::kTextArray
+                    : elementType == "bigint" ? pg_type::kInt8Array
+                    : elementType == "bytea"  ? pg_type::kByteaArray
+                                              : pg_type::kFloat8Array;
     return Add(std::move(literal), type, 0, false);
 }
 

@@ -108,7 +108,7 @@ private:
 // Type oids of the parameters the storage sends.
 namespace pg_type {
 constexpr unsigned kBytea = 17, kInt8 = 20, kText = 25, kFloat8 = 701;
-constexpr unsigned kTextArray = 1009, kInt8Array = 1016, kFloat8Array = 1022;
+constexpr unsigned kByteaArray = 1001, kTextArray = 1009, kInt8Array = 1016, kFloat8Array = 1022;
 }
 
 }  // namespace lakeside::server

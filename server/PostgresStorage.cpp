@@ -1,5 +1,7 @@
 #include "server/PostgresStorage.h"
 
+#include "server/PgColumnArrays.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -85,84 +87,6 @@ PlayerAccount ReadPlayer(const PgResult& s, int row) {
     return p;
 }
 
-// Text PostgreSQL can hold: a NUL byte or a byte that is not UTF-8 becomes U+FFFD. Used for the
-// names and countries games send: in a batch one such value (a country with an escaped NUL in it)
-// would otherwise fail every later batch, and no answer waiting for a commit would ever leave. A
-// cloud save is refused instead: its data is the player's and is kept whole or not at all.
-std::string Storable(std::string_view v) {
-    std::string out;
-    size_t i = 0, n = v.size();
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(v[k]); };
-    while (i < n) {
-        unsigned char c = byte(i);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool ok = c != 0 && len > 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) ok = (byte(i + k) & 0xC0) == 0x80;
-        if (ok && len > 1) {
-            uint32_t cp = c & (0x7F >> len);
-            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-            static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-            ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        }
-        if (ok) {
-            out.append(v.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
-// Rows of one batch as one array per column, so the whole batch is one statement over
-// unnest($1::text[], $2::bigint[], ...) whatever its size. Each array travels as one parameter.
-class ColumnArrays {
-public:
-    ColumnArrays& Text(std::string_view v) {
-        auto& a = Next("text");
-        a += '"';
-        for (char c : Storable(v)) {
-            if (c == '"' || c == '\\') a += '\\';
-            a += c;
-        }
-        a += '"';
-        return *this;
-    }
-    ColumnArrays& Int(int64_t v) {
-        Next("bigint") += std::to_string(v);
-        return *this;
-    }
-    ColumnArrays& Real(double v) {
-        Next("float8") += PgParams::RealText(v);
-        return *this;
-    }
-    void EndRow() { col_ = 0; }
-    PgParams Params() const {
-        PgParams p;
-        for (size_t i = 0; i < arrays_.size(); ++i) p.Array(arrays_[i] + "}", types_[i]);
-        return p;
-    }
-    std::string Unnest() const {
-        std::string sql = "SELECT * FROM unnest(";
-        for (size_t i = 0; i < types_.size(); ++i) sql += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + types_[i] + "[]";
-        return sql + ")";
-    }
-
-private:
-    std::string& Next(const char* type) {
-        if (col_ == arrays_.size()) {
-            arrays_.emplace_back("{");
-            types_.emplace_back(type);
-        } else {
-            arrays_[col_] += ',';
-        }
-        return arrays_[col_++];
-    }
-    std::vector<std::string> arrays_, types_;
-    size_t col_ = 0;
-};
-
 template <class Sink>
 void AddPlayer(Sink& v, const PlayerAccount& p) {
     v.Text(p.id).Text(p.name).Text(p.country).Text(p.platform).Int(p.points).Int(p.level).Int(p.exp).Int(p.silver);
@@ -206,7 +130,7 @@ std::string Values(int columnCount) {
 template <class Row, class Add>
 void WriteAll(PgConnection& db, const std::vector<const Row*>& rows, std::string_view table, std::string_view columns,
               std::string_view key, Add add) {
-    ColumnArrays arrays;
+    PgColumnArrays arrays;
     for (const Row* r : rows) {
         add(arrays, *r);
         arrays.EndRow();
@@ -271,10 +195,10 @@ void PostgresStorage::SaveBatch(const std::vector<PlayerAccount>& players, const
     PgTransaction tx(db_);
     if (!players.empty())
         WriteAll(db_, LastOfEach(players, [](const PlayerAccount& p) { return p.id; }), "players", kPlayerColumns, "id",
-                 AddPlayer<ColumnArrays>);
+                 AddPlayer<PgColumnArrays>);
     if (!records.empty())
         WriteAll(db_, LastOfEach(records, [](const DailyRecord& r) { return r.fishId; }), "daily_records",
-                 kRecordColumns, "fish_id", AddRecord<ColumnArrays>);
+                 kRecordColumns, "fish_id", AddRecord<PgColumnArrays>);
     tx.Commit();
 }
 

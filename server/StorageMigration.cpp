@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "server/PgColumnArrays.h"
 #include "server/PgConnection.h"
 #include "server/PostgresStorage.h"
 
@@ -47,24 +48,30 @@ std::set<std::string> SourceColumns(sqlite3* db, const std::string& table) {
     return out;
 }
 
-void AddValue(PgParams& v, sqlite3_stmt* s, int col, const std::string& type) {
+// One value of the row `s` stands on into its column's array; counts text PostgreSQL cannot hold.
+void AddValue(PgColumnArrays& v, sqlite3_stmt* s, int col, const std::string& type, int64_t& altered) {
     bool null = sqlite3_column_type(s, col) == SQLITE_NULL;
     if (type == "bigint" || type == "integer" || type == "smallint") {
-        if (null) v.Null(pg_type::kInt8); else v.Int(sqlite3_column_int64(s, col));
+        if (null) v.Null("bigint"); else v.Int(sqlite3_column_int64(s, col));
     } else if (type == "double precision" || type == "real") {
-        if (null) v.Null(pg_type::kFloat8); else v.Real(sqlite3_column_double(s, col));
+        if (null) v.Null("float8"); else v.Real(sqlite3_column_double(s, col));
     } else if (type == "bytea") {
         auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
-        if (null) v.Null(pg_type::kBytea); else v.Bytes(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col))));
+        if (null) v.Null("bytea"); else v.Bytes(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col))));
+    } else if (null) {
+        v.Null("text");
     } else {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        if (null) v.Null(pg_type::kText); else v.Text(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col))));
+        std::string_view text(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+        if (Storable(text) != text) ++altered;
+        v.Text(text);
     }
 }
 
-int64_t CopyTable(sqlite3* src, PgConnection& pg, const std::string& table) {
+CopiedTable CopyTable(sqlite3* src, PgConnection& pg, const std::string& table) {
+    CopiedTable out{table};
     auto have = SourceColumns(src, table);
-    if (have.empty()) return 0;  // a file from before this table existed
+    if (have.empty()) return out;  // a file from before this table existed
     auto info = pg.Exec(
         "SELECT column_name, data_type, is_identity FROM information_schema.columns "
         "WHERE table_schema = current_schema() AND table_name = $1 ORDER BY ordinal_position",
@@ -72,32 +79,42 @@ int64_t CopyTable(sqlite3* src, PgConnection& pg, const std::string& table) {
     std::vector<Column> cols;
     for (int i = 0; i < info.rows(); ++i)
         if (have.count(info.Text(i, 0))) cols.push_back({info.Text(i, 0), info.Text(i, 1), info.Text(i, 2) == "YES"});
-    if (cols.empty()) return 0;
+    if (cols.empty()) return out;
 
-    std::string select = "SELECT ", insert = "INSERT INTO " + pg.QuoteIdentifier(table) + " (", values;
+    std::string select = "SELECT ", insert = "INSERT INTO " + pg.QuoteIdentifier(table) + " (";
     for (size_t i = 0; i < cols.size(); ++i) {
         select += (i ? ", " : "") + SqliteQuoted(cols[i].name);
         insert += (i ? ", " : "") + pg.QuoteIdentifier(cols[i].name);
-        values += (i ? ", $" : "$") + std::to_string(i + 1);
     }
     select += " FROM " + SqliteQuoted(table);
-    insert += ") VALUES (" + values + ")";
+    insert += ") ";
 
-    auto rows = Prepare(src, select);
-    int64_t copied = 0;
-    for (int rc; (rc = sqlite3_step(rows.get())) != SQLITE_DONE; ++copied) {
+    // A thousand rows a statement: one round trip each.
+    constexpr int kRowsPerStatement = 1000;
+    PgColumnArrays rows;
+    int pending = 0;
+    auto flush = [&] {
+        if (pending == 0) return;
+        pg.Exec(insert + rows.Unnest(), rows.Params());
+        rows = PgColumnArrays();
+        pending = 0;
+    };
+    auto read = Prepare(src, select);
+    for (int rc; (rc = sqlite3_step(read.get())) != SQLITE_DONE;) {
         if (rc != SQLITE_ROW) throw StorageError(std::string("reading the SQLite file: ") + sqlite3_errmsg(src));
-        PgParams v;
-        for (size_t i = 0; i < cols.size(); ++i) AddValue(v, rows.get(), static_cast<int>(i), cols[i].type);
-        pg.Exec(insert, v);
+        for (size_t i = 0; i < cols.size(); ++i) AddValue(rows, read.get(), static_cast<int>(i), cols[i].type, out.altered);
+        rows.EndRow();
+        ++out.rows;
+        if (++pending == kRowsPerStatement) flush();
     }
+    flush();
     // Ids given from now on follow the copied ones.
     for (const auto& c : cols)
         if (c.identity)
             pg.Exec("SELECT setval(pg_get_serial_sequence($1, $2), COALESCE((SELECT max(" + pg.QuoteIdentifier(c.name) +
                         ") FROM " + pg.QuoteIdentifier(table) + "), 0) + 1, false)",
                     PgParams().Text(pg.QuoteIdentifier(table)).Text(c.name));
-    return copied;
+    return out;
 }
 
 }  // namespace
@@ -136,7 +153,7 @@ std::vector<CopiedTable> StorageMigration::Copy(const std::string& sqliteFile, c
     std::vector<CopiedTable> out;
     for (const auto& t : tables) {
         try {
-            out.push_back({t, CopyTable(raw, pg, t)});
+            out.push_back(CopyTable(raw, pg, t));
         } catch (const StorageError& e) {
             throw StorageError("copying the table " + t + ": " + e.what() + "; nothing was copied");
         }

@@ -8,6 +8,7 @@ namespace lakeside::server {
 struct CopiedTable {
     std::string table;
     int64_t rows = 0;
+    int64_t altered = 0;  // text values PostgreSQL cannot hold, copied with U+FFFD for the bad bytes
 };
 
 // Moves a server's SQLite file into PostgreSQL: every table the PostgreSQL schema has, with the

@@ -59,7 +59,10 @@ int Migrate(const std::string& from, const std::string& to, bool force) {
     auto copied = StorageMigration::Copy(from, to, force);
     int64_t total = 0;
     for (auto& t : copied) {
-        std::printf("%-24s %10lld rows\n", t.table.c_str(), static_cast<long long>(t.rows));
+        std::printf("%-24s %10lld rows", t.table.c_str(), static_cast<long long>(t.rows));
+        if (t.altered > 0)
+            std::printf(" (%lld texts held a NUL or broken UTF-8, copied with U+FFFD in its place)", static_cast<long long>(t.altered));
+        std::printf("\n");
         total += t.rows;
     }
     std::printf("copied %lld rows from %s to %s\n", static_cast<long long>(total), from.c_str(), DatabaseUrl::Masked(to).c_str());

@@ -342,15 +342,21 @@ TEST_F(PostgresOnly, MigrationCopiesEveryTableAndRefusesATargetWithAccountsUnles
         auto sqlite = source.Open();
         Fill(*sqlite);
         for (int i = 0; i < 5; ++i) sqlite->CreateTournament({0, i, 0, 0, 0, 10, 600, 0, 0, 1'800'000'000 + i, true});
+        auto odd = Player("p3", 3);  // SQLite holds any bytes; PostgreSQL text cannot hold a NUL
+        odd.country = std::string("N\0O", 3);
+        sqlite->SavePlayers({odd});
     }
     TestDatabase target(Engine::Postgres);
     auto copied = StorageMigration::Copy(source.url(), target.url(), false);
-    auto count = [&](const std::string& table) {
+    auto copy = [&](const std::string& table) {
         for (auto& t : copied)
-            if (t.table == table) return t.rows;
-        return int64_t{-1};
+            if (t.table == table) return t;
+        return CopiedTable{table, -1};
     };
-    EXPECT_EQ(count("players"), 2);
+    auto count = [&](const std::string& table) { return copy(table).rows; };
+    EXPECT_EQ(count("players"), 3);
+    EXPECT_EQ(copy("players").altered, 1);
+    EXPECT_EQ(copy("account_secrets").altered, 0);
     EXPECT_EQ(count("account_secrets"), 1);
     EXPECT_EQ(count("bans"), 1);
     EXPECT_EQ(count("cloud_slots"), 1);
@@ -364,9 +370,10 @@ TEST_F(PostgresOnly, MigrationCopiesEveryTableAndRefusesATargetWithAccountsUnles
     auto pg = target.Open();
     auto sqlite = source.Open();
     auto a = sqlite->LoadPlayers(), b = pg->LoadPlayers();
-    ASSERT_EQ(b.size(), 2u);
+    ASSERT_EQ(b.size(), 3u);
     std::sort(b.begin(), b.end(), [](auto& x, auto& y) { return x.id < y.id; });
     std::sort(a.begin(), a.end(), [](auto& x, auto& y) { return x.id < y.id; });
+    a[2].country = "N\xef\xbf\xbdO";
     for (size_t i = 0; i < a.size(); ++i) ExpectSame(a[i], b[i]);
     EXPECT_EQ(pg->SecretHash("p1"), sqlite->SecretHash("p1"));
     EXPECT_EQ(pg->BannedIds(), sqlite->BannedIds());
@@ -385,12 +392,12 @@ TEST_F(PostgresOnly, MigrationCopiesEveryTableAndRefusesATargetWithAccountsUnles
         StorageMigration::Copy(source.url(), target.url(), false);
         FAIL() << "copied over accounts";
     } catch (const StorageError& e) {
-        EXPECT_NE(std::string(e.what()).find("already holds 2 accounts"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("already holds 3 accounts"), std::string::npos) << e.what();
     }
     EXPECT_EQ(pg->LatestTournament()->id, 7);  // nothing changed
 
     copied = StorageMigration::Copy(source.url(), target.url(), true);
-    EXPECT_EQ(count("players"), 2);
+    EXPECT_EQ(count("players"), 3);
     EXPECT_EQ(pg->LatestTournament()->id, 6);  // the target is the file's copy again
     EXPECT_EQ(pg->LoadRecordMessages().size(), 2u);
 
