@@ -18,6 +18,7 @@
 #include "server/EventRouter.h"
 #include "server/GameState.h"
 #include "server/ServerOptions.h"
+#include "server/PrivateRooms.h"
 #include "server/TournamentRunner.h"
 
 namespace lakeside::server {
@@ -40,6 +41,7 @@ public:
     void SendToAll(const std::string& frame) override;
     bool IsOnline(const std::string& playerId) override;
     TournamentRunner& tournaments() { return *tournaments_; }
+    PrivateRooms& rooms() { return *rooms_; }
 
     // Used by sessions.
     const ServerOptions& options() const { return options_; }
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<spdlog::logger> log_;
     EventRouter router_;
     std::unique_ptr<TournamentRunner> tournaments_;
+    std::unique_ptr<PrivateRooms> rooms_;
     // One event loop per thread, each connection on one of them: no strands, and no
     // thread wakes another for a connection that is not its own.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;

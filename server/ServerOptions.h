@@ -32,6 +32,8 @@ struct ServerOptions {
     std::string fishLists;
     std::string contentDir;  // where those two are looked for when not named; empty: the default
     int tournamentTickMs = 1000;
+    // Private tournaments: seconds an open room waits for a person before a rival takes it (0: never).
+    int rivalAfter = 0;
 };
 
 }  // namespace lakeside::server
