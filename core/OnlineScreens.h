@@ -71,6 +71,7 @@ public:
     virtual void PutTournaments() = 0;
     virtual void RefreshContentAndClear() = 0;
     virtual void JoinSuccess() = 0;
+    virtual void JoinRefused(const std::string& /*reason*/) {}  // the server's code, e.g. "LEVEL"
 };
 
 class PrivateTournamentCreation {
@@ -78,6 +79,7 @@ public:
     virtual ~PrivateTournamentCreation() = default;
     virtual void CreateSuccess() = 0;  // also locks the start button and shows "creating"
     virtual void CancelSuccess() = 0;
+    virtual void CreateRefused(const std::string& /*reason*/) {}  // the server's code, e.g. "NO_COINS"
 };
 
 class NameChangePanel {

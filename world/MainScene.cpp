@@ -68,6 +68,9 @@ void MainScene::Start() {
         case PlayerData::CCurrentLocation::PrivateTournament: newContent = TournamentsPrivate; break;
         default: newContent = -1; break;
     }
+    // Back in the menu the trip is over: the private-tournament watch and the tournament
+    // notices go by the start state again.
+    if (gm) gm->_playerData.CurrentLocationInfo.locationType = PlayerData::CCurrentLocation::Start;
     if (newContent < 0) {
         ShowContent(MainMenu);
     } else {
