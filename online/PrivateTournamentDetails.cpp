@@ -128,13 +128,13 @@ PrivateTournamentDetails* PrivateTournamentDetails::Build(Transform* content) {
     d->oponentNameText = K::Label(r, "OponentName", "...", 26, {670, 82}, {250, 36}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft);
     d->oponentLevelText = K::Label(r, "OponentLevel", "", 20, {620, 120}, {300, 30}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
 
-    d->durationText = K::Label(r, "Duration", "", 26, {935, 14}, {210, 40}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft);
+    d->durationText = K::Label(r, "Duration", "", 26, {935, 14}, {120, 40}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft);
     d->buttonWeatherImage = K::Icon(r, "WeatherImage", {}, {935, 60}, {48, 48}, A::TopLeft);
     d->dayStageText = K::Label(r, "DayStage", "", 22, {992, 64}, {160, 40}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
     K::LocLabel(r, "PoolLabel", "PRIZE_POOL", 20, {935, 112}, {120, 44}, TextAnchor::MiddleLeft, false, P::TextDim, A::TopLeft);
     d->prizepoolCoinsText = K::Label(r, "PrizePool", "", 24, {1050, 112}, {70, 44}, TextAnchor::MiddleRight, P::Accent, A::TopLeft);
     K::Icon(r, "PoolCoin", Sprite("coin/silver"), {1124, 122}, {26, 26}, A::TopLeft)->color = P::Silver;
-    d->prizepoolRPText = K::Label(r, "PrizePoints", "", 20, {1050, 84}, {100, 30}, TextAnchor::MiddleRight, P::Good, A::TopLeft);
+    d->prizepoolRPText = K::Label(r, "PrizePoints", "", 22, {1050, 18}, {100, 34}, TextAnchor::MiddleRight, P::Good, A::TopLeft);
 
     // Joining, in silver or a small gold fee; the player's own match shows the enter button.
     GameObject* join = K::Box(r, "JoinPanel", {14, 0}, {270, 150}, A::Right);

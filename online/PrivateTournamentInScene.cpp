@@ -193,9 +193,9 @@ GameObject* PrivateTournamentInScene::Build(World&, Transform* parent) {
     root->AddComponent<AudioSource>()->clip = "bell";
     Transform* r = &root->transform;
     K::Rect(r, "Back", {0, 0}, {460, 400}, P::Card, Sprite("ui/panel"));
-    t->labelText = K::Label(r, "Label", "", 24, {16, 10}, {260, 36}, TextAnchor::MiddleLeft, P::Accent, A::TopLeft);
+    t->labelText = K::Label(r, "Label", "", 22, {16, 10}, {280, 36}, TextAnchor::MiddleLeft, P::Accent, A::TopLeft);
     t->labelText->fontStyle = Text::FontStyle::Bold;
-    t->timeText = K::Label(r, "Time", "", 24, {16, 10}, {170, 36}, TextAnchor::MiddleRight, P::TextMain, A::TopRight);
+    t->timeText = K::Label(r, "Time", "", 24, {16, 10}, {140, 36}, TextAnchor::MiddleRight, P::TextMain, A::TopRight);
     t->conditionText = K::Label(r, "Task", "", 22, {16, 48}, {428, 30}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
     t->methodText = K::Label(r, "Method", "", 22, {16, 78}, {428, 30}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
     K::Rect(r, "TimeBack", {0, 114}, {428, 10}, P::BarBack, Sprite(), A::Top);

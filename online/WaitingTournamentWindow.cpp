@@ -117,9 +117,9 @@ WaitingTournamentWindow* WaitingTournamentWindow::Build(Transform* canvas) {
     Transform* c = &card->transform;
     w->waitingOponentText = K::LocLabel(c, "Waiting", "WAITING_FOR_OPPONENT", 36, {0, -10}, {900, 70},
                                         TextAnchor::MiddleCenter, false, P::TextMain);
-    w->currentOponentText = K::Label(c, "Oponent", "", 40, {0, -30}, {900, 70}, TextAnchor::MiddleCenter, P::TextMain);
+    w->currentOponentText = K::Label(c, "Oponent", "", 40, {0, 30}, {900, 70}, TextAnchor::MiddleCenter, P::TextMain);
     w->currentOponentText->gameObject->SetActive(false);
-    w->counterText = K::Label(c, "Counter", "", 34, {0, 60}, {900, 60}, TextAnchor::MiddleCenter, P::Accent);
+    w->counterText = K::Label(c, "Counter", "", 34, {0, -60}, {900, 60}, TextAnchor::MiddleCenter, P::Accent);
     w->counterText->gameObject->SetActive(false);
     w->cancelButton = K::MakeButton(c, "CancelButton", "CANCEL", {0, 36}, {360, 84}, [w] { w->CancelTournanent(); },
                                     UiKit::ButtonStyle::Danger, A::Bottom);

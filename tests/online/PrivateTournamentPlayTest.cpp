@@ -37,6 +37,7 @@ protected:
         pd().playerSilverCoins = silver;
         pd().playerGoldCoins = 5;
         pd().playerLevel = 5;
+        pd().noAds = 1;  // no house advert over the screens
         ASSERT_TRUE(StepUntil([&] {
             auto a = state->Player(pd().playerID);
             return a && a->hasSnapshot && a->silver == silver;
