@@ -63,6 +63,8 @@ class PrivateTournamentList {
 public:
     virtual ~PrivateTournamentList() = default;
     virtual void ReplaceTournaments(const std::vector<protocol::PrivateTournamentData>& list) = 0;
+    // A room the server has cancelled or expired, gone before the next list arrives.
+    virtual void RemoveTournament(int /*id*/) {}
 };
 
 class PrivateTournamentScreen {

@@ -47,6 +47,10 @@ void PrivateTournamentManager::ReplaceTournaments(const std::vector<protocol::Pr
     }
 }
 
+void PrivateTournamentManager::RemoveTournament(int id) {
+    std::erase_if(gamePrivateTournamentsList, [id](const GamePrivateTournament& t) { return t.tournamentPrivateID == id; });
+}
+
 WaitingTournamentWindow* PrivateTournamentManager::window() const {
     return currentWaitingTournamentWindow ? currentWaitingTournamentWindow->GetComponent<WaitingTournamentWindow>() : nullptr;
 }

@@ -48,6 +48,7 @@ public:
     void FixedUpdate() override;
 
     void ReplaceTournaments(const std::vector<protocol::PrivateTournamentData>& list) override;
+    void RemoveTournament(int id) override;
     void checkIsCreatedWaitingTournament();
     // A match the player has gone into once; the watch does not count it down again.
     void MarkEntered(int tournamentId) { entered_.insert(tournamentId); }

@@ -527,6 +527,9 @@ void ServerManager::RegisterHandlers() {
         // Exactly the fee recorded for that room, and nothing for one this purse never paid.
         bool paid = unpaidRooms_.erase(s.tournamentID) == 0;
         if (p && paid && s.COINS_VALUE > 0) p->AddCoins(0, s.COINS_VALUE, true);
+        // The waiting window goes with the room even where no list is being asked for.
+        if (s.tournamentID > 0)
+            if (auto* holder = Open<PrivateTournamentList>(world())) holder->RemoveTournament(s.tournamentID);
         if (auto* c = Open<PrivateTournamentCreation>(world())) c->CancelSuccess();
     });
     on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_SUCCESS, [this](const std::string& text) {

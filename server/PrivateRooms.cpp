@@ -99,6 +99,8 @@ std::vector<PrivateTournamentData> PrivateRooms::List(const std::string& playerI
         bool mine = Rules::SideOf(r, playerId) != Rules::Neither;
         // Others' matches are of no use to a player; a finished one leaves the list.
         if (r.state == RoomRecord::Running ? !mine : r.state != RoomRecord::Open) continue;
+        // A room for one invited player is offered to that player only.
+        if (!mine && r.invitedId != "-1" && !r.invitedId.empty() && r.invitedId != playerId) continue;
         PrivateTournamentData d;
         d.tournamentID = r.id;
         d.playerID = r.creatorId;

@@ -4,6 +4,7 @@
 // The other way round the game joins a room from the list; and alone, a rival takes the room.
 #include <gtest/gtest.h>
 
+#include "gameui/EscapeClose.h"
 #include "online/CreateTournament.h"
 #include "online/GameAgainstServer.h"
 #include "online/PrivateTournamentDetails.h"
@@ -261,6 +262,36 @@ TEST_F(PrivatePlay, JoinARoomFromTheListAndEnterWithTheServersStartTime) {
     auto verdict = Ask(bruno, json::FromText<protocol::PrivateTournamentStatusData>(*created).tournamentID);
     ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->WINNER_ID, pd().playerID);
+}
+
+TEST_F(PrivatePlay, CancellingTheWaitGivesTheFeeBackOnceAndTheCreationPanelReturns) {
+    StartAnia(500);
+    OpenLobby();
+    Press(Find<PrivateTournamentsUI>()->gameObject, "CreateButton");
+    auto* create = Find<CreateTournament>();
+    Press(create->gameObject, "StartButton");
+    ASSERT_TRUE(StepUntil([&] { return Find<WaitingTournamentWindow>() != nullptr; }));
+    EXPECT_EQ(pd().playerSilverCoins, 450);
+    EXPECT_FALSE(create->gameObject->activeSelf()) << "the window stands in for the creation panel";
+    // Esc is the cancel while waiting.
+    auto* esc = EscapeClose::Top();
+    ASSERT_TRUE(esc && esc->gameObject == Find<WaitingTournamentWindow>()->gameObject);
+    esc->onEscape();
+    ASSERT_TRUE(StepUntil([&] { return Find<WaitingTournamentWindow>() == nullptr; }, 900));
+    EXPECT_EQ(pd().playerSilverCoins, 500);
+    EXPECT_EQ(state->Player(pd().playerID)->silver, 500);
+    Frames(10);
+    EXPECT_TRUE(create->gameObject->activeSelf());
+    EXPECT_TRUE(create->StartButton->interactable);
+    EXPECT_FALSE(create->creatingText->gameObject->activeSelf());
+
+    // A room that is not open any more: the join is refused, said so, and nothing is taken.
+    Press(Find<PrivateTournamentsUI>()->gameObject, "ListButton");
+    ServerManager::Instance()->JoinPrivateTournament(999, 0);
+    auto* lobby = Find<PrivateTournamentsUI>();
+    ASSERT_TRUE(StepUntil([&] { return lobby->noticeText->gameObject->activeSelf(); }));
+    EXPECT_EQ(lobby->noticeText->text, GameManager::GetText("PRIVATE_REFUSED_NOT_OPEN"));
+    EXPECT_EQ(pd().playerSilverCoins, 500);
 }
 
 class PrivatePlayAlone : public PrivatePlay {

@@ -404,4 +404,6 @@ TEST_F(RoomsWithRivals, ARoomNobodyJoinsInTimeGetsANamedRivalWhoFishesTheMatch) 
     int invited = Open("bob", c);
     Pass(120);
     EXPECT_EQ(rooms->Room(invited)->state, RoomRecord::Open);
+    EXPECT_TRUE(rooms->List("dan").empty());
+    EXPECT_EQ(rooms->List("cyd").size(), 1u);
 }
