@@ -227,10 +227,20 @@ TEST_F(PrivatePlay, JoinARoomFromTheListAndEnterWithTheServersStartTime) {
     auto created = bruno.Wait(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE);
     ASSERT_TRUE(created);
 
+    // A room for levels 6 to 9 is not offered to a player of level 5.
+    test::TestClient cyd(url());
+    cyd.Login("1a1b2c3d4e5f60718293a4b5", "Cyd");
+    c.playerID = "1a1b2c3d4e5f60718293a4b5";
+    c.minLevel = 6;
+    c.maxLevel = 9;
+    cyd.EmitRecord(ev::CREATE_PRIVATE_TOURNAMENT, c);
+    ASSERT_TRUE(cyd.Wait(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE));
+
     StartAnia(1000);
     OpenLobby();
     auto* lobby = Find<PrivateTournamentsUI>();
     ASSERT_TRUE(StepUntil([&] { return lobby->rowCount() == 1; }));
+    ASSERT_EQ(PrivateTournamentManager::Instance()->gamePrivateTournamentsList.size(), 2u);
     auto* row = Find<PrivateTournamentDetails>();
     Frames(3);
     EXPECT_EQ(row->creatorNameText->text, "Bruno");
@@ -269,6 +279,14 @@ TEST_F(PrivatePlay, CancellingTheWaitGivesTheFeeBackOnceAndTheCreationPanelRetur
     OpenLobby();
     Press(Find<PrivateTournamentsUI>()->gameObject, "CreateButton");
     auto* create = Find<CreateTournament>();
+    // A fee the purse cannot pay: the start button stays shut and the fee shows red.
+    pd().playerSilverCoins = 40;
+    create->validateTournament();
+    EXPECT_FALSE(create->StartButton->interactable);
+    EXPECT_EQ(create->entryfeeSelectText->color, Color(1, 0, 0, 1));
+    pd().playerSilverCoins = 500;
+    create->validateTournament();
+    EXPECT_TRUE(create->StartButton->interactable);
     Press(create->gameObject, "StartButton");
     ASSERT_TRUE(StepUntil([&] { return Find<WaitingTournamentWindow>() != nullptr; }));
     EXPECT_EQ(pd().playerSilverCoins, 450);
