@@ -128,7 +128,7 @@ PrivateTournamentDetails* PrivateTournamentDetails::Build(Transform* content) {
     d->oponentNameText = K::Label(r, "OponentName", "...", 26, {670, 82}, {250, 36}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft);
     d->oponentLevelText = K::Label(r, "OponentLevel", "", 20, {620, 120}, {300, 30}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
 
-    d->durationText = K::Label(r, "Duration", "", 26, {935, 14}, {120, 40}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft);
+    d->durationText = K::Label(r, "Duration", "", 24, {935, 14}, {115, 40}, TextAnchor::MiddleLeft, P::TextMain, A::TopLeft);
     d->buttonWeatherImage = K::Icon(r, "WeatherImage", {}, {935, 60}, {48, 48}, A::TopLeft);
     d->dayStageText = K::Label(r, "DayStage", "", 22, {992, 64}, {160, 40}, TextAnchor::MiddleLeft, P::TextDim, A::TopLeft);
     K::LocLabel(r, "PoolLabel", "PRIZE_POOL", 20, {935, 112}, {120, 44}, TextAnchor::MiddleLeft, false, P::TextDim, A::TopLeft);

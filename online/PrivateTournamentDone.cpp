@@ -100,16 +100,16 @@ PrivateTournamentDone* PrivateTournamentDone::Build(Transform* parent, PrivateTo
     GameObject* lose = K::Box(c, "LooserContent", {0, -10}, {900, 300});
     K::LocLabel(&lose->transform, "Title", "YOU_LOST", 60, {0, 0}, {900, 90}, TextAnchor::MiddleCenter, true, P::TextMain)
         ->fontStyle = Text::FontStyle::Bold;
-    K::LocLabel(&lose->transform, "Hint", "PRIVATE_LOST_HINT", 28, {0, -90}, {900, 50}, TextAnchor::MiddleCenter, false, P::TextDim, A::Bottom);
+    K::LocLabel(&lose->transform, "Hint", "PRIVATE_LOST_HINT", 24, {0, -90}, {940, 50}, TextAnchor::MiddleCenter, false, P::TextDim, A::Bottom);
     d->looserContent = lose;
 
     GameObject* draw = K::Box(c, "DrawContent", {0, -10}, {900, 300});
     K::LocLabel(&draw->transform, "Title", "DRAW", 60, {0, 0}, {900, 90}, TextAnchor::MiddleCenter, true, P::Silver)
         ->fontStyle = Text::FontStyle::Bold;
-    K::LocLabel(&draw->transform, "Hint", "PRIVATE_DRAW_HINT", 28, {0, -90}, {900, 50}, TextAnchor::MiddleCenter, false, P::TextDim, A::Bottom);
+    K::LocLabel(&draw->transform, "Hint", "PRIVATE_DRAW_HINT", 24, {0, -90}, {940, 50}, TextAnchor::MiddleCenter, false, P::TextDim, A::Bottom);
     d->drawContent = draw;
 
-    d->pendingText = K::LocLabel(c, "Pending", "PRIVATE_RESULT_PENDING", 24, {0, 80}, {900, 40}, TextAnchor::MiddleCenter,
+    d->pendingText = K::LocLabel(c, "Pending", "PRIVATE_RESULT_PENDING", 20, {0, 80}, {960, 40}, TextAnchor::MiddleCenter,
                                  false, P::Danger, A::Bottom);
     d->closeText = K::LocLabel(c, "CloseText", "TAP_TO_CLOSE", 26, {0, 24}, {900, 40}, TextAnchor::MiddleCenter, false,
                                P::TextDim, A::Bottom);

@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "server/PrivateRoomRules.h"
+#include "server/TournamentRivals.h"
 #include "world/MainScene.h"
 
 using namespace lakeside;
@@ -336,4 +337,10 @@ TEST_F(PrivatePlayAlone, NobodyComesSoARivalTakesTheRoomAndIsShownAsOne) {
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->last.OPONENT_RIVAL);
     EXPECT_NE(bar->oponentName.find(GameManager::GetText("RIVAL")), std::string::npos);
+    // The rival's catches arrive through the match like a person's.
+    now += server::TournamentRivals::kMaxGapSeconds;
+    ServerManager::Instance()->GetCurrentUnixTime();
+    ASSERT_TRUE(StepUntil([&] { return !bar->messageFishInfo->transform.children().empty(); }, 900));
+    ASSERT_TRUE(StepUntil([&] { return bar->oponentFishvalue >= 1; }, 900));
+    Shot("private-rival.png");
 }
