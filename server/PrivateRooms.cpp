@@ -92,11 +92,15 @@ void PrivateRooms::Deliver(Frames& out) {
 }
 
 std::vector<PrivateTournamentData> PrivateRooms::List(const std::string& playerId) {
+    int level = LevelOf(playerId);
     std::lock_guard lock(mutex_);
     std::vector<PrivateTournamentData> list;
     for (auto& [id, live] : live_) {
         const RoomRecord& r = live.r;
         bool mine = Rules::SideOf(r, playerId) != Rules::Neither;
+        // Only rooms the player could join: the list stays short however many are open.
+        if (!mine && (level < r.minLevel || level > r.maxLevel)) continue;
+        if (!mine && static_cast<int>(list.size()) >= kMaxListed) continue;
         // Others' matches are of no use to a player; a finished one leaves the list.
         if (r.state == RoomRecord::Running ? !mine : r.state != RoomRecord::Open) continue;
         // A room for one invited player is offered to that player only.

@@ -39,7 +39,10 @@ public:
     // Seats rivals, lets them fish, settles matches whose time is up and expires old rooms.
     void Tick();
 
-    // Open rooms, and the ones the player is in.
+    static constexpr int kMaxListed = 100;  // others' rooms in one list answer
+
+    // The open rooms whose level range holds the player (the oldest first, at most
+    // kMaxListed), and the ones the player is in.
     std::vector<protocol::PrivateTournamentData> List(const std::string& playerId);
     // Each answer has REASON empty when it was done.
     protocol::PrivateTournamentStatusData CreateRoom(const std::string& playerId, const std::string& playerName,

@@ -241,7 +241,7 @@ TEST_F(PrivatePlay, JoinARoomFromTheListAndEnterWithTheServersStartTime) {
     OpenLobby();
     auto* lobby = Find<PrivateTournamentsUI>();
     ASSERT_TRUE(StepUntil([&] { return lobby->rowCount() == 1; }));
-    ASSERT_EQ(PrivateTournamentManager::Instance()->gamePrivateTournamentsList.size(), 2u);
+    ASSERT_EQ(PrivateTournamentManager::Instance()->gamePrivateTournamentsList.size(), 1u);
     auto* row = Find<PrivateTournamentDetails>();
     Frames(3);
     EXPECT_EQ(row->creatorNameText->text, "Bruno");

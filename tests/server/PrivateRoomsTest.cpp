@@ -185,6 +185,8 @@ TEST_F(Rooms, FeesAreTakenOnTheServersPurseAndACancelGivesBackExactlyThatOnce) {
     EXPECT_EQ(rooms->CreateRoom("ann", "Ann", Room(0, 50)).REASON, "ALREADY_IN_ROOM");
     auto list = rooms->List("bob");
     ASSERT_EQ(list.size(), 1u);
+    Player("eve", 500, 11);
+    EXPECT_TRUE(rooms->List("eve").empty()) << "outside the room's levels 1 to 10";
     EXPECT_EQ(list[0].oponentID, "-1");
     EXPECT_EQ(list[0].timeStart, 0);
     EXPECT_EQ(list[0].priceNormal, 100);
