@@ -37,9 +37,14 @@ void CreateTournament::OnEnable() {
     validateTournament();
 }
 
+void CreateTournament::FixedUpdate() {
+    if (LanguageManager* lm = LanguageManager::Instance(); lm && lm->currentLanguageID != shownLanguage_) ShowValues();
+}
+
 void CreateTournament::ShowValues() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
+    if (LanguageManager* lm = LanguageManager::Instance()) shownLanguage_ = lm->currentLanguageID;
     const auto& licences = gm->_playerData.PlayerLicense;
     if (!licences.empty()) {
         mapSelectIndex = std::clamp(mapSelectIndex, 0, static_cast<int>(licences.size()) - 1);

@@ -36,6 +36,7 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    void FixedUpdate() override;
 
     void SelectMap(int step);
     void SelectEntryFee(int step);
@@ -56,6 +57,7 @@ public:
 private:
     void ShowValues();
     int TopLevel() const;
+    int shownLanguage_ = -1;  // the values' texts follow a change of language
 };
 
 }  // namespace lakeside

@@ -25,9 +25,15 @@ int GameClock() {
 }  // namespace
 
 void PrivateTournamentDetails::Start() {
+    transform->SetAsFirstSibling();
+    ShowTexts();
+}
+
+void PrivateTournamentDetails::ShowTexts() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    transform->SetAsFirstSibling();
+    if (LanguageManager* lm = LanguageManager::Instance()) shownLanguage_ = lm->currentLanguageID;
+    if (creatorLevelText) creatorLevelText->text = GameManager::GetText("LEVEL") + " " + std::to_string(creatorLevel);
     if (mapID >= 0 && size_t(mapID) < gm->locationsData.size()) {
         if (bacgroundImage) bacgroundImage->sprite = gm->locationsData[size_t(mapID)].locationMapPanelImage;
         if (mapNameText) mapNameText->text = LanguageManager::ToUpper(gm->LocationName(mapID));
@@ -51,6 +57,7 @@ void PrivateTournamentDetails::Start() {
 }
 
 void PrivateTournamentDetails::FixedUpdate() {
+    if (LanguageManager* lm = LanguageManager::Instance(); lm && lm->currentLanguageID != shownLanguage_) ShowTexts();
     if (!EnterButton) return;
     if (timeStart > 0) {
         int m = PrivateTournamentRules::MinutesLeft(timeStart, duration, GameClock());

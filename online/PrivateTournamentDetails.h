@@ -37,6 +37,8 @@ public:
     int ID = -1, levelReqMin = 1, levelReqMax = 1, mapID = 0, taskID = 0, dayID = 0, weatherID = 0, entryfee = 0,
         duration = 0, timeCreate = 0, timeStart = 0, method = 0, entryFeeGold = 0;
 
+    int creatorLevel = 0;
+
     void Start() override;
     void FixedUpdate() override;
 
@@ -44,6 +46,10 @@ public:
     void EnterButtonStart();
 
     static PrivateTournamentDetails* Build(Transform* content);
+
+private:
+    void ShowTexts();  // the texts in the current language
+    int shownLanguage_ = -1;
 };
 
 }  // namespace lakeside

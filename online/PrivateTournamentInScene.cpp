@@ -37,14 +37,10 @@ std::string Fill(const std::string& key, const std::string& value) {
 void PrivateTournamentInScene::Start() {
     PlayerData* p = Profile();
     if (ServerManager* sm = ServerManager::Instance()) sm->GetCurrentUnixTime();
-    if (labelText) labelText->text = LanguageManager::ToUpper(GameManager::GetText("PRIVATE_TOURNAMENT"));
+    ShowLabels();
     if (p) {
         const auto& trip = p->CurrentLocationInfo;
         prizepool = 2 * trip.entryFee;
-        if (const char* key = CompetitionRules::TaskKey(trip.typeID); *key && conditionText)
-            conditionText->text = GameManager::GetText(key);
-        if (const char* key = PrivateTournamentRules::MethodKey(trip.methodFishing); *key && methodText)
-            methodText->text = GameManager::GetText("FISHING_METHOD") + ": " + GameManager::GetText(key);
         timeStart = trip.timeStart;
         timeDuration = trip.timeDuration;
     }
@@ -55,6 +51,17 @@ void PrivateTournamentInScene::Start() {
     InvokeRepeating(15.f, 15.f, [] {
         if (ServerManager* sm = ServerManager::Instance()) sm->GetCurrentUnixTime();
     });
+}
+
+void PrivateTournamentInScene::ShowLabels() {
+    PlayerData* p = Profile();
+    if (LanguageManager* lm = LanguageManager::Instance()) shownLanguage_ = lm->currentLanguageID;
+    if (labelText) labelText->text = LanguageManager::ToUpper(GameManager::GetText("PRIVATE_TOURNAMENT"));
+    if (!p) return;
+    const auto& trip = p->CurrentLocationInfo;
+    if (const char* key = CompetitionRules::TaskKey(trip.typeID); *key && conditionText) conditionText->text = GameManager::GetText(key);
+    if (const char* key = PrivateTournamentRules::MethodKey(trip.methodFishing); *key && methodText)
+        methodText->text = GameManager::GetText("FISHING_METHOD") + ": " + GameManager::GetText(key);
 }
 
 void PrivateTournamentInScene::GetParticipants() {
@@ -117,6 +124,7 @@ void PrivateTournamentInScene::RefreshData() {
 }
 
 void PrivateTournamentInScene::FixedUpdate() {
+    if (LanguageManager* lm = LanguageManager::Instance(); lm && lm->currentLanguageID != shownLanguage_) ShowLabels();
     if (isTournamentDone) return;
     if (timeUp) {
         // The result is the server's: wait for its verdict, asking once a second.

@@ -67,6 +67,8 @@ public:
 
 private:
     std::string ScoreText(int side) const;
+    void ShowLabels();  // the fixed texts in the current language
+    int shownLanguage_ = -1;
     void ShowResult();
     std::deque<Ref<GameObject>> feedRows_;
 };

@@ -83,7 +83,7 @@ PrivateTournamentDetails* PrivateTournamentsUI::AddRow(const GamePrivateTourname
     PrivateTournamentDetails* d = PrivateTournamentDetails::Build(&contentView->transform);
     d->ID = t.tournamentPrivateID;
     d->creatorNameText->text = t.creatorName;
-    d->creatorLevelText->text = GameManager::GetText("LEVEL") + " " + std::to_string(t.creatorLevel);
+    d->creatorLevel = t.creatorLevel;
     d->dayID = t.dayStageType;
     d->entryfee = t.priceNormal;
     d->levelReqMin = t.levelReqMin;

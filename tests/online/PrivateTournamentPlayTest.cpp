@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gameui/EscapeClose.h"
+#include "localisation/LanguageManager.h"
 #include "online/CreateTournament.h"
 #include "online/GameAgainstServer.h"
 #include "online/PrivateTournamentDetails.h"
@@ -311,6 +312,13 @@ TEST_F(PrivatePlay, CancellingTheWaitGivesTheFeeBackOnceAndTheCreationPanelRetur
     ASSERT_TRUE(StepUntil([&] { return lobby->noticeText->gameObject->activeSelf(); }));
     EXPECT_EQ(lobby->noticeText->text, GameManager::GetText("PRIVATE_REFUSED_NOT_OPEN"));
     EXPECT_EQ(pd().playerSilverCoins, 500);
+    // The longer words of another language still fit their places.
+    Press(lobby->gameObject, "CreateButton");
+    if (LanguageManager* lm = LanguageManager::Instance()) lm->ChangeLanguage(4);
+    Frames(2);
+    EXPECT_EQ(create->conditionsSelectText->text, GameManager::GetText("NUMBER_OF_CAUGHT_FISH"));
+    Shot("private-create-german.png");
+    if (LanguageManager* lm = LanguageManager::Instance()) lm->ChangeLanguage(0);
 }
 
 class PrivatePlayAlone : public PrivatePlay {
