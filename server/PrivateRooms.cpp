@@ -86,9 +86,13 @@ int PrivateRooms::LevelOf(const std::string& playerId) {
     return p && p->hasSnapshot ? std::max(1, p->level) : 1;
 }
 
-void PrivateRooms::Deliver(Frames& out) {
-    for (auto& [player, frame] : out) delivery_.SendToPlayer(player, std::move(frame));
-    out.clear();
+void PrivateRooms::Deliver(Outbox& out) {
+    if (!out.catches.empty())
+        state_.WithStorage([&](Storage& s) {
+            for (auto& c : out.catches) s.SaveRoomCatch(c);
+        });
+    for (auto& [player, frame] : out.frames) delivery_.SendToPlayer(player, std::move(frame));
+    out = {};
 }
 
 std::vector<PrivateTournamentData> PrivateRooms::List(const std::string& playerId) {
@@ -275,20 +279,20 @@ PrivateTournamentParticipantsData PrivateRooms::Participants(int roomId) {
     return Describe(Load(*r));
 }
 
-void PrivateRooms::AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Frames& out) {
+void PrivateRooms::AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Outbox& out) {
     const RoomRecord& r = live.r;
     const std::string& id = side == 0 ? r.creatorId : r.opponentId;
     const std::string& name = side == 0 ? r.creatorName : r.opponentName;
-    state_.WithStorage([&](Storage& s) { s.SaveRoomCatch(RoomCatch{r.id, id, fishId, weight, at}); });
+    out.catches.push_back(RoomCatch{r.id, id, fishId, weight, at});
     Scoring::AddCatch(r.task, live.sides[side], fishId, weight, at);
     bool otherIsPerson = side == 0 ? !r.opponentRival : true;
     if (otherIsPerson)
-        out.emplace_back(side == 0 ? r.opponentId : r.creatorId,
+        out.frames.emplace_back(side == 0 ? r.opponentId : r.creatorId,
                          Payloads::Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{id, name, fishId, static_cast<float>(weight)}));
 }
 
 bool PrivateRooms::Catch(const std::string& playerId, const PrivateTournamentFishData& fish, std::string& refusal) {
-    Frames out;
+    Outbox out;
     int64_t now = state_.Now();
     {
         std::lock_guard lock(mutex_);
@@ -322,7 +326,7 @@ void PrivateRooms::SeatRival(Live& live, int64_t now) {
     log_->info("private tournament {}: nobody came, rival '{}' seated", r.id, r.opponentName);
 }
 
-void PrivateRooms::RivalCatches(Live& live, int64_t now, Frames& out) {
+void PrivateRooms::RivalCatches(Live& live, int64_t now, Outbox& out) {
     if (!live.r.opponentRival) return;
     int64_t until = std::min(now, Rules::End(live.r) - 1);
     for (;;) {
@@ -347,7 +351,7 @@ void PrivateRooms::Settle(Live& live) {
                live.sides[1].value, SafeText::Escape(r.winnerId), r.prize);
 }
 
-void PrivateRooms::Expire(Live& live, Frames& out) {
+void PrivateRooms::Expire(Live& live, Outbox& out) {
     RoomRecord r = live.r;
     r.state = RoomRecord::Expired;
     // Told at once when the creator is here, else with the creator's next look at the list.
@@ -361,7 +365,7 @@ void PrivateRooms::Expire(Live& live, Frames& out) {
         s.tournamentID = r.id;
         s.COINS_VALUE = r.creatorFee;
         s.REASON = "EXPIRED";
-        out.emplace_back(r.creatorId, Payloads::Frame(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE, s));
+        out.frames.emplace_back(r.creatorId, Payloads::Frame(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE, s));
     }
     log_->info("private tournament {} expired: nobody joined", r.id);
 }
@@ -389,7 +393,7 @@ std::vector<PrivateTournamentStatusData> PrivateRooms::TakeRefunds(const std::st
 }
 
 void PrivateRooms::Tick() {
-    Frames out;
+    Outbox out;
     int64_t now = state_.Now();
     {
         std::lock_guard lock(mutex_);

@@ -28,7 +28,8 @@ namespace lakeside::server {
 // the game's purse follows. Every change is in the storage before it is answered.
 //
 // Lock order: this object's mutex, then an account shard or the storage (through the game
-// state). Frames to other players are sent after the mutex is released.
+// state). Catches are stored, and frames to other players sent, after the mutex is released,
+// so one slow write never holds up the other rooms.
 class PrivateRooms {
 public:
     PrivateRooms(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log, TournamentRivals rivals,
@@ -65,18 +66,22 @@ private:
         TournamentScoring::Standing sides[2];
         int64_t lastRivalCatch = 0;
     };
-    using Frames = std::vector<std::pair<std::string, std::string>>;  // player, frame
+    // What a call leaves to do once the mutex is released: catches to store, then frames to send.
+    struct Outbox {
+        std::vector<RoomCatch> catches;
+        std::vector<std::pair<std::string, std::string>> frames;  // player, frame
+    };
 
     Live Load(const RoomRecord& r);
     void Save(const RoomRecord& r);
     int LevelOf(const std::string& playerId);
-    void Expire(Live& live, Frames& out);
+    void Expire(Live& live, Outbox& out);
     void SeatRival(Live& live, int64_t now);
-    void RivalCatches(Live& live, int64_t now, Frames& out);
-    void AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Frames& out);
+    void RivalCatches(Live& live, int64_t now, Outbox& out);
+    void AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Outbox& out);
     void Settle(Live& live);
     protocol::PrivateTournamentParticipantsData Describe(const Live& live) const;
-    void Deliver(Frames& out);
+    void Deliver(Outbox& out);
 
     GameState& state_;
     Delivery& delivery_;
