@@ -26,6 +26,7 @@
 #include "core/ContentError.h"
 #include "core/GameManager.h"
 #include "localisation/LanguageManager.h"
+#include "online/PrivateTournamentManager.h"
 #include "online/ServerManager.h"
 #include "platform/json/JsonCodec.h"
 #include "online/OnlineTemplates.h"
@@ -179,6 +180,7 @@ void GameSetup::StartOnline(World& world, const Options& options) {
     }
     ServerManager::defaultServerUrl = serverUrl_;
     world.CreateObject("ServerManager")->AddComponent<ServerManager>();
+    world.CreateObject("PrivateTournamentManager")->AddComponent<PrivateTournamentManager>();
 }
 
 void GameSetup::LoadFirstScene(World& world) {

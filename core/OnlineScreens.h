@@ -63,6 +63,8 @@ class PrivateTournamentList {
 public:
     virtual ~PrivateTournamentList() = default;
     virtual void ReplaceTournaments(const std::vector<protocol::PrivateTournamentData>& list) = 0;
+    // A room the server has cancelled or expired, gone before the next list arrives.
+    virtual void RemoveTournament(int /*id*/) {}
 };
 
 class PrivateTournamentScreen {
@@ -71,6 +73,7 @@ public:
     virtual void PutTournaments() = 0;
     virtual void RefreshContentAndClear() = 0;
     virtual void JoinSuccess() = 0;
+    virtual void JoinRefused(const std::string& /*reason*/) {}  // the server's code, e.g. "LEVEL"
 };
 
 class PrivateTournamentCreation {
@@ -78,6 +81,7 @@ public:
     virtual ~PrivateTournamentCreation() = default;
     virtual void CreateSuccess() = 0;  // also locks the start button and shows "creating"
     virtual void CancelSuccess() = 0;
+    virtual void CreateRefused(const std::string& /*reason*/) {}  // the server's code, e.g. "NO_COINS"
 };
 
 class NameChangePanel {

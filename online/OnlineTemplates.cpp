@@ -4,6 +4,8 @@
 #include "gameui/UiKit.h"
 #include "online/DailyRecordsMessage.h"
 #include "online/DailyRecordsUI.h"
+#include "online/PrivateTournamentInScene.h"
+#include "online/PrivateTournamentsUI.h"
 #include "online/RankingsUI.h"
 #include "online/TournamentInScene.h"
 #include "online/TournamentUI.h"
@@ -17,6 +19,8 @@ void RegisterOnlineTemplates() {
     Template::Register(Template("Panel/DailyRecords", &DailyRecordsUI::Build));
     Template::Register(Template(DailyRecordsMessage::kTemplate, &DailyRecordsMessage::Build));
     Template::Register(Template(TournamentInScene::kTemplate, &TournamentInScene::Build));
+    Template::Register(Template("Panel/PrivateTournaments", &PrivateTournamentsUI::Build));
+    Template::Register(Template(PrivateTournamentInScene::kTemplate, &PrivateTournamentInScene::Build));
 }
 
 void AddBackButton(Transform* panel) {

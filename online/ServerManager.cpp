@@ -500,25 +500,58 @@ void ServerManager::RegisterHandlers() {
         if (auto* s = Open<PrivateTournamentScreen>(world())) s->PutTournaments();
     });
 
-    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE, [this](const std::string&) {
+    // The fees follow the server's answers whether or not a screen is open: the server took
+    // (or gave back) exactly these coins on its own copy of the purse.
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE, [this](const std::string& text) {
         Log::Info("Create private tournament");
+        auto s = ReadStatus(text);
+        PlayerData* p = Profile();
+        if (p && s.COINS_VALUE > 0 && !p->SubCoins(0, s.COINS_VALUE)) {
+            // The purse cannot pay what the server took: the room is called off again.
+            Log::Warn("private tournament {}: the fee of {} silver could not be taken; cancelling", s.tournamentID,
+                      s.COINS_VALUE);
+            unpaidRooms_.insert(s.tournamentID);
+            CancelMyPrivateTournaments(s.tournamentID);
+            return;
+        }
         if (auto* c = Open<PrivateTournamentCreation>(world())) c->CreateSuccess();
     });
-    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_READY, [](const std::string&) { Log::Info("Create private tournament failed!"); });
-    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE, [this](const std::string&) {
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_READY, [this](const std::string& text) {
+        Log::Info("Create private tournament failed!");
+        auto s = ReadStatus(text);
+        if (auto* c = Open<PrivateTournamentCreation>(world())) c->CreateRefused(s.REASON);
+    });
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE, [this](const std::string& text) {
         Log::Info("Canceled private tournament");
+        auto s = ReadStatus(text);
+        PlayerData* p = Profile();
+        // Exactly the fee recorded for that room, and nothing for one this purse never paid.
+        bool paid = unpaidRooms_.erase(s.tournamentID) == 0;
+        if (p && paid && s.COINS_VALUE > 0) p->AddCoins(0, s.COINS_VALUE, true);
+        // The waiting window goes with the room even where no list is being asked for.
+        if (s.tournamentID > 0)
+            if (auto* holder = Open<PrivateTournamentList>(world())) holder->RemoveTournament(s.tournamentID);
         if (auto* c = Open<PrivateTournamentCreation>(world())) c->CancelSuccess();
     });
-    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_SUCCESS, [this](const std::string&) {
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_SUCCESS, [this](const std::string& text) {
         Log::Info("Joined private tournament");
-        if (auto* s = Open<PrivateTournamentScreen>(world())) {
-            s->RefreshContentAndClear();
-            s->JoinSuccess();
+        auto s = ReadStatus(text);
+        PlayerData* p = Profile();
+        if (p && s.COINS_VALUE > 0 && !p->SubCoins(s.COINS_TYPE, s.COINS_VALUE))
+            Log::Warn("private tournament {}: the fee of {} coins of type {} could not be taken", s.tournamentID,
+                      s.COINS_VALUE, s.COINS_TYPE);
+        if (auto* s2 = Open<PrivateTournamentScreen>(world())) {
+            s2->RefreshContentAndClear();
+            s2->JoinSuccess();
         }
     });
-    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_FAILED, [this](const std::string&) {
+    on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_FAILED, [this](const std::string& text) {
         Log::Info("Joined private tournament failed");
-        if (auto* s = Open<PrivateTournamentScreen>(world())) s->RefreshContentAndClear();
+        auto s = ReadStatus(text);
+        if (auto* screen = Open<PrivateTournamentScreen>(world())) {
+            screen->RefreshContentAndClear();
+            screen->JoinRefused(s.REASON);
+        }
     });
 
     on(ev::USER_GET_PRIVATE_TOURNAMENT_DATA_BY_ID, [this](const std::string& text) {
@@ -638,8 +671,19 @@ void ServerManager::CancelMyPrivateTournaments(int tournamentID) {
     Send(ev::DELETE_PRIVATE_TOURNAMENTS, std::to_string(tournamentID));
 }
 
-void ServerManager::JoinPrivateTournament(int tournamentID) {
-    SendRecord(ev::JOIN_PRIVATE_TOURNAMENT, JoinPrivateTournamentData{tournamentID, OwnPlayerId(), PlayerName(), PlayerLevel()});
+protocol::PrivateTournamentStatusData ServerManager::ReadStatus(const std::string& text) {
+    if (text.empty() || text.front() != '{') return {};
+    try {
+        return json::FromText<protocol::PrivateTournamentStatusData>(text);
+    } catch (const std::exception& e) {
+        Log::Warn("private tournament answer not read: {}", e.what());
+        return {};
+    }
+}
+
+void ServerManager::JoinPrivateTournament(int tournamentID, int coinsType) {
+    SendRecord(ev::JOIN_PRIVATE_TOURNAMENT,
+               JoinPrivateTournamentData{tournamentID, OwnPlayerId(), PlayerName(), PlayerLevel(), coinsType});
 }
 
 void ServerManager::GetPrivateTournamentParticipants(int tournamentID) {

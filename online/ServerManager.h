@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/IAccountService.h"
 #include "core/IOnlineReporter.h"
+#include "online/protocol/ProtocolRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Sprite.h"
@@ -95,7 +97,7 @@ public:
     void CreatePrivateTournaments(int mapID, int entryFee, int duration, int taskID, int methodID, int minLevel,
                                   int maxLevel, const std::string& oponentID, int weatherID, int dayID);
     void CancelMyPrivateTournaments(int tournamentID);
-    void JoinPrivateTournament(int tournamentID);
+    void JoinPrivateTournament(int tournamentID, int coinsType = 0);
     void GetPrivateTournamentParticipants(int tournamentID);
     void SendPrivateTournamentFish(int tournamentID, int typeID, int fishID, float weight, int playerType);
     void CheckPlayerName(const std::string& newName) override;
@@ -135,6 +137,9 @@ private:
     std::unique_ptr<ServerGamesService> games_;
     std::optional<Snapshot> lastSnapshot_;
     float lastSnapshotAt_ = -1e9f;
+    std::set<int> unpaidRooms_;  // rooms this purse could not pay for: their refund is not taken
+    // A status answer; a bare or broken one reads as empty (an older server sends none).
+    static protocol::PrivateTournamentStatusData ReadStatus(const std::string& text);
 };
 
 }  // namespace lakeside

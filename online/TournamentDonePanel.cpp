@@ -23,27 +23,27 @@ namespace lakeside {
 namespace {
 constexpr size_t kPaidKept = 64;  // recent tournaments remembered as paid
 
-std::vector<int> PaidIds() {
+std::vector<int> PaidIds(const char* key) {
     std::vector<int> ids;
-    std::stringstream in(PlayerPrefs::GetString(TournamentDonePanel::kPaidKey));
+    std::stringstream in(PlayerPrefs::GetString(key));
     for (std::string item; std::getline(in, item, ',');)
         if (!item.empty()) ids.push_back(std::atoi(item.c_str()));
     return ids;
 }
 }  // namespace
 
-bool TournamentDonePanel::PrizePaid(int tournamentId) {
-    auto ids = PaidIds();
+bool TournamentDonePanel::PrizePaid(int tournamentId, const char* key) {
+    auto ids = PaidIds(key);
     return std::find(ids.begin(), ids.end(), tournamentId) != ids.end();
 }
 
-void TournamentDonePanel::MarkPaid(int tournamentId) {
-    auto ids = PaidIds();
+void TournamentDonePanel::MarkPaid(int tournamentId, const char* key) {
+    auto ids = PaidIds(key);
     ids.push_back(tournamentId);
     if (ids.size() > kPaidKept) ids.erase(ids.begin(), ids.end() - kPaidKept);
     std::string text;
     for (int id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
-    PlayerPrefs::SetString(kPaidKey, text);
+    PlayerPrefs::SetString(key, text);
 }
 
 void TournamentDonePanel::Start() {

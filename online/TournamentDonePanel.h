@@ -42,12 +42,11 @@ public:
     void ExitToMainmenu();
 
     // Whether the prize of that tournament was paid on this installation already.
-    static bool PrizePaid(int tournamentId);
+    static bool PrizePaid(int tournamentId, const char* key = kPaidKey);
+    static void MarkPaid(int tournamentId, const char* key = kPaidKey);
 
     static GameObject* Build(Transform* parent, TournamentInScene* tracker);
 
-private:
-    static void MarkPaid(int tournamentId);
 };
 
 }  // namespace lakeside

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "gameui/UiKit.h"
 #include "localisation/LanguageManager.h"
+#include "online/CatchFeed.h"
 #include "online/CompetitionRules.h"
 #include "online/ServerManager.h"
 #include "online/TournamentDonePanel.h"
@@ -212,30 +213,7 @@ void TournamentInScene::SendFishTournament(int fishID, float weight) {
 }
 
 void TournamentInScene::ShowPlayerCatchFishInfo(const PlayerId&, const std::string& playerName, int fishID, float weight) {
-    GameManager* gm = GameManager::Instance();
-    if (!messageFishInfo || !gm) return;
-    using K = UiKit;
-    using A = UiKit::Anchor;
-    Transform* feed = &messageFishInfo->transform;
-    // Newest on top; the oldest leaves once the feed is full (or by itself after a while).
-    std::erase_if(feedRows_, [](const Ref<GameObject>& r) { return !r; });
-    while (static_cast<int>(feedRows_.size()) >= kFeedRows) {
-        world().Destroy(feedRows_.front().get());
-        feedRows_.pop_front();
-    }
-    GameObject* row = K::ListRow(feed, "Catch", 52);
-    feedRows_.push_back(row);
-    row->transform.SetAsFirstSibling();
-    K::Rect(&row->transform, "Back", {0, 0}, {440, 52}, UiKit::Palette::Strip, Sprite("ui/panel"));
-    if (fishID >= 0 && size_t(fishID) < gm->gameFish.size()) {
-        K::Icon(&row->transform, "Fish", gm->gameFish[size_t(fishID)].image, {8, 0}, {64, 44}, A::Left);
-        K::Label(&row->transform, "Text",
-                 playerName + " - " + GameManager::GetText(gm->gameFish[size_t(fishID)].name_language_key), 20, {80, 0},
-                 {250, 48}, TextAnchor::MiddleLeft, UiKit::Palette::TextMain, A::Left);
-    }
-    K::Label(&row->transform, "Weight", gm->ConvertWeight(weight), 22, {8, 0}, {110, 48}, TextAnchor::MiddleRight,
-             UiKit::Palette::Accent, A::Right);
-    world().Destroy(row, 12.f);
+    CatchFeed::Add(world(), messageFishInfo.get(), feedRows_, kFeedRows, playerName, fishID, weight);
 }
 
 GameObject* TournamentInScene::Build(World&, Transform* parent) {

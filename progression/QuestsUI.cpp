@@ -34,7 +34,11 @@ void QuestsUI::OnEnable() {
     refreshButtonsQuest();
     if (quest_ID >= 0) ShowTaskDetails(quest_ID, task_ID);
     CancelInvoke();
-    Invoke(kReselectDelay, [this] { showCurrentTaskAndQuestDetails(); });
+    // The trip that brought the player here, read now: the menu puts the trip back to the start.
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->_playerData.CurrentLocationInfo.locationType != PlayerData::CCurrentLocation::Quest) return;
+    int quest = gm->_playerData.CurrentLocationInfo.questID, task = gm->_playerData.CurrentLocationInfo.taskID;
+    Invoke(kReselectDelay, [this, quest, task] { showCurrentTaskAndQuestDetails(quest, task); });
 }
 
 bool QuestsUI::checkIsQuestTaskReached(int questID, int taskID) const {
@@ -86,12 +90,8 @@ void QuestsUI::ShowTaskDetails(int questID, int taskID) {
                                            : GameManager::GetText("QUEST_NEEDS_LICENCE");
 }
 
-void QuestsUI::showCurrentTaskAndQuestDetails() {
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const auto& trip = gm->_playerData.CurrentLocationInfo;
-    if (trip.locationType != PlayerData::CCurrentLocation::Quest) return;
-    if (QuestButton* b = ButtonFor(trip.questID, trip.taskID)) b->SelectButton();
+void QuestsUI::showCurrentTaskAndQuestDetails(int questID, int taskID) {
+    if (QuestButton* b = ButtonFor(questID, taskID)) b->SelectButton();
 }
 
 void QuestsUI::refreshButtonsQuest() {

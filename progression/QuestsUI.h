@@ -44,7 +44,8 @@ public:
 
     bool checkIsQuestTaskReached(int questID, int taskID) const;
     void ShowTaskDetails(int questID, int taskID);
-    void showCurrentTaskAndQuestDetails();
+    // Selects the task of the quest trip the player came back from.
+    void showCurrentTaskAndQuestDetails(int questID, int taskID);
     void refreshButtonsQuest();
     void StartButton();
     void buyQuest();

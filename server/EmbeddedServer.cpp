@@ -42,6 +42,7 @@ std::optional<std::string> EmbeddedServer::Start(const std::string& databasePath
         o.port = 0;
         o.database = databasePath;
         o.threads = 2;  // one player, and the game needs the cores
+        o.rivalAfter = 60;  // alone on this server: a rival takes a room after a minute
         r->server = std::make_unique<GameServer>(o, *r->state, log);
         r->server->Start();
         std::string url = "http://127.0.0.1:" + std::to_string(r->server->port());

@@ -40,7 +40,6 @@ EventRouter::EventRouter(GameState& state, Delivery& delivery, std::shared_ptr<s
     RegisterCloudHandlers();
     RegisterRecordHandlers();
     RegisterRankingHandlers();
-    RegisterTournamentHandlers();
 }
 
 void EventRouter::On(const std::string& event, Handler handler) {
@@ -290,14 +289,6 @@ void EventRouter::RegisterRankingHandlers() {
             return;
         }
         state_.AddPoints(*id, p.points, p.isAward);
-    });
-}
-
-void EventRouter::RegisterTournamentHandlers() {
-    // No private tournament is open until their handlers arrive; say so instead of staying silent.
-    On(ev::GET_PRIVATE_TOURNAMENTS, [this](Peer& peer, const RoutedEvent& e) {
-        if (ActingPlayer(peer, e.name, e.FirstArgText()))
-            peer.Send(SocketIo::EventFrame(ev::USER_GET_PRIVATE_TOURNAMENTS, std::string_view(ev::NOT_AVAILABLE)));
     });
 }
 

@@ -25,7 +25,7 @@ struct RoutedEvent {
 };
 
 // Maps event names to handlers. Handlers are grouped by concern (accounts, daily records,
-// rankings); the tournament groups register the same way.
+// rankings); the tournament and private-tournament groups register the same way.
 class EventRouter {
 public:
     using Handler = std::function<void(Peer&, const RoutedEvent&)>;
@@ -58,7 +58,6 @@ private:
     void RegisterRecordHandlers();
     void RegisterRankingHandlers();
     void RegisterCloudHandlers();
-    void RegisterTournamentHandlers();
 
     GameState& state_;
     Delivery& delivery_;

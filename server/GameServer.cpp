@@ -11,6 +11,7 @@
 #include "server/SafeText.h"
 #include "server/ServerTls.h"
 #include "server/Session.h"
+#include "server/PrivateRoomEvents.h"
 #include "server/TournamentEvents.h"
 
 namespace lakeside::server {
@@ -22,6 +23,8 @@ GameServer::GameServer(ServerOptions options, GameState& state, std::shared_ptr<
     : options_(std::move(options)), state_(state), log_(std::move(log)), router_(state, *this, log_, options_.cloud, &metrics_) {
     tournaments_ = TournamentRunner::Create(options_, state_, *this, log_);
     TournamentEvents::Register(router_, *tournaments_);
+    rooms_ = PrivateRooms::Create(options_, state_, *this, log_);
+    PrivateRoomEvents::Register(router_, *rooms_);
     state_.SetNewAccountLimit(options_.newAccountsPerAddressPerMinute);
     state_.SetWriteListener([this] {
         std::lock_guard lock(stopMutex_);
@@ -273,6 +276,11 @@ void GameServer::Maintain() {
                 tournaments_->Tick();
             } catch (const std::exception& e) {
                 log_->error("running the tournaments failed: {}", e.what());
+            }
+            try {
+                rooms_->Tick();
+            } catch (const std::exception& e) {
+                log_->error("running the private tournaments failed: {}", e.what());
             }
             nextTournament = now + std::chrono::milliseconds(options_.tournamentTickMs);
         }

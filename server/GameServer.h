@@ -21,6 +21,7 @@
 #include "server/HttpEndpoints.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
+#include "server/PrivateRooms.h"
 #include "server/TournamentRunner.h"
 
 namespace lakeside::server {
@@ -48,6 +49,7 @@ public:
     void SendToAll(const std::string& frame) override;
     bool IsOnline(const std::string& playerId) override;
     TournamentRunner& tournaments() { return *tournaments_; }
+    PrivateRooms& rooms() { return *rooms_; }
 
     // Used by sessions.
     const ServerOptions& options() const { return options_; }
@@ -82,6 +84,7 @@ private:
     ServerMetrics metrics_;  // before the router, which keeps counters of it
     EventRouter router_;
     std::unique_ptr<TournamentRunner> tournaments_;
+    std::unique_ptr<PrivateRooms> rooms_;
     // One event loop per thread, each connection on one of them: no strands, and no
     // thread wakes another for a connection that is not its own.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;

@@ -208,6 +208,30 @@ void GameState::AddPoints(const std::string& id, int points, bool award) {
     Rerank(p);
 }
 
+GameState::PurseOutcome GameState::TakeCoins(const std::string& id, int coinsType, int amount) {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end() || !it->second.hasSnapshot) return PurseOutcome::NoPurse;
+    PlayerAccount& p = it->second;
+    int& purse = coinsType == 1 ? p.gold : p.silver;
+    if (amount < 0 || purse < amount) return PurseOutcome::TooFew;
+    purse -= amount;
+    MarkDirty(shard, p);
+    return PurseOutcome::Taken;
+}
+
+void GameState::GiveCoins(const std::string& id, int coinsType, int amount) {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.players.find(id);
+    if (it == shard.players.end() || !it->second.hasSnapshot || amount <= 0) return;
+    PlayerAccount& p = it->second;
+    int& purse = coinsType == 1 ? p.gold : p.silver;
+    purse = Clamp32(int64_t{purse} + amount);
+    MarkDirty(shard, p);
+}
+
 void GameState::AddFish(const std::string& id, double weight) {
     Shard& shard = ShardOf(id);
     std::lock_guard lock(shard.mutex);

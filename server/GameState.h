@@ -59,6 +59,11 @@ public:
     // Stores the values that pass the rules; returns what it refused (empty: all taken).
     std::vector<std::string> UpdateSnapshot(const std::string& id, const protocol::PlayerDataStorage& s);
     void AddPoints(const std::string& id, int points, bool award);
+    // The server's own copy of a purse (coin type 0 silver, 1 gold), which it has once the game
+    // has sent a snapshot. A take checks and pays in one step.
+    enum class PurseOutcome { Taken, NoPurse, TooFew };
+    PurseOutcome TakeCoins(const std::string& id, int coinsType, int amount);
+    void GiveCoins(const std::string& id, int coinsType, int amount);  // nothing without a purse
     void AddFish(const std::string& id, double weight);
 
     std::vector<protocol::RankingEntry> RankingPage(int offset, int limit);

@@ -1,4 +1,5 @@
 #pragma once
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,15 @@ public:
         return SocketIo::EventFrameJson(event, json::ToText(value));
     }
     static std::string Frame(const char* event) { return SocketIo::EventFrame(event, std::nullopt); }
+
+    // A bare id: a JSON number, or its digits in a string; 0 for anything else.
+    static int ReadId(const RoutedEvent& e) {
+        std::string text = e.FirstArgText();
+        int id = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (ec != std::errc() || p != text.data() + text.size()) return 0;
+        return id;
+    }
 
     // The common plain form read directly, anything else by the general codec.
     template <class T>

@@ -22,6 +22,10 @@ struct AnyRow {
     std::string name;
     LK_FIELDS(name)
 };
+struct MapRow {
+    int levelReq = 1;
+    LK_FIELDS(levelReq)
+};
 template <class Row>
 struct ItemList {
     std::vector<Row> Items;
@@ -51,7 +55,8 @@ ServerCatalog ServerCatalog::Load(const std::string& contentDir) {
     ServerCatalog c;
     for (auto& f : ReadFile<ItemList<FishRow>>(dir / "fish.json").Items) c.fishMaxWeight_.push_back(f.maxGameWeight);
     c.baits_ = static_cast<int>(ReadFile<ItemList<AnyRow>>(dir / "baits.json").Items.size());
-    c.maps_ = static_cast<int>(ReadFile<ItemList<AnyRow>>(dir / "locations.json").Items.size());
+    for (auto& m : ReadFile<ItemList<MapRow>>(dir / "locations.json").Items) c.mapLevels_.push_back(std::max(1, m.levelReq));
+    c.maps_ = static_cast<int>(c.mapLevels_.size());
     // Index 0 of the level table is unused: levels run from 1 to its last index.
     c.maxLevel_ = std::max(1, static_cast<int>(ReadFile<Levels>(dir / "levels.json").LevelsExp.size()) - 1);
     if (c.fishMaxWeight_.empty() || c.maps_ == 0) throw std::runtime_error("the catalogs in " + dir.string() + " are empty");

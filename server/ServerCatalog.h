@@ -19,6 +19,10 @@ public:
     bool HasFish(int id) const { return id >= 0 && static_cast<size_t>(id) < fishMaxWeight_.size(); }
     bool HasBait(int id) const { return id >= 0 && id < baits_; }
     bool HasMap(int id) const { return id >= 0 && id < maps_; }
+    // The level a map's licence asks for (1 for a map the catalog names without one).
+    int MapLevel(int id) const {
+        return HasMap(id) && static_cast<size_t>(id) < mapLevels_.size() ? mapLevels_[static_cast<size_t>(id)] : 1;
+    }
     // Species maximum in kg; 0 for a fish that does not exist.
     double MaxWeight(int fishId) const { return HasFish(fishId) ? fishMaxWeight_[static_cast<size_t>(fishId)] : 0.0; }
     double HeaviestFish() const { return heaviest_; }
@@ -27,6 +31,7 @@ public:
 
 private:
     std::vector<float> fishMaxWeight_;
+    std::vector<int> mapLevels_;
     double heaviest_ = 0;
     int baits_ = 0, maps_ = 0, maxLevel_ = 1;
 };

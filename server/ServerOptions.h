@@ -35,6 +35,8 @@ struct ServerOptions {
     // TLS on the game port: a PEM certificate chain and its key (both or neither).
     std::string tlsCertificate, tlsKey;
     int stopDrainMs = 5000;  // how long a graceful stop waits for the games to go
+    // Private tournaments: seconds an open room waits for a person before a rival takes it (0: never).
+    int rivalAfter = 0;
 };
 
 }  // namespace lakeside::server

@@ -41,6 +41,21 @@ CREATE TABLE IF NOT EXISTS tournament_catches (
   id INTEGER PRIMARY KEY AUTOINCREMENT, tournament_id INTEGER NOT NULL, player_id TEXT NOT NULL,
   fish_id INTEGER NOT NULL, weight REAL NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS tournament_catches_by_tournament ON tournament_catches (tournament_id);
+CREATE TABLE IF NOT EXISTS rooms (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, creator_id TEXT NOT NULL, creator_name TEXT NOT NULL,
+  creator_level INTEGER NOT NULL, map_id INTEGER NOT NULL, task INTEGER NOT NULL, method INTEGER NOT NULL,
+  fee INTEGER NOT NULL, duration INTEGER NOT NULL, min_level INTEGER NOT NULL, max_level INTEGER NOT NULL,
+  weather INTEGER NOT NULL, day INTEGER NOT NULL, invited_id TEXT NOT NULL, opponent_id TEXT NOT NULL,
+  opponent_name TEXT NOT NULL, opponent_level INTEGER NOT NULL, opponent_rival INTEGER NOT NULL,
+  creator_fee INTEGER NOT NULL, creator_paid_on_server INTEGER NOT NULL, opponent_coins_type INTEGER NOT NULL,
+  opponent_fee INTEGER NOT NULL, opponent_paid_on_server INTEGER NOT NULL, created INTEGER NOT NULL,
+  started INTEGER NOT NULL, state INTEGER NOT NULL, winner_id TEXT NOT NULL, prize INTEGER NOT NULL,
+  refund_due INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS rooms_by_state ON rooms (state);
+CREATE TABLE IF NOT EXISTS room_catches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, room_id INTEGER NOT NULL, player_id TEXT NOT NULL,
+  fish_id INTEGER NOT NULL, weight REAL NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS room_catches_by_room ON room_catches (room_id);
 )";
 
 }  // namespace
@@ -483,6 +498,118 @@ void SqliteStorage::SettleTournament(int tournamentId, const std::vector<Tournam
     t.Bind(1, tournamentId);
     t.Run();
     tx.Commit();
+}
+
+// ---- Private tournaments (rooms) ----
+
+namespace {
+const char* kRoomColumns =
+    "creator_id, creator_name, creator_level, map_id, task, method, fee, duration, min_level, max_level, weather, "
+    "day, invited_id, opponent_id, opponent_name, opponent_level, opponent_rival, creator_fee, "
+    "creator_paid_on_server, opponent_coins_type, opponent_fee, opponent_paid_on_server, created, started, state, "
+    "winner_id, prize, refund_due";
+constexpr int kRoomColumnCount = 28;
+}  // namespace
+
+void SqliteStorage::BindRoom(Statement& s, const RoomRecord& r) {
+    s.Bind(1, r.creatorId).Bind(2, r.creatorName).Bind(3, r.creatorLevel).Bind(4, r.mapId).Bind(5, r.task);
+    s.Bind(6, r.method).Bind(7, r.fee).Bind(8, r.duration).Bind(9, r.minLevel).Bind(10, r.maxLevel);
+    s.Bind(11, r.weather).Bind(12, r.day).Bind(13, r.invitedId).Bind(14, r.opponentId).Bind(15, r.opponentName);
+    s.Bind(16, r.opponentLevel).Bind(17, r.opponentRival ? 1 : 0).Bind(18, r.creatorFee);
+    s.Bind(19, r.creatorPaidOnServer ? 1 : 0).Bind(20, r.opponentCoinsType).Bind(21, r.opponentFee);
+    s.Bind(22, r.opponentPaidOnServer ? 1 : 0).Bind(23, r.created).Bind(24, r.started).Bind(25, r.state);
+    s.Bind(26, r.winnerId).Bind(27, r.prize).Bind(28, r.refundDue ? 1 : 0);
+}
+
+int SqliteStorage::CreateRoom(const RoomRecord& r) {
+    std::string marks;
+    for (int i = 0; i < kRoomColumnCount; ++i) marks += i ? ", ?" : "?";
+    Statement s(db_, (std::string("INSERT INTO rooms (") + kRoomColumns + ") VALUES (" + marks + ")").c_str());
+    BindRoom(s, r);
+    s.Run();
+    return static_cast<int>(sqlite3_last_insert_rowid(db_));
+}
+
+void SqliteStorage::SaveRoom(const RoomRecord& r) {
+    std::string sets, columns = kRoomColumns;
+    for (size_t at = 0; at <= columns.size();) {
+        size_t comma = columns.find(", ", at);
+        if (comma == std::string::npos) comma = columns.size();
+        sets += (sets.empty() ? "" : ", ") + columns.substr(at, comma - at) + " = ?";
+        at = comma + 2;
+    }
+    Statement s(db_, ("UPDATE rooms SET " + sets + " WHERE id = ?").c_str());
+    BindRoom(s, r);
+    s.Bind(kRoomColumnCount + 1, r.id);
+    s.Run();
+}
+
+namespace {
+template <class S>
+RoomRecord ReadRoom(const S& s) {
+    RoomRecord r;
+    auto i = [&](int c) { return static_cast<int>(s.Int(c)); };
+    r.id = i(0);
+    r.creatorId = s.Text(1);
+    r.creatorName = s.Text(2);
+    r.creatorLevel = i(3);
+    r.mapId = i(4);
+    r.task = i(5);
+    r.method = i(6);
+    r.fee = i(7);
+    r.duration = i(8);
+    r.minLevel = i(9);
+    r.maxLevel = i(10);
+    r.weather = i(11);
+    r.day = i(12);
+    r.invitedId = s.Text(13);
+    r.opponentId = s.Text(14);
+    r.opponentName = s.Text(15);
+    r.opponentLevel = i(16);
+    r.opponentRival = i(17) != 0;
+    r.creatorFee = i(18);
+    r.creatorPaidOnServer = i(19) != 0;
+    r.opponentCoinsType = i(20);
+    r.opponentFee = i(21);
+    r.opponentPaidOnServer = i(22) != 0;
+    r.created = s.Int(23);
+    r.started = s.Int(24);
+    r.state = i(25);
+    r.winnerId = s.Text(26);
+    r.prize = i(27);
+    r.refundDue = i(28) != 0;
+    return r;
+}
+}  // namespace
+
+std::optional<RoomRecord> SqliteStorage::FindRoom(int id) {
+    Statement s(db_, (std::string("SELECT id, ") + kRoomColumns + " FROM rooms WHERE id = ?").c_str());
+    s.Bind(1, id);
+    if (!s.Step()) return std::nullopt;
+    return ReadRoom(s);
+}
+
+std::vector<RoomRecord> SqliteStorage::LoadLiveRooms() {
+    Statement s(db_, (std::string("SELECT id, ") + kRoomColumns +
+                      " FROM rooms WHERE state = 0 OR state = 1 OR refund_due = 1 ORDER BY id")
+                         .c_str());
+    std::vector<RoomRecord> out;
+    while (s.Step()) out.push_back(ReadRoom(s));
+    return out;
+}
+
+std::vector<RoomCatch> SqliteStorage::LoadRoomCatches(int roomId) {
+    Statement s(db_, "SELECT player_id, fish_id, weight, at FROM room_catches WHERE room_id = ? ORDER BY id");
+    s.Bind(1, roomId);
+    std::vector<RoomCatch> out;
+    while (s.Step()) out.push_back(RoomCatch{roomId, s.Text(0), static_cast<int>(s.Int(1)), s.Real(2), s.Int(3)});
+    return out;
+}
+
+void SqliteStorage::SaveRoomCatch(const RoomCatch& c) {
+    Statement s(db_, "INSERT INTO room_catches (room_id, player_id, fish_id, weight, at) VALUES (?, ?, ?, ?, ?)");
+    s.Bind(1, c.roomId).Bind(2, c.playerId).Bind(3, c.fishId).Bind(4, c.weight).Bind(5, c.at);
+    s.Run();
 }
 
 }  // namespace lakeside::server

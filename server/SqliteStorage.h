@@ -44,9 +44,16 @@ public:
     std::vector<TournamentCatch> LoadTournamentCatches(int tournamentId) override;
     void SaveTournamentCatch(const TournamentCatch& c) override;
     void SettleTournament(int tournamentId, const std::vector<TournamentEntry>& placed) override;
+    int CreateRoom(const RoomRecord& r) override;
+    void SaveRoom(const RoomRecord& r) override;
+    std::optional<RoomRecord> FindRoom(int id) override;
+    std::vector<RoomRecord> LoadLiveRooms() override;
+    std::vector<RoomCatch> LoadRoomCatches(int roomId) override;
+    void SaveRoomCatch(const RoomCatch& c) override;
 
 private:
     class Statement;
+    static void BindRoom(Statement& s, const RoomRecord& r);  // the room's columns from index 1
     void Exec(const char* sql);
     sqlite3* db_ = nullptr;
 };

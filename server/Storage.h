@@ -71,6 +71,38 @@ struct TournamentCatch {
     int64_t at = 0;
 };
 
+// A private tournament: one creator against one opponent (a person or a seated rival).
+struct RoomRecord {
+    enum State { Open = 0, Running = 1, Settled = 2, Cancelled = 3, Expired = 4 };
+    int id = 0;  // given by the storage
+    std::string creatorId, creatorName;
+    int creatorLevel = 0;
+    int mapId = 0, task = 0, method = 0, fee = 0, duration = 0, minLevel = 1, maxLevel = 1, weather = 0, day = 0;
+    std::string invitedId = "-1";  // the only player who may join, or "-1" for anyone in the range
+    std::string opponentId, opponentName;  // empty while open
+    int opponentLevel = 0;
+    bool opponentRival = false;
+    // What each side was asked to pay, and whether the server's own copy of that purse paid it.
+    int creatorFee = 0;
+    bool creatorPaidOnServer = false;
+    int opponentCoinsType = 0, opponentFee = 0;
+    bool opponentPaidOnServer = false;
+    int64_t created = 0, started = 0;  // started 0 until someone joins
+    int state = Open;
+    std::string winnerId;  // empty for a draw
+    int prize = 0;
+    bool refundDue = false;  // an expiry whose refund the creator's game has not been told of yet
+};
+
+// A landed fish of one side of a private tournament.
+struct RoomCatch {
+    int roomId = 0;
+    std::string playerId;
+    int fishId = 0;
+    double weight = 0;
+    int64_t at = 0;
+};
+
 // Where the server keeps what must survive a restart. Calls come from several threads
 // one at a time (the caller serialises them); every write is one transaction.
 class Storage {
@@ -123,6 +155,18 @@ public:
     virtual void SaveTournamentCatch(const TournamentCatch& c) = 0;
     // Marks the tournament settled and writes every entry's place and prize, in one transaction.
     virtual void SettleTournament(int tournamentId, const std::vector<TournamentEntry>& placed) = 0;
+
+    // ---- Private tournaments (rooms) ----
+    // Plain single-table statements: each call is one write committed before it returns.
+    virtual int CreateRoom(const RoomRecord& r) = 0;  // the new id
+    // Writes every member of the room with that id (a join, a start, a cancel, a settlement).
+    virtual void SaveRoom(const RoomRecord& r) = 0;
+    virtual std::optional<RoomRecord> FindRoom(int id) = 0;
+    // Rooms that are open or running, or whose refund is still due, oldest first.
+    virtual std::vector<RoomRecord> LoadLiveRooms() = 0;
+    virtual std::vector<RoomCatch> LoadRoomCatches(int roomId) = 0;
+    virtual void SaveRoomCatch(const RoomCatch& c) = 0;
+    // ---- end of private tournaments ----
 };
 
 }  // namespace lakeside::server

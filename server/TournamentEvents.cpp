@@ -16,15 +16,6 @@ using namespace protocol;
 
 namespace {
 using P = Payloads;
-
-// A bare tournament id: a JSON number, or its digits in a string.
-int ReadId(const RoutedEvent& e) {
-    std::string text = e.FirstArgText();
-    int id = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || p != text.data() + text.size()) return 0;
-    return id;
-}
 }  // namespace
 
 void TournamentEvents::Register(EventRouter& router, TournamentRunner& tournaments) {
@@ -58,7 +49,7 @@ void TournamentEvents::Register(EventRouter& router, TournamentRunner& tournamen
     });
 
     router.On(ev::GET_TOURNAMENT_PARTICIPANTS, [t](Peer& peer, const RoutedEvent& e) {
-        int id = ReadId(e);
+        int id = P::ReadId(e);
         std::string frame = "42[";
         AppendJsonString(frame, ev::USER_GET_TOURNAMENT_PARTICIPANTS);
         frame += ',';

@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
         ->envname("LAKESIDE_SERVER_RIVALS")
         ->check(CLI::Range(0, 50))
         ->capture_default_str();
+    app.add_option("--rival-after", o.rivalAfter,
+                   "Seconds an open private tournament waits for a person before a rival takes it (0: never)")
+        ->envname("LAKESIDE_SERVER_RIVAL_AFTER")
+        ->check(CLI::Range(0, 86400))
+        ->capture_default_str();
     app.add_option("--max-total-queued-bytes", o.maxTotalQueuedBytes,
                    "Output buffered for all connections together before the newest slow reader is dropped (0: no cap)")
         ->envname("LAKESIDE_SERVER_MAX_TOTAL_QUEUED_BYTES")

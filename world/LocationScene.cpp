@@ -606,6 +606,8 @@ void LocationScene::Build(World& world, int mapId, const SceneLayout& layout) {
     // A tournament trip shows its tracker.
     if (tripType == PlayerData::CCurrentLocation::Tournament)
         if (Template t = Template::Find("TournamentInScene")) t.Instantiate(&canvas->transform);
+    if (tripType == PlayerData::CCurrentLocation::PrivateTournament)
+        if (Template t = Template::Find("PrivateTournamentInScene")) t.Instantiate(&canvas->transform);
     PauseMenu::Attach(canvas, tripType);
     SettingsWindow::OpenButton(&canvas->transform, {400, 24}, {240, 72}, UiKit::Anchor::TopRight);
     SettingsWindow::Build(world, &canvas->transform);

@@ -75,6 +75,9 @@ void MainScene::Start() {
         if (gm) gm->_playerData.SavePlayerData();
         if (ServerManager* sm = ServerManager::Instance()) sm->SendAllPlayerSaveData();
     }
+    // Back in the menu the trip is over (the panel it opened has read it): the private-tournament
+    // watch and the tournament notices go by the start state again.
+    if (gm) gm->_playerData.CurrentLocationInfo.locationType = PlayerData::CCurrentLocation::Start;
     // Consent is behind us once the menu stands; the daily pop-ups may come now.
     if (gm) gm->MenuShown();
 }

@@ -99,7 +99,8 @@ struct JoinPrivateTournamentData {
     int tournamentID = 0;
     std::string playerID, playerName;
     int playerLevel = 0;
-    LK_FIELDS(tournamentID, playerID, playerName, playerLevel)
+    int coinsType = 0;  // the purse the fee comes from: 0 silver, 1 gold
+    LK_FIELDS(tournamentID, playerID, playerName, playerLevel, coinsType)
 };
 
 struct PrivateTournamentFishData {
@@ -218,8 +219,26 @@ struct PrivateTournamentParticipantsData {
     std::string OPONENT_ID, OPONENT_NAME;
     int OPONENT_LEVEL = 0, OPONENT_FISH_ID = 0;
     float OPONENT_FISH_VALUE = 0;
+    // The match as the server keeps it: when it started, how long it runs, "OPEN", "RUNNING",
+    // "DONE" or "CANCELLED", and once done the winner (empty for a draw) and the prize paid.
+    int TIME_START = 0, DURATION = 0;
+    std::string STATUS;
+    std::string WINNER_ID;
+    int PRIZE = 0;
+    bool OPONENT_RIVAL = false;  // the opponent is an angler the server seated
     LK_FIELDS(PLAYER_ID, PLAYER_NAME, PLAYER_LEVEL, PLAYER_FISH_ID, PLAYER_FISH_VALUE, OPONENT_ID, OPONENT_NAME,
-              OPONENT_LEVEL, OPONENT_FISH_ID, OPONENT_FISH_VALUE)
+              OPONENT_LEVEL, OPONENT_FISH_ID, OPONENT_FISH_VALUE, TIME_START, DURATION, STATUS, WINNER_ID, PRIZE,
+              OPONENT_RIVAL)
+};
+
+// What the server did with a creation, a cancel or a join: the room, the coins it took or gives
+// back (the game's purse follows them), the start time a join set, and why a request was refused.
+struct PrivateTournamentStatusData {
+    int tournamentID = 0;
+    int COINS_TYPE = 0, COINS_VALUE = 0;
+    int TIME_START = 0;
+    std::string REASON;
+    LK_FIELDS(tournamentID, COINS_TYPE, COINS_VALUE, TIME_START, REASON)
 };
 
 // One element of the record-messages array.
@@ -255,8 +274,10 @@ struct PrivateTournamentData {
         levelReqMin = 0, levelReqMax = 0, mapID = 0;
     std::string oponentID, oponentName;
     int oponentLevel = 0, timeCreate = 0, timeStart = 0;
+    bool oponentRival = false;  // the opponent is an angler the server seated
     LK_FIELDS(tournamentID, playerID, playerName, playerLevel, weatherType, dayStageType, duration, taskType, method,
-              priceNormal, levelReqMin, levelReqMax, mapID, oponentID, oponentName, oponentLevel, timeCreate, timeStart)
+              priceNormal, levelReqMin, levelReqMax, mapID, oponentID, oponentName, oponentLevel, timeCreate, timeStart,
+              oponentRival)
 };
 
 struct CParticipants {

@@ -5,6 +5,7 @@
 //   conformance_client <url> <data folder> peer
 //   conformance_client <url> <data folder> play <player id> <name> <fish id> <weight> <seconds>
 //   conformance_client <url> <data folder> tournament <player id> <name> <fish id> <weight> <seconds>
+//   conformance_client <url> <data folder> room <player id> <name> <fish id> <weight> <seconds>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -75,6 +76,39 @@ struct PrivateWatch : Component, PrivateTournamentList {
     }
 };
 
+// A private tournament between two games: opens a room unless another game's is open, else
+// joins it, then stands in for the match bar (both sides' scores and the other side's catches).
+struct RoomWatch : Component, PrivateTournamentList, PrivateTournamentTracker {
+    std::string me;
+    int room = 0, side = -1, timeStart = 0, lists = 0;
+    bool created = false, joinSent = false;
+    std::vector<std::string> catchesFrom;
+    protocol::PrivateTournamentParticipantsData sides;
+    void ReplaceTournaments(const std::vector<protocol::PrivateTournamentData>& l) override {
+        ++lists;
+        for (auto& t : l) {
+            if (t.playerID == me || t.oponentID == me) {
+                room = t.tournamentID;
+                side = t.playerID == me ? 0 : 1;
+                timeStart = t.timeStart;
+                return;
+            }
+        }
+        for (auto& t : l)
+            if (t.oponentID == "-1" && !joinSent) {
+                joinSent = true;
+                ServerManager::Instance()->JoinPrivateTournament(t.tournamentID, 0);
+                return;
+            }
+        if (!created && !joinSent) {
+            created = true;
+            ServerManager::Instance()->CreatePrivateTournaments(0, 100, 300, 0, 0, 1, 10, "-1", 0, 1);
+        }
+    }
+    void SetParticipants(const protocol::PrivateTournamentParticipantsData& d) override { sides = d; }
+    void ShowPlayerCatchFishInfo(const PlayerId&, const std::string& name, int, float) override { catchesFrom.push_back(name); }
+};
+
 Catalogs TwoFish() {
     Catalogs c;
     for (const char* key : {"FISH_ROACH", "FISH_PIKE"}) {
@@ -105,7 +139,7 @@ int main(int argc, char** argv) {
     pd.playerName = "Conny";
     pd.spinner = 0;
     double seconds = 8;
-    if ((mode == "play" || mode == "tournament") && argc >= 9) {
+    if ((mode == "play" || mode == "tournament" || mode == "room") && argc >= 9) {
         pd.playerID = argv[4];
         pd.playerName = argv[5];
         seconds = std::stod(argv[8]);
@@ -114,10 +148,16 @@ int main(int argc, char** argv) {
     PlayerPrefs::SetString(ServerManager::kAccountIdKey, pd.playerID);
     ServerManager::defaultServerUrl = url;
     auto* sm = world.CreateObject("ServerManager")->AddComponent<ServerManager>();
-    if (mode != "play") sm->localClock = [] { return int64_t{1'800'000'000}; };  // the reference peer's fixed clock
+    if (mode != "play" && mode != "room") sm->localClock = [] { return int64_t{1'800'000'000}; };  // the reference peer's fixed clock
     auto* notices = world.CreateObject("Notices")->AddComponent<NoticeWatch>();
     auto* ranking = world.CreateObject("Ranking")->AddComponent<RankingWatch>();
     auto* privates = world.CreateObject("Private")->AddComponent<PrivateWatch>();
+    RoomWatch* match = nullptr;
+    if (mode == "room") {
+        world.Destroy(privates->gameObject);  // the room's watch takes the lists
+        match = world.CreateObject("Room")->AddComponent<RoomWatch>();
+        match->me = pd.playerID;
+    }
     TournamentWatch* tournament = nullptr;
     if (mode == "tournament") tournament = world.CreateObject("Tournament")->AddComponent<TournamentWatch>();
     int fishSent = 0;
@@ -133,7 +173,11 @@ int main(int argc, char** argv) {
         if (sm->isLogged && !requested) {
             requested = true;
             requestedAt = elapsed();
-            if (mode == "tournament") {
+            if (mode == "room") {
+                pd.playerSilverCoins = 1000;
+                pd.playerLevel = 5;
+                sm->SendAllPlayerSaveData();  // the server's copy of the purse
+            } else if (mode == "tournament") {
                 pd.playerSilverCoins = 1000;
                 sm->GetCurrentTournament();
             } else if (mode == "peer") {
@@ -159,6 +203,19 @@ int main(int argc, char** argv) {
                 ++fishSent;
             }
             sm->GetTournamentParticipants(tournament->id);
+        }
+        // The list every second until the match has started; then two fish and the scores.
+        if (match && requested && elapsed() - lastTick > 1.0) {
+            lastTick = elapsed();
+            if (match->timeStart == 0) {
+                sm->GetPrivateTournaments();
+            } else {
+                if (fishSent < 2) {
+                    sm->SendPrivateTournamentFish(match->room, 0, std::stoi(argv[6]), std::stof(argv[7]), 1 - match->side);
+                    ++fishSent;
+                }
+                sm->GetPrivateTournamentParticipants(match->room);
+            }
         }
         // Look at the ranking a little before the end, when the other game has played too.
         if (mode == "play" && requested && elapsed() > seconds - 1.5 && ranking->total == 0 && elapsed() - requestedAt > 0.5) {
@@ -202,6 +259,17 @@ int main(int argc, char** argv) {
         w.EndArray();
         w.Key("participants"); w.BeginArray();
         for (auto& p : tournament->participants) w.String(p);
+        w.EndArray();
+    }
+    if (match) {
+        w.Key("room"); w.Int(match->room);
+        w.Key("side"); w.Int(match->side);
+        w.Key("timeStart"); w.Int(match->timeStart);
+        w.Key("creatorScore"); w.Double(match->sides.PLAYER_FISH_VALUE);
+        w.Key("opponentScore"); w.Double(match->sides.OPONENT_FISH_VALUE);
+        w.Key("status"); w.String(match->sides.STATUS);
+        w.Key("catchesFrom"); w.BeginArray();
+        for (auto& n : match->catchesFrom) w.String(n);
         w.EndArray();
     }
     w.EndObject();

@@ -1,6 +1,7 @@
 // Two game processes against one lakeside-server: they see each other in the ranking and a
 // record set by one is announced as beaten to the other; then both join the public tournament
-// and each sees the other's catches and seat.
+// and each sees the other's catches and seat; and one opens a private tournament that the other
+// finds and joins, and both fish the match seeing each other's catches and the same scores.
 // Usage: node two_games.js <lakeside-server> <conformance_client> <scratch folder>
 "use strict";
 const assert = require("assert");
@@ -58,6 +59,21 @@ async function main() {
       assert.ok(me.catchesFrom.includes(otherName), JSON.stringify(me));
       assert.ok(me.participants.includes(other), JSON.stringify(me));
     }
+    // A private tournament: Ann opens a room, Bob finds it in his list and joins; each sends two
+    // roach naming the wrong side, which the server ignores.
+    const annRoom = play(url, "ann-3", "Ann", 0, 0.5, 9, "room");
+    await new Promise((r) => setTimeout(r, 2500));
+    const [ra, rb] = await Promise.all([annRoom, play(url, "bob-3", "Bob", 0, 0.75, 7, "room")]);
+    assert.ok(ra.room > 0 && ra.room === rb.room, JSON.stringify([ra, rb]));
+    assert.strictEqual(ra.side, 0, JSON.stringify(ra));
+    assert.strictEqual(rb.side, 1, JSON.stringify(rb));
+    assert.ok(ra.timeStart > 0 && ra.timeStart === rb.timeStart, JSON.stringify([ra, rb]));
+    for (const [me, otherName] of [[ra, "Bob"], [rb, "Ann"]]) {
+      assert.ok(me.catchesFrom.includes(otherName), JSON.stringify(me));
+      assert.strictEqual(me.status, "RUNNING", JSON.stringify(me));
+      assert.strictEqual(me.silver, 900, JSON.stringify(me));  // the fee, as the server took it
+    }
+    assert.deepStrictEqual([ra.creatorScore, ra.opponentScore], [2, 2], JSON.stringify(ra));
     console.log("two games: all checks passed");
   } finally {
     child.kill("SIGTERM");

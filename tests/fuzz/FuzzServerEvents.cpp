@@ -13,6 +13,8 @@
 #include "platform/net/WireError.h"
 #include "server/EventRouter.h"
 #include "server/GameState.h"
+#include "server/PrivateRoomEvents.h"
+#include "server/PrivateRooms.h"
 #include "server/SqliteStorage.h"
 #include "server/WsFrames.h"
 
@@ -36,7 +38,11 @@ struct Fixture {
     int64_t now = 1'800'000'000;
     GameState state{storage, [this] { return now; }};
     NoDelivery delivery;
-    EventRouter router{state, delivery, std::make_shared<spdlog::logger>("fuzz", std::make_shared<spdlog::sinks::null_sink_mt>())};
+    std::shared_ptr<spdlog::logger> log = std::make_shared<spdlog::logger>("fuzz", std::make_shared<spdlog::sinks::null_sink_mt>());
+    EventRouter router{state, delivery, log};
+    // Private tournaments too, with a rival after a minute so every path is reachable.
+    PrivateRooms rooms{state, delivery, log, TournamentRivals(), 60};
+    Fixture() { PrivateRoomEvents::Register(router, rooms); }
 };
 }  // namespace
 
@@ -46,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the peer's state and moves the clock, so round ends are reached.
     uint8_t mode = data[0];
     f->now += (mode & 0x0F) * 7200;
+    f->rooms.Tick();
     FakePeer peer;
     if (mode & 0x10) peer.id = "fuzz-player";
     if (mode & 0x20) f->state.Login({"fuzz-player", "Fuzz", "Linux", "English", ""});

@@ -435,3 +435,25 @@ TEST_F(Online, ANewerLocalSnapshotWinsOverTheServersOlderCopy) {
     sm->HandleEvent("ON_LOGIN_DATA", json::ToText(protocol::OnGetDataLogin{0, 4, 900, 0, state->Player("player-1")->snapshotVersion}));
     EXPECT_EQ(pd().playerSilverCoins, 900);
 }
+
+TEST_F(Online, PrivateTournamentFeesFollowTheServersAnswersWithOrWithoutAScreen) {
+    MakeOnlineGame("");
+    Step(0.02f);
+    pd().playerSilverCoins = 500;
+    pd().playerGoldCoins = 4;
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE", R"({"tournamentID":7,"COINS_VALUE":150})");
+    EXPECT_EQ(pd().playerSilverCoins, 350);
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE", R"({"tournamentID":7,"COINS_VALUE":150})");
+    EXPECT_EQ(pd().playerSilverCoins, 500);
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_SUCCESS", R"({"tournamentID":8,"COINS_TYPE":1,"COINS_VALUE":3})");
+    EXPECT_EQ(pd().playerGoldCoins, 1);
+    // A refusal and an answer without coins move nothing.
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_FAILED", R"({"tournamentID":9,"REASON":"TAKEN"})");
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE", "");
+    EXPECT_EQ(pd().playerSilverCoins, 500);
+    // A fee the purse cannot pay is not taken: the room is called off, and its refund not taken.
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE", R"({"tournamentID":10,"COINS_VALUE":900})");
+    EXPECT_EQ(pd().playerSilverCoins, 500);
+    sm->HandleEvent("USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE", R"({"tournamentID":10,"COINS_VALUE":900})");
+    EXPECT_EQ(pd().playerSilverCoins, 500);
+}

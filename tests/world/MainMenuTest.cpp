@@ -134,7 +134,8 @@ TEST_F(MainMenuTest, ReturningFromATripOpensItsPanelAtOnce) {
         EXPECT_EQ(Shown("Canvas/PlayerHeader"), c.header);
         EXPECT_EQ(store->HasKey("PlayerData"), c.type != PlayerData::CCurrentLocation::Start)
             << "coming back from a trip saves the profile";
-        EXPECT_EQ(pd().CurrentLocationInfo.locationType, c.type) << "the menu never resets the trip type";
+        EXPECT_EQ(pd().CurrentLocationInfo.locationType, PlayerData::CCurrentLocation::Start)
+            << "back in the menu the trip is over";
     }
 }
 
