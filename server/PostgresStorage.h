@@ -48,6 +48,12 @@ public:
     std::vector<TournamentCatch> LoadTournamentCatches(int tournamentId) override;
     void SaveTournamentCatch(const TournamentCatch& c) override;
     void SettleTournament(int tournamentId, const std::vector<TournamentEntry>& placed) override;
+    int CreateRoom(const RoomRecord& r) override;
+    void SaveRoom(const RoomRecord& r) override;
+    std::optional<RoomRecord> FindRoom(int id) override;
+    std::vector<RoomRecord> LoadLiveRooms() override;
+    std::vector<RoomCatch> LoadRoomCatches(int roomId) override;
+    void SaveRoomCatch(const RoomCatch& c) override;
 
 private:
     void Migrate();

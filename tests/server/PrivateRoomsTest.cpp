@@ -15,6 +15,7 @@
 #include "server/PrivateRooms.h"
 #include "server/SqliteStorage.h"
 #include "support/TempDir.h"
+#include "TestDatabase.h"
 
 using namespace lakeside;
 using namespace lakeside::server;
@@ -54,14 +55,21 @@ protected:
     test::TempDir dir;
     std::atomic<int64_t> now{1'800'000'000};
     Outbox out;
-    std::unique_ptr<SqliteStorage> storage;
+    test::Engine engine = test::Engine::Sqlite;
+    std::unique_ptr<test::TestDatabase> database;  // kept across restarts
+    std::unique_ptr<Storage> storage;
     std::unique_ptr<GameState> state;
     std::unique_ptr<PrivateRooms> rooms;
     int rivalAfter = 0;
 
     void SetUp() override { Start(); }
     void Start() {
-        storage = std::make_unique<SqliteStorage>(dir.file("server.db"));
+        if (engine == test::Engine::Sqlite) {
+            storage = std::make_unique<SqliteStorage>(dir.file("server.db"));
+        } else {
+            if (!database) database = std::make_unique<test::TestDatabase>(engine);
+            storage = database->Open();
+        }
         state = std::make_unique<GameState>(*storage, [this] { return now.load(); });
         auto fish = TournamentRivals::Load(ServerCatalog::FindContentDir({}) + "/catalog/fish_locations.json");
         rooms = std::make_unique<PrivateRooms>(
@@ -106,6 +114,9 @@ protected:
 };
 
 }  // namespace
+
+using RoomsOnEngines = test::OnEngines<Rooms>;
+INSTANTIATE_TEST_SUITE_P(, RoomsOnEngines, ::testing::Values(test::Engine::Sqlite, test::Engine::Postgres), test::EngineName);
 
 TEST(PrivateRoomRules, ACreationIsCheckedAgainstTheRulesAndThePlayersOwnLevel) {
     auto catalog = ServerCatalog::Load(ServerCatalog::FindContentDir({}));
@@ -173,7 +184,7 @@ TEST(PrivateRoomRules, JoiningAndWinning) {
     }
 }
 
-TEST_F(Rooms, FeesAreTakenOnTheServersPurseAndACancelGivesBackExactlyThatOnce) {
+TEST_P(RoomsOnEngines, FeesAreTakenOnTheServersPurseAndACancelGivesBackExactlyThatOnce) {
     Player("ann", 120);
     Player("bob", 40);
     // Not enough on the server's own purse: nothing is created and nothing taken.
@@ -314,7 +325,7 @@ TEST_F(Rooms, EachCatchGoesToTheOtherSideOnly) {
     EXPECT_EQ(p.TIME_START, int(now.load()));
 }
 
-TEST_F(Rooms, ARoomNobodyJoinsExpiresAndItsFeeComesBackOnce) {
+TEST_P(RoomsOnEngines, ARoomNobodyJoinsExpiresAndItsFeeComesBackOnce) {
     Player("ann", 300);
     Player("bob", 300);
     int here = Open("ann");
@@ -339,7 +350,7 @@ TEST_F(Rooms, ARoomNobodyJoinsExpiresAndItsFeeComesBackOnce) {
     EXPECT_EQ(Silver("bob"), 300);
 }
 
-TEST_F(Rooms, AMatchGoesOnAfterARestartAndIsSettledOnce) {
+TEST_P(RoomsOnEngines, AMatchGoesOnAfterARestartAndIsSettledOnce) {
     Player("ann", 500);
     Player("bob", 500);
     int id = Open("ann", Room(1, 100));

@@ -82,17 +82,6 @@ protected:
     }
 };
 
-// A ServerFixture case run on each engine: TEST_P(OnEngines<Fixture>, ...).
-template <class Fixture>
-class OnEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
-protected:
-    void SetUp() override {
-        LAKESIDE_SKIP_WITHOUT(GetParam());
-        this->engine = GetParam();
-        Fixture::SetUp();
-    }
-};
-
 // A game's connection as the tests drive it.
 class TestClient {
 public:

@@ -82,6 +82,12 @@ void Fill(Storage& s) {
     s.SaveTournamentEntry({id, "p1", "Ann", "Norway", false, 0, 50, 1'800'000'010, 0, 0, 0});
     s.SaveTournamentEntry({id, "rival-1", "Bo", "Chile", true, 0, 0, 1'800'000'011, 1, 0, 0});
     s.SaveTournamentCatch({id, "p1", 4, 1.5, 1'800'000'100});
+    RoomRecord room;
+    room.creatorId = "p1";
+    room.creatorName = "Ann";
+    room.created = 1'800'000'000;
+    int r = s.CreateRoom(room);
+    s.SaveRoomCatch({r, "p1", 4, 0.75, 1'800'000'030});
 }
 
 class StorageEngine : public ::testing::TestWithParam<Engine> {
@@ -236,6 +242,79 @@ TEST_P(StorageEngine, TournamentsKeepTheirSeatsCatchesAndSettlement) {
     EXPECT_EQ(entries[1].place, 0);
 }
 
+TEST_P(StorageEngine, RoomsKeepEveryMemberTheirCatchesAndWhichAreStillLive) {
+    RoomRecord r;
+    r.creatorId = "p1";
+    r.creatorName = "Ann 'quoted'";
+    r.creatorLevel = 5;
+    r.mapId = 2;
+    r.task = 1;
+    r.method = 2;
+    r.fee = 100;
+    r.duration = 600;
+    r.minLevel = 3;
+    r.maxLevel = 9;
+    r.weather = 1;
+    r.day = 2;
+    r.creatorFee = 100;
+    r.creatorPaidOnServer = true;
+    r.created = 1'800'000'000;
+    int a = storage->CreateRoom(r), b = storage->CreateRoom(r), c = storage->CreateRoom(r);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    auto joined = storage->FindRoom(a).value();
+    EXPECT_EQ(joined.id, a);
+    EXPECT_EQ(joined.creatorName, "Ann 'quoted'");
+    EXPECT_EQ(joined.invitedId, "-1");
+    EXPECT_TRUE(joined.creatorPaidOnServer);
+    EXPECT_EQ(joined.maxLevel, 9);
+    EXPECT_TRUE(joined.opponentId.empty());
+    EXPECT_FALSE(storage->FindRoom(c + 100).has_value());
+
+    joined.opponentId = "p2";
+    joined.opponentName = "Bea";
+    joined.opponentLevel = 4;
+    joined.opponentCoinsType = 1;
+    joined.opponentFee = 2;
+    joined.opponentPaidOnServer = true;
+    joined.started = 1'800'000'100;
+    joined.state = RoomRecord::Running;
+    storage->SaveRoom(joined);
+    auto expired = storage->FindRoom(b).value();
+    expired.state = RoomRecord::Expired;
+    expired.refundDue = true;
+    storage->SaveRoom(expired);
+    auto settled = storage->FindRoom(c).value();
+    settled.state = RoomRecord::Settled;
+    settled.winnerId = "p1";
+    settled.prize = 180;
+    storage->SaveRoom(settled);
+
+    auto running = storage->FindRoom(a).value();
+    EXPECT_EQ(running.opponentName, "Bea");
+    EXPECT_EQ(running.opponentCoinsType, 1);
+    EXPECT_TRUE(running.opponentPaidOnServer);
+    EXPECT_EQ(running.started, 1'800'000'100);
+    EXPECT_EQ(running.state, RoomRecord::Running);
+    EXPECT_EQ(storage->FindRoom(c)->winnerId, "p1");
+    EXPECT_EQ(storage->FindRoom(c)->prize, 180);
+    auto live = storage->LoadLiveRooms();  // running, and expired with its refund still due
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].id, a);
+    EXPECT_EQ(live[1].id, b);
+    EXPECT_TRUE(live[1].refundDue);
+
+    storage->SaveRoomCatch({a, "p1", 4, 1.25, 10});
+    storage->SaveRoomCatch({b, "p1", 6, 2.0, 15});
+    storage->SaveRoomCatch({a, "p2", 5, 0.5, 20});
+    auto catches = storage->LoadRoomCatches(a);
+    ASSERT_EQ(catches.size(), 2u);
+    EXPECT_EQ(catches[0].weight, 1.25);
+    EXPECT_EQ(catches[1].playerId, "p2");
+    EXPECT_EQ(catches[1].at, 20);
+    EXPECT_TRUE(storage->LoadRoomCatches(c).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, StorageEngine, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 class PostgresOnly : public ::testing::Test {
@@ -276,6 +355,13 @@ TEST_F(PostgresOnly, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
     auto v = raw.Exec("SELECT version FROM schema_version");
     ASSERT_EQ(v.rows(), 1);
     EXPECT_EQ(v.Int(0, 0), PostgresStorage::SchemaVersion());
+
+    // A database of the first version (before private tournaments) is upgraded, its data kept.
+    raw.Script("DROP TABLE rooms; DROP TABLE room_catches; UPDATE schema_version SET version = 1");
+    auto upgraded = db.Open();
+    EXPECT_TRUE(upgraded->FindPlayer("kept").has_value());
+    EXPECT_EQ(upgraded->CreateRoom(RoomRecord{}), 1);
+    EXPECT_EQ(raw.Exec("SELECT version FROM schema_version").Int(0, 0), PostgresStorage::SchemaVersion());
 
     raw.Exec("UPDATE schema_version SET version = $1", PgParams().Int(PostgresStorage::SchemaVersion() + 1));
     try {
@@ -366,6 +452,8 @@ TEST_F(PostgresOnly, MigrationCopiesEveryTableAndRefusesATargetWithAccountsUnles
     EXPECT_EQ(count("tournaments"), 6);
     EXPECT_EQ(count("tournament_entries"), 2);
     EXPECT_EQ(count("tournament_catches"), 1);
+    EXPECT_EQ(count("rooms"), 1);
+    EXPECT_EQ(count("room_catches"), 1);
 
     auto pg = target.Open();
     auto sqlite = source.Open();
@@ -385,6 +473,9 @@ TEST_F(PostgresOnly, MigrationCopiesEveryTableAndRefusesATargetWithAccountsUnles
     EXPECT_EQ(pg->LoadTournamentEntries(1).size(), 2u);
     EXPECT_EQ(pg->LoadTournamentCatches(1)[0].weight, 1.5);
     EXPECT_EQ(pg->LatestTournament()->id, 6);
+    EXPECT_EQ(pg->FindRoom(1)->creatorName, "Ann");
+    EXPECT_EQ(pg->LoadRoomCatches(1).at(0).weight, 0.75);
+    EXPECT_EQ(pg->CreateRoom(RoomRecord{}), 2);
     // New ids follow the copied ones.
     EXPECT_EQ(pg->CreateTournament({0, 9, 0, 0, 0, 10, 600, 0, 0, 1'900'000'000, false}), 7);
 

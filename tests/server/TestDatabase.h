@@ -55,4 +55,16 @@ private:
     std::string url_;
 };
 
+// A fixture's cases run on each engine: TEST_P(OnEngines<Fixture>, ...). The fixture opens its
+// storage on its member `engine`.
+template <class Fixture>
+class OnEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override {
+        LAKESIDE_SKIP_WITHOUT(GetParam());
+        this->engine = GetParam();
+        Fixture::SetUp();
+    }
+};
+
 }  // namespace lakeside::test
