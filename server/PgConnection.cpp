@@ -2,68 +2,12 @@
 
 #include <libpq-fe.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "server/DatabaseUrl.h"
 
 namespace lakeside::server {
-
-PgParams& PgParams::Add(std::string value, unsigned type, int format, bool null) {
-    values_.push_back(std::move(value));
-    types_.push_back(type);
-    formats_.push_back(format);
-    nulls_.push_back(null);
-    return *this;
-}
-
-// Text and bytes go in binary form: the bytes as they are, text checked as UTF-8 by the server.
-PgParams& PgParams::Text(std::string_view v) { return Add(std::string(v), pg_type::kText, 1, false); }
-PgParams& PgParams::Bytes(std::string_view v) { return Add(std::string(v), pg_type::kBytea, 1, false); }
-PgParams& PgParams::Int(int64_t v) { return Add(std::to_string(v), pg_type::kInt8, 0, false); }
-PgParams& PgParams::Null(unsigned type) { return Add({}, type, 0, true); }
-
-std::string PgParams::RealText(double v) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
-PgParams& PgParams::Real(double v) { return Add(RealText(v), pg_type::kFloat8, 0, false); }
-
-PgParams& PgParams::Array(std::string literal, const std::string& elementType) {
-    unsigned type = elementType == "text"     ? pg_type::kTextArray
-                    : elementType == "bigint" ? pg_type::kInt8Array
-                    : elementType == "bytea"  ? pg_type::kByteaArray
-                                              : pg_type::kFloat8Array;
-    return Add(std::move(literal), type, 0, false);
-}
-
-PgResult::PgResult(pg_result* r) : r_(r) {}
-PgResult::~PgResult() {
-    if (r_) PQclear(r_);
-}
-PgResult::PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-int PgResult::rows() const { return PQntuples(r_); }
-bool PgResult::IsNull(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
-std::string PgResult::Text(int row, int col) const {
-    return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
-}
-std::string PgResult::Bytes(int row, int col) const {
-    size_t n = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r_, row, col)), &n);
-    if (!raw) throw StorageError("database: out of memory reading a value");
-    std::string out(reinterpret_cast<char*>(raw), n);
-    PQfreemem(raw);
-    return out;
-}
-int64_t PgResult::Int(int row, int col) const { return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10); }
-double PgResult::Real(int row, int col) const { return std::strtod(PQgetvalue(r_, row, col), nullptr); }
-int64_t PgResult::Affected() const { return std::strtoll(PQcmdTuples(r_), nullptr, 10); }
 
 PgConnection::PgConnection(const std::string& url) : url_(url) { Connect(); }
 

@@ -1,10 +1,11 @@
 #include "server/PostgresStorage.h"
 
-#include "server/PgColumnArrays.h"
-#include "server/StoredRows.h"
-
 #include <string_view>
 #include <unordered_map>
+
+#include "server/PgColumnArrays.h"
+#include "server/PgTransaction.h"
+#include "server/StoredRows.h"
 
 namespace lakeside::server {
 

@@ -8,6 +8,7 @@
 
 #include "server/PgColumnArrays.h"
 #include "server/PgConnection.h"
+#include "server/PgTransaction.h"
 #include "server/PostgresStorage.h"
 
 namespace lakeside::server {
