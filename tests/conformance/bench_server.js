@@ -69,6 +69,24 @@ io.on("connection", (socket) => {
     if (old && old.playerID !== self.id && sockets.has(old.playerID))
       sockets.get(old.playerID).emit("USER_BEATEN_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: self.name });
   });
+  socket.on("UPDATE_PLAYER_DATA", (d) => {
+    if (!d || !acting(d.playerId)) return;
+    if ((d.snapshotVersion | 0) > 0 && (d.snapshotVersion | 0) < (self.snapshotVersion | 0)) return;
+    self.snapshotVersion = d.snapshotVersion | 0;
+    if (d.rangingPoints >= 0) self.points = d.rangingPoints | 0;
+    if (d.playerlevel >= 1) self.level = d.playerlevel | 0;
+    if (d.totalFish >= 0) self.totalFish = d.totalFish | 0;
+    if (d.totalFishWeight >= 0) self.weight = +d.totalFishWeight;
+    self.silver = d.silverCoins | 0;
+    self.gold = d.goldCoins | 0;
+    sorted = null;
+  });
+  socket.on("GET_TOURNAMENT_DATA_BY_ID", (d) => {
+    const known = d && d.tournamentID === tournament.id;
+    socket.emit("USER_GET_TOURNAMENT_DATA_BY_ID", { NUM_OF_PARTICIPANTS: known ? tournament.seats.size : 0,
+      STATUS: !known ? "ENDED" : tournament.seats.size >= tournament.max ? "CLOSE_BY_USERS" : "OPEN",
+      JOINED: known && self && tournament.seats.has(self.id) ? "YES" : "NO" });
+  });
   // The one public tournament of the benchmark: 50 seats, most weight wins, each catch to the other seats.
   socket.on("JOIN_TOURNAMENT", (d) => {
     if (!d || !acting(d.playerID)) return;
