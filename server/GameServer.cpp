@@ -35,7 +35,11 @@ GameServer::~GameServer() {
 
 void GameServer::Start() {
     int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 0; i < n; ++i) loops_.push_back(std::make_unique<asio::io_context>(1));
+    for (int i = 0; i < n; ++i) {
+        loops_.push_back(std::make_unique<asio::io_context>(1));
+        pings_.push_back(std::make_unique<PingSchedule>(*loops_.back(), std::chrono::milliseconds(options_.pingIntervalMs),
+                                                        std::chrono::milliseconds(options_.pingTimeoutMs)));
+    }
     acceptor_ = std::make_unique<tcp::acceptor>(*loops_[0]);
     boost::system::error_code ec;
     auto address = asio::ip::make_address(options_.address, ec);
@@ -66,8 +70,8 @@ void GameServer::Start() {
 }
 
 void GameServer::Accept() {
-    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
-    acceptor_->async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
+    size_t index = nextLoop_++ % loops_.size();
+    acceptor_->async_accept(*loops_[index], [this, index](boost::system::error_code ec, tcp::socket socket) {
         if (!running_) return;
         if (ec) {
             log_->warn("accept failed: {}", ec.message());
@@ -106,7 +110,7 @@ void GameServer::Accept() {
                            unlogged ? " (" + std::to_string(unlogged) + " more refusals not logged)" : std::string());
             socket.close(ignored);
         } else {
-            auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));
+            auto s = std::make_shared<Session>(std::move(socket), *this, *pings_[index], address + ":" + std::to_string(remote.port()));
             {
                 std::lock_guard lock(mutex_);
                 sessions_[s.get()] = s;

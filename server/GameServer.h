@@ -17,6 +17,7 @@
 
 #include "server/EventRouter.h"
 #include "server/GameState.h"
+#include "server/PingSchedule.h"
 #include "server/ServerOptions.h"
 #include "server/TournamentRunner.h"
 
@@ -71,6 +72,7 @@ private:
     // One event loop per thread, each connection on one of them: no strands, and no
     // thread wakes another for a connection that is not its own.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::vector<std::unique_ptr<PingSchedule>> pings_;  // one per loop, gone before the loops
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::vector<std::thread> threads_;
     size_t nextLoop_ = 0;

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "server/Peer.h"
+#include "server/PingSchedule.h"
 #include "server/WsFrames.h"
 
 namespace lakeside::server {
@@ -22,9 +22,9 @@ class GameServer;
 // the thread it was accepted on. Beast reads the HTTP upgrade and answers it; after that the
 // session speaks the WebSocket framing itself, so every frame is handled where it was read
 // and everything queued while a write is on its way leaves together in the next one.
-class Session : public Peer, public std::enable_shared_from_this<Session> {
+class Session : public Peer, public PingSchedule::Client, public std::enable_shared_from_this<Session> {
 public:
-    Session(boost::asio::ip::tcp::socket socket, GameServer& server, std::string address);
+    Session(boost::asio::ip::tcp::socket socket, GameServer& server, PingSchedule& pings, std::string address);
     ~Session() override;
 
     void Run();
@@ -52,7 +52,9 @@ private:
     void Reject(boost::beast::http::status status, int code, const std::string& message);
     void OnAccept(boost::beast::error_code ec);
     void Read();
-    void HandleInput();
+    void WaitReadable();
+    void ReadSome();
+    void HandleInput(char* data, size_t end, size_t& pos);
     void Handle(std::string_view frame);
     void HandleMessage(std::string_view data);
     bool HandleEventFast(std::string_view data);
@@ -60,6 +62,7 @@ private:
     void Write();
     void Dispatch(const auto& event);
     void PingPhase(bool sendPing);
+    void PingDue(uint32_t ticket) override;
     bool TakeToken();
     void Malformed(const std::string& what);
 
@@ -70,14 +73,15 @@ private:
     GameServer& server_;
     std::string address_;
     std::string playerId_;
-    std::string sid_;
     boost::beast::flat_buffer buffer_;  // the HTTP request
     boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> rejection_;
-    std::vector<char> in_;  // bytes read, [inPos_, inEnd_) not yet handled
+    // Only the start of a frame that has not fully arrived: what arrives whole is read into the
+    // loop's own buffer and handled there, so an idle connection holds no read buffer.
+    std::vector<char> in_;  // [inPos_, inEnd_) not yet handled
     size_t inPos_ = 0, inEnd_ = 0;
     WsFrameReader frames_;
-    std::string out_;      // frames waiting for the next write
+    std::string out_;      // frames waiting for the next write; no room kept once all is sent
     std::string sending_;  // the write in flight; untouched until it completes
     std::atomic<size_t> queuedBytes_{0};  // read by the server when it sheds slow readers
     uint64_t serial_ = 0;                 // order of acceptance: newer peers are shed first
@@ -91,7 +95,9 @@ private:
     bool open_ = false;
     bool socketConnected_ = false;
     bool awaitingPong_ = false;
-    boost::asio::steady_timer pingTimer_;
+    PingSchedule& pings_;
+    uint32_t pingTicket_ = 0;     // of the heartbeat wait that counts; older ones are ignored
+    bool pingWaitIsTimeout_ = false;
     double tokens_ = 0;
     std::chrono::steady_clock::time_point lastRefill_;
     int malformed_ = 0;
