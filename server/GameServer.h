@@ -51,6 +51,7 @@ public:
     void Closed(Session* s, const std::string& playerId, const std::string& address);
     // The session's output waits for batch `batch`; it is woken once that batch is committed.
     void WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch);
+    PingSchedule& pings(size_t loop) { return *pings_[loop]; }
     // Output buffered across all connections; past the cap the newest slow reader is dropped.
     void AddQueued(int64_t delta);
     void ShedDone() { shedding_ = false; }
@@ -86,7 +87,8 @@ private:
     std::atomic<uint64_t> serials_{0};
 
     std::mutex commitMutex_;
-    std::vector<std::weak_ptr<Session>> awaitingCommit_;
+    // By loop: a commit wakes each loop once for all its sessions that waited for it.
+    std::vector<std::vector<std::weak_ptr<Session>>> awaitingCommit_;
     uint16_t port_ = 0;
     std::atomic<size_t> connections_{0};
 

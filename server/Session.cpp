@@ -43,14 +43,15 @@ char* LoopReadBuffer() {
 }
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket socket, GameServer& server, PingSchedule& pings, std::string address)
+Session::Session(asio::ip::tcp::socket socket, GameServer& server, size_t loop, std::string address)
     : ws_(std::make_unique<WebSocket>(std::move(socket))),
       executor_(ws_->get_executor()),
       socket_(executor_),
       server_(server),
       address_(std::move(address)),
       frames_(server.options().limits.maxFrameBytes),
-      pings_(pings) {
+      loop_(loop),
+      pings_(server.pings(loop)) {
     tokens_ = server_.options().eventsPerSecond * 2;
     lastRefill_ = std::chrono::steady_clock::now();
     serial_ = server_.NextSerial();
@@ -386,10 +387,12 @@ void Session::SendAfter(std::string frame, uint64_t batch) {
 }
 
 void Session::Committed() {
-    asio::post(executor_, [self = shared_from_this()] {
-        self->awaitingCommit_ = false;
-        self->Write();
-    });
+    asio::post(executor_, [self = shared_from_this()] { self->CommittedHere(); });
+}
+
+void Session::CommittedHere() {
+    awaitingCommit_ = false;
+    Write();
 }
 
 void Session::Queue(std::string_view frame, unsigned opcode) {

@@ -24,7 +24,8 @@ class GameServer;
 // and everything queued while a write is on its way leaves together in the next one.
 class Session : public Peer, public PingSchedule::Client, public std::enable_shared_from_this<Session> {
 public:
-    Session(boost::asio::ip::tcp::socket socket, GameServer& server, PingSchedule& pings, std::string address);
+    // loop: the server's event loop the socket belongs to.
+    Session(boost::asio::ip::tcp::socket socket, GameServer& server, size_t loop, std::string address);
     ~Session() override;
 
     void Run();
@@ -45,6 +46,9 @@ public:
     void SendAfter(std::string frame, uint64_t batch);
     // The batch this session waited for may be committed; from any thread.
     void Committed();
+    // The same, on the session's own loop.
+    void CommittedHere();
+    size_t loop() const { return loop_; }
     const std::string& address() const override { return address_; }
 
 private:
@@ -95,6 +99,7 @@ private:
     bool open_ = false;
     bool socketConnected_ = false;
     bool awaitingPong_ = false;
+    size_t loop_;
     PingSchedule& pings_;
     uint32_t pingTicket_ = 0;     // of the heartbeat wait that counts; older ones are ignored
     bool pingWaitIsTimeout_ = false;
