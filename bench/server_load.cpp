@@ -646,6 +646,7 @@ struct OpenResult {
     double connectSeconds = 0, achieved = 0, p50 = 0, p99 = 0, p999 = 0, max = 0, lagP99 = 0, writeP99 = 0;
     uint64_t due = 0, unanswered = 0, notSent = 0;
     long rssEmptyKb = 0, rssIdleKb = 0, rssLoadKb = 0, peakKb = 0;
+    double loadAverage = 0;  // of the whole machine over the last minute, at the end of the run
     double serverCores = 0, driverCores = 0;
     int driverThreads = 0;
     double perIdleKb() const { return games > 0 ? static_cast<double>(rssIdleKb - rssEmptyKb) / games : 0; }
@@ -700,7 +701,11 @@ OpenResult DriveOpen(const Child& server, int games, double rate, double seconds
         r.driverCores = (OwnCpuSeconds() - driverCpu0) / wall;
         r.rssLoadKb = StatusKb(server.pid, "VmRSS");
         r.peakKb = StatusKb(server.pid, "VmHWM");
+        // Other work on the machine shows in every figure; this says how much there was.
+        std::ifstream("/proc/loadavg") >> r.loadAverage;
         // A server behind its load answers late; what it has not answered by then counts as waited so far.
+        // A driver running late may still be sending the last events due; give it that long first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         auto grace = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(std::max(2.0, seconds) * 1000));
         while (outstanding() > 0 && Clock::now() < grace) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -750,9 +755,9 @@ void PrintOpen(const char* who, const OpenResult& r) {
                 r.p50, r.p99, r.p999, r.max, static_cast<unsigned long long>(r.unanswered + r.notSent),
                 r.rssEmptyKb / 1024.0, r.perIdleKb(), r.rssLoadKb / 1024.0, r.lagP99);
     std::printf("%-16s %7s %9s p99 of writes %.2f ms; cpu: server %.2f cores, driver %.2f cores (%.0f%% of its %d threads);\n"
-                "%-16s %7s %9s connect %.1f s; peak %.1f MB\n",
+                "%-16s %7s %9s connect %.1f s; peak %.1f MB; machine load average %.1f\n",
                 "", "", "", r.writeP99, r.serverCores, r.driverCores, 100.0 * r.driverCores / std::max(1, r.driverThreads), r.driverThreads, "", "", "",
-                r.connectSeconds, r.peakKb / 1024.0);
+                r.connectSeconds, r.peakKb / 1024.0, r.loadAverage);
     std::fflush(stdout);
 }
 

@@ -7,13 +7,15 @@ const { Server } = requirePeer("socket.io");
 
 const players = new Map(); // id -> {id, name, points, level, totalFish, weight, awards}
 const records = new Map(); // fishID -> {playerID, playerName, weight}
-let sorted = null; // ranking cache, rebuilt after a change
-let position = null;
+const order = []; // every player, in the last ranking order
+let sorted = null; // the ranking, re-sorted after a change
 
 function ranking() {
   if (!sorted) {
-    sorted = [...players.values()].sort((a, b) => b.points - a.points || b.weight - a.weight || (a.id < b.id ? -1 : 1));
-    position = new Map(sorted.map((p, i) => [p.id, i + 1]));
+    // The last order is nearly right after a few changes, which the sort finishes quickly.
+    order.sort((a, b) => b.points - a.points || b.weight - a.weight || (a.id < b.id ? -1 : 1));
+    sorted = order;
+    for (let i = 0; i < sorted.length; i++) sorted[i].position = i + 1;
   }
   return sorted;
 }
@@ -30,6 +32,7 @@ io.on("connection", (socket) => {
     if (!d || typeof d.playerID !== "string" || !d.playerID) return;
     if (!players.has(d.playerID)) {
       players.set(d.playerID, { id: d.playerID, name: d.playerName || "", points: 0, level: 0, totalFish: 0, weight: 0, awards: 0 });
+      order.push(players.get(d.playerID));
       sorted = null;
     }
     self = players.get(d.playerID);
@@ -56,7 +59,7 @@ io.on("connection", (socket) => {
   socket.on("GET_MY_RANKING", (id) => {
     if (!acting(String(id))) return;
     ranking();
-    socket.emit("USER_GET_MY_RANKING", { position: position.get(self.id) || 0, playerID: self.id, playerName: self.name,
+    socket.emit("USER_GET_MY_RANKING", { position: self.position || 0, playerID: self.id, playerName: self.name,
       level: self.level, rankingPoints: self.points, totalFish: self.totalFish, totalFishWeight: self.weight,
       awardsGold: self.awards, totalUsers: players.size });
   });
