@@ -4,13 +4,19 @@
 // handlers, and prints events per second, p50 / p99 latency, server memory and ratios.
 //
 //   server_load [--clients 1000,10000] [--seconds 10] [--threads N] [--server-threads N] [--skip-node]
-//               [--no-pin] [--clock-only] [--server PATH] [--node-script PATH]
+//               [--no-pin] [--clock-only] [--tournament] [--server PATH] [--node-script PATH]
+//   server_load --open-loop [--clients 10000,50000] [--baseline OLD-SERVER] [--quick] ...
+//
+// The open loop is the other way round: each game sends one event a second at fixed times
+// whatever the server does, latency is taken from when each event was due, and the server's
+// memory per idle logged-in connection is measured before the load starts (OpenLoopDriver.h).
 //
 // The simulated games are a lean epoll client with its own WebSocket framing, so the driver
 // costs far less per event than the server it measures. Driver threads and the server under
 // test run on separate cores (unless --no-pin), so neither can take the other's CPU time; the
 // driver's own CPU use is printed beside the figures to show it was not the limit.
-// All traffic stays on 127.0.0.1 and every run stops by itself.
+// All traffic stays on loopback (127.0.0.1, and .2, .3 ... when one address has too few ports)
+// and every run stops by itself.
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
