@@ -9,6 +9,8 @@ struct sqlite3;
 
 namespace lakeside::server {
 
+class WalCheckpointer;
+
 class StorageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -61,6 +63,7 @@ private:
     static void BindRoom(Statement& s, const RoomRecord& r);  // the room's columns from index 1
     void Exec(const char* sql);
     sqlite3* db_ = nullptr;
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // for a file; stopped before db_ closes
 };
 
 }  // namespace lakeside::server
