@@ -4,13 +4,20 @@
 // handlers, and prints events per second, p50 / p99 latency, server memory and ratios.
 //
 //   server_load [--clients 1000,10000] [--seconds 10] [--threads N] [--server-threads N] [--skip-node]
-//               [--no-pin] [--clock-only] [--server PATH] [--node-script PATH] [--database postgresql://...]
+//               [--no-pin] [--clock-only] [--tournament] [--server PATH] [--node-script PATH]
+//               [--database postgresql://...]
+//   server_load --open-loop [--clients 10000,50000] [--baseline OLD-SERVER] [--quick] ...
+//
+// The open loop is the other way round: each game sends one event a second at fixed times
+// whatever the server does, latency is taken from when each event was due, and the server's
+// memory per idle logged-in connection is measured before the load starts (OpenLoopDriver.h).
 //
 // The simulated games are a lean epoll client with its own WebSocket framing, so the driver
 // costs far less per event than the server it measures. Driver threads and the server under
 // test run on separate cores (unless --no-pin), so neither can take the other's CPU time; the
 // driver's own CPU use is printed beside the figures to show it was not the limit.
-// All traffic stays on 127.0.0.1 and every run stops by itself.
+// All traffic stays on loopback (127.0.0.1, and .2, .3 ... when one address has too few ports)
+// and every run stops by itself.
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -41,10 +48,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "GameSocket.h"
+#include "OpenLoopDriver.h"
 #include "platform/net/EngineIo.h"
 #include "platform/net/ServerUrl.h"
 #include "server/DatabaseUrl.h"
 #include "server/PgScratchSchema.h"
+#include "server/OpenFileLimit.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -189,6 +199,7 @@ struct Shared {
     bool tournament = false;  // the tournament mix instead of the day of play
     sockaddr_storage address{};
     socklen_t addressLength = 0;
+    int sources = 1;  // loopback source addresses, one port range each
     std::string upgradeRequest;
 
     bool BeforeDeadline(Clock::time_point t) const { return t.time_since_epoch().count() <= deadlineNs.load(std::memory_order_relaxed); }
@@ -265,15 +276,12 @@ private:
         g->index = index;
         g->id = "bench-" + std::to_string(index);
         g->maskState = 0x9E3779B9u ^ static_cast<uint32_t>(index * 2654435761u);
-        g->fd = socket(shared_.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        uint32_t source = shared_.sources > 1 ? 1 + static_cast<uint32_t>(index % shared_.sources) : 0;
+        g->fd = lakeside::bench::ConnectGame(shared_.address, shared_.addressLength, source);
         uint32_t slot = static_cast<uint32_t>(games_.size());
         games_.push_back(std::move(g));
         Game& game = *games_.back();
         if (game.fd < 0) return Fail(game);
-        int one = 1;
-        setsockopt(game.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        int r = connect(game.fd, reinterpret_cast<const sockaddr*>(&shared_.address), shared_.addressLength);
-        if (r != 0 && errno != EINPROGRESS) return Fail(game);
         epoll_event ev{};
         ev.events = EPOLLOUT | EPOLLIN;
         ev.data.u32 = slot;
@@ -310,71 +318,30 @@ private:
 
     void Writable(Game& g) {
         if (g.stage == Game::Stage::Connecting) {
-            int err = 0;
-            socklen_t len = sizeof err;
-            getsockopt(g.fd, SOL_SOCKET, SO_ERROR, &err, &len);
-            if (err != 0) return Fail(g);
+            if (!lakeside::bench::ConnectSucceeded(g.fd)) return Fail(g);
             g.stage = Game::Stage::Upgrading;
             Watch(g, false);
             return Write(g, shared_.upgradeRequest);
         }
-        Flush(g);
+        switch (lakeside::bench::SendKept(g.fd, g.out)) {
+            case lakeside::bench::Sent::All: return Watch(g, false);
+            case lakeside::bench::Sent::Kept: return;
+            case lakeside::bench::Sent::Failed: return Fail(g);
+        }
     }
 
     // Everything of one batch leaves in one write.
     void Write(Game& g, std::string_view bytes) {
         if (g.fd < 0) return;
-        if (!g.out.empty()) {
-            g.out.append(bytes);
-            return;
+        switch (lakeside::bench::SendOrKeep(g.fd, g.out, bytes)) {
+            case lakeside::bench::Sent::All: return;
+            case lakeside::bench::Sent::Kept: return Watch(g, true);
+            case lakeside::bench::Sent::Failed: return Fail(g);
         }
-        ssize_t n = send(g.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(g);
-            n = 0;
-        }
-        if (static_cast<size_t>(n) < bytes.size()) {
-            g.out.assign(bytes.substr(static_cast<size_t>(n)));
-            Watch(g, true);
-        }
-    }
-    void Flush(Game& g) {
-        while (!g.out.empty()) {
-            ssize_t n = send(g.fd, g.out.data(), g.out.size(), MSG_NOSIGNAL);
-            if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-                return Fail(g);
-            }
-            g.out.erase(0, static_cast<size_t>(n));
-        }
-        Watch(g, false);
     }
 
-    // A client frame: FIN + text, masked with a key that changes per frame.
     void AppendFrame(Game& g, std::string& to, std::string_view payload) {
-        to += static_cast<char>(0x81);
-        size_t len = payload.size();
-        if (len < 126) {
-            to += static_cast<char>(0x80 | len);
-        } else if (len < 65536) {
-            to += static_cast<char>(0x80 | 126);
-            to += static_cast<char>(len >> 8);
-            to += static_cast<char>(len & 0xFF);
-        } else {
-            to += static_cast<char>(0x80 | 127);
-            for (int s = 56; s >= 0; s -= 8) to += static_cast<char>((static_cast<uint64_t>(len) >> s) & 0xFF);
-        }
-        uint32_t x = g.maskState;
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        g.maskState = x;
-        unsigned char key[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(x >> 8),
-                                static_cast<unsigned char>(x >> 16), static_cast<unsigned char>(x >> 24)};
-        to.append(reinterpret_cast<const char*>(key), 4);
-        size_t at = to.size();
-        to.append(payload);
-        for (size_t i = 0; i < len; ++i) to[at + i] = static_cast<char>(to[at + i] ^ key[i & 3]);
+        lakeside::bench::AppendMaskedFrame(to, 0x1, payload, g.maskState);
     }
     void SendText(Game& g, std::string_view payload) {
         std::string frame;
@@ -384,55 +351,29 @@ private:
 
     void Readable(Game& g) {
         if (g.fd < 0) return;
-        ssize_t n = recv(g.fd, scratch_, sizeof scratch_, 0);
-        if (n <= 0) {
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            return Fail(g);
-        }
-        std::string_view data(scratch_, static_cast<size_t>(n));
-        size_t used;
-        if (g.in.empty()) {
-            used = Parse(g, data);
-            if (g.stage != Game::Stage::Dead && used < data.size()) g.in.assign(data.substr(used));
-        } else {
-            g.in.append(data);
-            used = Parse(g, g.in);
-            if (g.stage != Game::Stage::Dead) g.in.erase(0, used);
-        }
+        if (!lakeside::bench::ReceiveOnce(
+                g.fd, scratch_, sizeof scratch_, g.in, [&](std::string_view data) { return Parse(g, data); },
+                [&] { return g.stage != Game::Stage::Dead; }))
+            Fail(g);
     }
 
     // Parses what it can; returns the bytes consumed.
     size_t Parse(Game& g, std::string_view data) {
         size_t pos = 0;
         if (g.stage == Game::Stage::Upgrading) {
-            auto end = data.find("\r\n\r\n");
-            if (end == std::string_view::npos) return 0;
-            if (data.rfind("HTTP/1.1 101", 0) != 0) {
+            size_t answer = lakeside::bench::UpgradeAnswer(data);
+            if (answer == 0) return 0;
+            if (answer == std::string_view::npos) {
                 Fail(g);
                 return data.size();
             }
             g.stage = Game::Stage::Open;
-            pos = end + 4;
+            pos = answer;
         }
-        while (g.stage == Game::Stage::Open && data.size() - pos >= 2) {
-            auto b0 = static_cast<unsigned char>(data[pos]), b1 = static_cast<unsigned char>(data[pos + 1]);
-            uint64_t len = b1 & 0x7F;
-            size_t header = 2;
-            if (b1 & 0x80) {  // a server never masks
-                Fail(g);
-                return data.size();
-            }
-            if (len == 126) {
-                if (data.size() - pos < 4) break;
-                len = (static_cast<unsigned char>(data[pos + 2]) << 8) | static_cast<unsigned char>(data[pos + 3]);
-                header = 4;
-            } else if (len == 127) {
-                if (data.size() - pos < 10) break;
-                len = 0;
-                for (int k = 0; k < 8; ++k) len = (len << 8) | static_cast<unsigned char>(data[pos + 2 + k]);
-                header = 10;
-            }
-            if (data.size() - pos - header < len) break;
+        size_t header = 0;
+        uint64_t len = 0;
+        while (g.stage == Game::Stage::Open && lakeside::bench::PeekServerFrame(data.substr(pos), header, len)) {
+            auto b0 = static_cast<unsigned char>(data[pos]);
             std::string_view payload = data.substr(pos + header, len);
             pos += header + len;
             bool fin = b0 & 0x80;
@@ -588,38 +529,40 @@ struct Result {
     int driverThreads = 0;
 };
 
+// The ephemeral ports of one source address run out near 28,000 connections to one server, so
+// more games on loopback come from 127.0.0.1, 127.0.0.2, ...
+int LoopbackSources(const sockaddr_storage& server, int games) {
+    if (server.ss_family != AF_INET) return 1;
+    uint32_t host = ntohl(reinterpret_cast<const sockaddr_in*>(&server)->sin_addr.s_addr);
+    return (host >> 24) == 127 ? 1 + games / 20000 : 1;
+}
+
 std::string UpgradeRequest(const lakeside::ServerUrl& url, const std::string& target) {
     return "GET " + target + " HTTP/1.1\r\nHost: " + url.host + ":" + url.port +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: bGFrZXNpZGUtYmVuY2gtMQ==\r\n"
            "Sec-WebSocket-Version: 13\r\n\r\n";
 }
 
-Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly, bool tournament,
-             const std::vector<int>& cpus) {
-    Result r;
-    r.clients = clients;
-    r.driverThreads = threads;
+// Where the games connect and what they ask for: false when the server's address is unusable.
+template <class SharedState>
+bool Target(const Child& server, int games, SharedState& shared) {
     auto url = lakeside::ServerUrl::Parse(server.url);
-    if (!url) return r;
-    Shared shared;
-    shared.clockOnly = clockOnly;
-    shared.tournament = tournament;
+    if (!url) return false;
     addrinfo hints{}, *found = nullptr;
     hints.ai_socktype = SOCK_STREAM;
-    if (getaddrinfo(url->host.c_str(), url->port.c_str(), &hints, &found) != 0 || !found) return r;
+    if (getaddrinfo(url->host.c_str(), url->port.c_str(), &hints, &found) != 0 || !found) return false;
     std::memcpy(&shared.address, found->ai_addr, found->ai_addrlen);
     shared.addressLength = found->ai_addrlen;
     freeaddrinfo(found);
     shared.upgradeRequest = UpgradeRequest(*url, lakeside::EngineIo::Target(url->path));
+    shared.sources = LoopbackSources(shared.address, games);
+    return true;
+}
 
-    std::vector<std::unique_ptr<Driver>> drivers;
+// One thread per driver, each on the driver's cores.
+template <class D>
+std::vector<std::thread> StartDrivers(const std::vector<std::unique_ptr<D>>& drivers, const std::vector<int>& cpus) {
     std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        int from = static_cast<int>(static_cast<int64_t>(clients) * t / threads);
-        int to = static_cast<int>(static_cast<int64_t>(clients) * (t + 1) / threads);
-        drivers.push_back(std::make_unique<Driver>(shared, from, to - from));
-    }
-    auto t0 = Clock::now();
     for (auto& d : drivers) {
         pool.emplace_back([d = d.get()] { d->Run(); });
         if (!cpus.empty()) {
@@ -627,6 +570,27 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
             pthread_setaffinity_np(pool.back().native_handle(), sizeof set, &set);
         }
     }
+    return pool;
+}
+
+Result Drive(const Child& server, int clients, double seconds, int threads, bool clockOnly, bool tournament,
+             const std::vector<int>& cpus) {
+    Result r;
+    r.clients = clients;
+    r.driverThreads = threads;
+    Shared shared;
+    shared.clockOnly = clockOnly;
+    shared.tournament = tournament;
+    if (!Target(server, clients, shared)) return r;
+
+    std::vector<std::unique_ptr<Driver>> drivers;
+    for (int t = 0; t < threads; ++t) {
+        int from = static_cast<int>(static_cast<int64_t>(clients) * t / threads);
+        int to = static_cast<int>(static_cast<int64_t>(clients) * (t + 1) / threads);
+        drivers.push_back(std::make_unique<Driver>(shared, from, to - from));
+    }
+    auto t0 = Clock::now();
+    auto pool = StartDrivers(drivers, cpus);
     auto limit = Clock::now() + std::chrono::seconds(90);
     while (shared.logged + shared.failed < clients && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     r.connectSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -670,6 +634,140 @@ Result Drive(const Child& server, int clients, double seconds, int threads, bool
     }
     drivers.clear();
     return r;
+}
+
+// ---------------- the open loop ----------------
+
+// Resident memory of a process in kB (VmRSS, or VmHWM for the peak).
+long StatusKb(pid_t pid, const char* field) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    size_t n = std::strlen(field);
+    while (std::getline(f, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1));
+    return 0;
+}
+
+struct OpenResult {
+    bool ok = false;
+    int games = 0, logged = 0;
+    double offered = 0;
+    double connectSeconds = 0, achieved = 0, p50 = 0, p99 = 0, p999 = 0, max = 0, lagP99 = 0, writeP99 = 0;
+    uint64_t due = 0, unanswered = 0, notSent = 0;
+    long rssEmptyKb = 0, rssIdleKb = 0, rssLoadKb = 0, peakKb = 0;
+    double loadAverage = 0;  // of the whole machine over the last minute, at the end of the run
+    double serverCores = 0, driverCores = 0;
+    int driverThreads = 0;
+    double perIdleKb() const { return games > 0 ? static_cast<double>(rssIdleKb - rssEmptyKb) / games : 0; }
+};
+
+double Percentile(const std::vector<float>& sorted, double q) {
+    if (sorted.empty()) return 0;
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(static_cast<double>(sorted.size()) * q))];
+}
+
+// `rate`: events a second of all games together.
+OpenResult DriveOpen(const Child& server, int games, double rate, double seconds, int threads, const std::vector<int>& cpus) {
+    using lakeside::bench::NowNs;
+    OpenResult r;
+    r.games = games;
+    r.offered = rate;
+    r.driverThreads = threads;
+    lakeside::bench::OpenLoopShared shared;
+    shared.games = games;
+    shared.threads = threads;
+    shared.periodNs = static_cast<int64_t>(1e9 * games / rate);
+    if (!Target(server, games, shared)) return r;
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    r.rssEmptyKb = StatusKb(server.pid, "VmRSS");
+    std::vector<std::unique_ptr<lakeside::bench::OpenLoopDriver>> drivers;
+    for (int t = 0; t < threads; ++t) drivers.push_back(std::make_unique<lakeside::bench::OpenLoopDriver>(shared, t));
+    auto t0 = Clock::now();
+    auto pool = StartDrivers(drivers, cpus);
+    auto limit = Clock::now() + std::chrono::seconds(240);
+    while (shared.logged + shared.failed < games && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    r.connectSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.logged = shared.logged;
+    auto outstanding = [&] {
+        int64_t n = 0;
+        for (auto& d : drivers) n += d->outstanding();
+        return n;
+    };
+    if (shared.logged == games) {
+        // Idle and logged in: what the connections themselves hold.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        r.rssIdleKb = StatusKb(server.pid, "VmRSS");
+        int64_t start = NowNs() + 200'000'000;
+        int64_t end = start + static_cast<int64_t>(seconds * 1e9);
+        shared.endNs = end;
+        shared.startNs.store(start, std::memory_order_release);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(start - NowNs()));
+        double serverCpu0 = ProcessCpuSeconds(server.pid), driverCpu0 = OwnCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<int64_t>(0, end - NowNs())));
+        double wall = static_cast<double>(NowNs() - start) / 1e9;
+        r.serverCores = (ProcessCpuSeconds(server.pid) - serverCpu0) / wall;
+        r.driverCores = (OwnCpuSeconds() - driverCpu0) / wall;
+        r.rssLoadKb = StatusKb(server.pid, "VmRSS");
+        r.peakKb = StatusKb(server.pid, "VmHWM");
+        // Other work on the machine shows in every figure; this says how much there was.
+        std::ifstream("/proc/loadavg") >> r.loadAverage;
+        // A server behind its load answers late; what it has not answered by then counts as waited so far.
+        // A driver running late may still be sending the last events due; give it that long first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        auto grace = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(std::max(2.0, seconds) * 1000));
+        while (outstanding() > 0 && Clock::now() < grace) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    shared.stopping = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    shared.quit = true;
+    for (auto& t : pool) t.join();
+    if (r.logged == games) {
+        std::vector<float> latency, lag, writes;
+        uint64_t answered = 0;
+        for (auto& d : drivers) {
+            auto& s = d->stats();
+            latency.insert(latency.end(), s.latencyMs.begin(), s.latencyMs.end());
+            writes.insert(writes.end(), s.writeMs.begin(), s.writeMs.end());
+            lag.insert(lag.end(), s.lagMs.begin(), s.lagMs.end());
+            answered += s.answeredInWindow;
+            r.due += s.due;
+            r.unanswered += s.unanswered;
+            r.notSent += s.notSent;
+        }
+        std::sort(latency.begin(), latency.end());
+        std::sort(lag.begin(), lag.end());
+        std::sort(writes.begin(), writes.end());
+        r.writeP99 = Percentile(writes, 0.99);
+        r.p50 = Percentile(latency, 0.5);
+        r.p99 = Percentile(latency, 0.99);
+        r.p999 = Percentile(latency, 0.999);
+        r.max = latency.empty() ? 0 : latency.back();
+        r.lagP99 = Percentile(lag, 0.99);
+        r.achieved = static_cast<double>(answered) / seconds;
+        r.ok = true;
+    }
+    return r;
+}
+
+void PrintOpenHeader() {
+    std::printf("%-16s %7s %9s %10s %8s %8s %8s %8s %9s %10s %11s %10s %10s\n", "", "games", "offered", "events/s", "p50 ms", "p99 ms",
+                "p999 ms", "max ms", "no answer", "RSS empty", "per idle", "RSS load", "send lag");
+}
+
+void PrintOpen(const char* who, const OpenResult& r) {
+    if (!r.ok) {
+        std::printf("%-16s %7d: only %d logged in, no figures\n", who, r.games, r.logged);
+        return;
+    }
+    std::printf("%-16s %7d %9.0f %10.0f %8.2f %8.2f %8.2f %8.1f %9llu %8.1fMB %9.2fKB %8.1fMB %8.2fms\n", who, r.games, r.offered, r.achieved,
+                r.p50, r.p99, r.p999, r.max, static_cast<unsigned long long>(r.unanswered + r.notSent),
+                r.rssEmptyKb / 1024.0, r.perIdleKb(), r.rssLoadKb / 1024.0, r.lagP99);
+    std::printf("%-16s %7s %9s p99 of writes %.2f ms; cpu: server %.2f cores, driver %.2f cores (%.0f%% of its %d threads);\n"
+                "%-16s %7s %9s connect %.1f s; peak %.1f MB; machine load average %.1f\n",
+                "", "", "", r.writeP99, r.serverCores, r.driverCores, 100.0 * r.driverCores / std::max(1, r.driverThreads), r.driverThreads, "", "", "",
+                r.connectSeconds, r.peakKb / 1024.0, r.loadAverage);
+    std::fflush(stdout);
 }
 
 void Print(const char* who, const Result& r) {
@@ -716,6 +814,12 @@ int main(int argc, char** argv) {
     app.add_flag("--no-pin", noPin, "Let the driver and the servers share all cores");
     app.add_flag("--clock-only", clockOnly, "Only clock requests: the transport alone, no shared state");
     app.add_flag("--tournament", tournament, "The tournament mix: joins, catches sent to the other seats, standings polls");
+    bool openLoop = false, quick = false;
+    std::string baseline;
+    app.add_flag("--open-loop", openLoop,
+                 "Each game sends one event a second at fixed times; latency from when each was due; memory per idle connection");
+    app.add_flag("--quick", quick, "A few seconds in all: 200 open-loop games for 2 s, no Node.js (a smoke run)");
+    app.add_option("--baseline", baseline, "Another lakeside-server binary (an older build) run the same way, for before and after");
     app.add_option("--server", serverBinary, "lakeside-server binary");
     app.add_option("--node-script", nodeScript, "Node.js comparison server script");
     std::string database;
@@ -723,6 +827,24 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return lakeside::server::DatabaseUrl::IsPostgres(v) ? "" : "takes a postgresql:// URL"; });
     CLI11_PARSE(app, argc, argv);
     signal(SIGPIPE, SIG_IGN);
+    if (quick) {
+        openLoop = skipNode = true;
+        clientCounts = {200};
+        seconds = std::min(seconds, 2.0);
+    } else if (openLoop && app.count("--clients") == 0) {
+        clientCounts = {10000, 50000};
+    }
+    // Each game is a descriptor here and one in the server, which inherits this limit.
+    int most = *std::max_element(clientCounts.begin(), clientCounts.end());
+    uint64_t files = lakeside::server::OpenFileLimit::Raise(static_cast<uint64_t>(most) + 1024);
+    const int fit = static_cast<int>(std::min<uint64_t>(files > 1000 ? files - 1000 : 0, INT32_MAX));
+    if (most > fit)
+        std::printf("note: the open-file limit is %llu (the hard limit, which only a privileged process may raise), too low\n"
+                    "for %d games: each needs a descriptor here and one in the server. Raise it (ulimit -Hn, LimitNOFILE=)\n"
+                    "to at least %d for them all; until then %s\n\n",
+                    static_cast<unsigned long long>(files), most, most + 1024,
+                    openLoop ? "larger counts run as many games as fit, each sending its share of the same events a second"
+                             : "larger counts are skipped");
 
     std::vector<int> driverCpus, serverCpus;
     if (!noPin && total >= 2) {
@@ -734,6 +856,62 @@ int main(int argc, char** argv) {
     }
     if (serverThreads <= 0) serverThreads = serverCpus.empty() ? total : static_cast<int>(serverCpus.size());
 
+    if (openLoop) {
+        std::printf("open loop: each game logs in, then sends one event a second at fixed times, whether or not it has its\n"
+                    "last answer: clock, points, catch, tournament status, daily-record check, ranking page, profile snapshot,\n"
+                    "clock, tournament seats, own ranking (events without an answer are followed by a WebSocket ping whose\n"
+                    "pong answers them). Latency runs from the time an event was due; 'send lag' is how late the driver\n"
+                    "sent it. Memory per idle connection: RSS with every game logged in and idle, less RSS with none, per game.\n"
+                    "%.0f s measured per run; driver %d threads on cpu %s, servers on cpu %s (lakeside-server with %d threads)\n\n",
+                    seconds, threads, Describe(driverCpus).c_str(), Describe(serverCpus).c_str(), serverThreads);
+        PrintOpenHeader();
+        std::vector<std::pair<std::string, std::string>> ourServers;
+        if (!baseline.empty()) ourServers.emplace_back("before", baseline);
+        ourServers.emplace_back(baseline.empty() ? "lakeside-server" : "after", serverBinary);
+        for (int wanted : clientCounts) {
+            // The load of `wanted` games, from as many as the limit lets connect.
+            int games = std::min(wanted, fit);
+            double rate = wanted;
+            if (games < 1) continue;
+            for (auto& [label, binary] : ourServers) {
+                std::string pattern = (std::filesystem::temp_directory_path() / "lakeside-bench-XXXXXX").string();
+                char* dir = mkdtemp(pattern.data());
+                if (!dir) return 1;
+                std::string db = std::string(dir) + "/server.db", schedule = std::string(dir) + "/tournaments.json";
+                std::unique_ptr<lakeside::server::PgScratchSchema> schema;
+                if (!database.empty()) db = (schema = std::make_unique<lakeside::server::PgScratchSchema>(database, "bench"))->url();
+                // One long tournament, so every status and seats poll finds it.
+                std::ofstream(schedule) << R"({"Items":[{"mapID":0,"type":1,"entryFee":0,"duration":86400,)"
+                                           R"("maxParticipants":50,"weather":0,"day":1}]})";
+                auto server = Spawn({binary, "--port", "0", "--database", db, "--log-level", "warn", "--events-per-second", "0",
+                                     "--max-connections-per-address", "0", "--threads", std::to_string(serverThreads),
+                                     "--tournament-schedule", schedule, "--rivals", "0"},
+                                    serverCpus);
+                if (!server) {
+                    std::fprintf(stderr, "cannot start %s\n", binary.c_str());
+                    return 1;
+                }
+                auto r = DriveOpen(*server, games, rate, seconds, threads, driverCpus);
+                Stop(*server);
+                for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
+                std::remove(schedule.c_str());
+                rmdir(dir);
+                PrintOpen(label.c_str(), r);
+            }
+            if (!skipNode) {
+                auto server = Spawn({"node", nodeScript}, serverCpus);
+                if (!server) {
+                    std::fprintf(stderr, "cannot start the Node.js server (%s); run npm ci --prefix tests/conformance\n", nodeScript.c_str());
+                    return 1;
+                }
+                auto r = DriveOpen(*server, games, rate, seconds, threads, driverCpus);
+                Stop(*server);
+                PrintOpen("node socket.io", r);
+            }
+            std::printf("\n");
+        }
+        return 0;
+    }
     if (tournament)
         std::printf("workload: each game logs in and asks to join the one public tournament (50 seats), then keeps one batch\n"
                     "in flight: catch (to the 49 other seats) + clock, clock, standings poll, clock, catch + clock, clock;\n"
@@ -745,6 +923,7 @@ int main(int argc, char** argv) {
                 "cores: driver %d threads on cpu %s, servers on cpu %s (lakeside-server with %d threads)\n\n",
                 seconds, threads, Describe(driverCpus).c_str(), Describe(serverCpus).c_str(), serverThreads);
     for (int clients : clientCounts) {
+        if (clients > fit) continue;
         Result ours, node;
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "lakeside-bench-XXXXXX").string();

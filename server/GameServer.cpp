@@ -40,7 +40,12 @@ GameServer::~GameServer() {
 void GameServer::Start() {
     if (!options_.tlsCertificate.empty() || !options_.tlsKey.empty()) tls_ = ServerTls::Load(options_.tlsCertificate, options_.tlsKey);
     int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 0; i < n; ++i) loops_.push_back(std::make_unique<asio::io_context>(1));
+    for (int i = 0; i < n; ++i) {
+        loops_.push_back(std::make_unique<asio::io_context>(1));
+        pings_.push_back(std::make_unique<PingSchedule>(*loops_.back(), std::chrono::milliseconds(options_.pingIntervalMs),
+                                                        std::chrono::milliseconds(options_.pingTimeoutMs)));
+    }
+    awaitingCommit_.resize(loops_.size());
     acceptor_ = std::make_unique<tcp::acceptor>(*loops_[0]);
     boost::system::error_code ec;
     auto address = asio::ip::make_address(options_.address, ec);
@@ -72,8 +77,8 @@ void GameServer::Start() {
 }
 
 void GameServer::Accept() {
-    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
-    acceptor_->async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
+    size_t index = nextLoop_++ % loops_.size();
+    acceptor_->async_accept(*loops_[index], [this, index](boost::system::error_code ec, tcp::socket socket) {
         if (!running_ || draining_) return;
         if (ec) {
             log_->warn("accept failed: {}", ec.message());
@@ -113,7 +118,7 @@ void GameServer::Accept() {
                            unlogged ? " (" + std::to_string(unlogged) + " more refusals not logged)" : std::string());
             socket.close(ignored);
         } else {
-            auto s = std::make_shared<Session>(std::move(socket), *this, address + ":" + std::to_string(remote.port()));
+            auto s = std::make_shared<Session>(std::move(socket), *this, index, address + ":" + std::to_string(remote.port()));
             bool lateForDrain;
             {
                 std::lock_guard lock(mutex_);
@@ -167,7 +172,7 @@ void GameServer::WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch
         std::lock_guard lock(commitMutex_);
         // Checked under the lock the committer takes after it counts a batch, so no wake is missed.
         if (state_.committedBatch() < batch) {
-            awaitingCommit_.push_back(s);
+            awaitingCommit_[s->loop()].push_back(s);
             return;
         }
     }
@@ -210,13 +215,19 @@ void GameServer::BanPlayerNow(const std::string& playerId) {
 }
 
 void GameServer::WakeCommitted() {
-    std::vector<std::weak_ptr<Session>> waiting;
+    std::vector<std::vector<std::weak_ptr<Session>>> waiting(awaitingCommit_.size());
     {
         std::lock_guard lock(commitMutex_);
-        waiting.swap(awaitingCommit_);
+        for (size_t i = 0; i < waiting.size(); ++i) waiting[i].swap(awaitingCommit_[i]);
     }
-    for (auto& w : waiting)
-        if (auto s = w.lock()) s->Committed();
+    // One wake per loop, not one handler per session: a batch holds hundreds of them.
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        if (waiting[i].empty()) continue;
+        asio::post(*loops_[i], [sessions = std::move(waiting[i])] {
+            for (auto& w : sessions)
+                if (auto s = w.lock()) s->CommittedHere();
+        });
+    }
 }
 
 void GameServer::SendToAll(const std::string& frame) {

@@ -20,6 +20,7 @@
 #include "server/GameState.h"
 #include "server/HttpEndpoints.h"
 #include "server/ServerMetrics.h"
+#include "server/PingSchedule.h"
 #include "server/ServerOptions.h"
 #include "server/PrivateRooms.h"
 #include "server/TournamentRunner.h"
@@ -65,6 +66,7 @@ public:
     void Closed(Session* s, const std::string& playerId, const std::string& address);
     // The session's output waits for batch `batch`; it is woken once that batch is committed.
     void WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch);
+    PingSchedule& pings(size_t loop) { return *pings_[loop]; }
     // Output buffered across all connections; past the cap the newest slow reader is dropped.
     void AddQueued(int64_t delta);
     void ShedDone() { shedding_ = false; }
@@ -88,6 +90,7 @@ private:
     // One event loop per thread, each connection on one of them: no strands, and no
     // thread wakes another for a connection that is not its own.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::vector<std::unique_ptr<PingSchedule>> pings_;  // one per loop, gone before the loops
     std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
     std::unique_ptr<boost::asio::ssl::context> tls_;  // with --tls-cert: every connection is TLS
     std::vector<std::thread> threads_;
@@ -104,7 +107,8 @@ private:
     std::atomic<uint64_t> serials_{0};
 
     std::mutex commitMutex_;
-    std::vector<std::weak_ptr<Session>> awaitingCommit_;
+    // By loop: a commit wakes each loop once for all its sessions that waited for it.
+    std::vector<std::vector<std::weak_ptr<Session>>> awaitingCommit_;
     uint16_t port_ = 0;
     std::atomic<size_t> connections_{0};
 

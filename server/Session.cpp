@@ -32,20 +32,29 @@ std::string NewSid() {
     return s;
 }
 constexpr int kMaxMalformed = 50;  // then the peer is not a game and is dropped
-constexpr size_t kReadChunk = 2048;
-constexpr size_t kKeptWriteBytes = 512;
+constexpr size_t kReadChunk = 2048;  // room past a partial frame for the rest of it
+constexpr size_t kLoopBufferBytes = 64 * 1024;
+constexpr int kReadsPerWake = 4;     // then the other connections of the loop get their turn
 constexpr unsigned kOpClose = 0x8;
 constexpr unsigned kOpPong = 0xA;
 constexpr auto kHandshakeTime = std::chrono::seconds(10);
+
+// Where every plain connection of this thread's loop reads what arrived, one at a time.
+char* LoopReadBuffer() {
+    thread_local std::unique_ptr<char[]> buffer(new char[kLoopBufferBytes]);
+    return buffer.get();
+}
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket socket, GameServer& server, std::string address)
+Session::Session(asio::ip::tcp::socket socket, GameServer& server, size_t loop, std::string address)
     : stream_(std::move(socket), server.tls()),
       executor_(stream_.get_executor()),
       server_(server),
       address_(std::move(address)),
       frames_(server.options().limits.maxFrameBytes),
-      pingTimer_(executor_) {
+      loop_(loop),
+      pings_(server.pings(loop)),
+      timer_(executor_) {
     tokens_ = server_.options().eventsPerSecond * 2;
     lastRefill_ = std::chrono::steady_clock::now();
     serial_ = server_.NextSerial();
@@ -56,8 +65,8 @@ Session::~Session() = default;
 void Session::Run() {
     parser_.header_limit(8 * 1024);
     // The TLS handshake and the upgrade together get a fixed time; the pings take over after.
-    pingTimer_.expires_after(kHandshakeTime);
-    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    timer_.expires_after(kHandshakeTime);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (!ec && !self->open_) self->Close("no WebSocket upgrade in time");
     });
     stream_.async_handshake([self = shared_from_this()](beast::error_code ec) {
@@ -118,16 +127,23 @@ void Session::OnAccept(beast::error_code ec) {
     if (closed_) return;
     if (ec) return Close("WebSocket handshake failed: " + ec.message());
     reply_.reset();
+    timer_.cancel();  // the pings watch the connection from here on
+    if (!stream_.secure()) {
+        // Plain reads happen when the socket is readable and must not block.
+        beast::error_code nb;
+        stream_.socket().non_blocking(true, nb);
+    }
     // Bytes a game sent right behind its request are the first frames.
     auto rest = buffer_.data();
-    in_.resize(std::max(kReadChunk, rest.size()));
+    in_.resize(rest.size());
     std::memcpy(in_.data(), rest.data(), rest.size());
     inEnd_ = rest.size();
     buffer_ = beast::flat_buffer();
+    // The request's header fields are not needed past the handshake.
+    (void)parser_.release();
     open_ = true;
-    sid_ = NewSid();
     EngineIoOpen o;
-    o.sid = sid_;
+    o.sid = NewSid();
     o.pingInterval = server_.options().pingIntervalMs;
     o.pingTimeout = server_.options().pingTimeoutMs;
     o.maxPayload = static_cast<int64_t>(server_.options().limits.maxFrameBytes);
@@ -141,21 +157,33 @@ void Session::PingPhase(bool sendPing) {
     if (sendPing) {
         awaitingPong_ = true;
         Queue(EngineIo::Encode(EngineIoType::Ping));
-        pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingTimeoutMs));
-    } else {
-        pingTimer_.expires_after(std::chrono::milliseconds(server_.options().pingIntervalMs));
     }
-    pingTimer_.async_wait([self = shared_from_this(), sendPing](beast::error_code ec) {
-        if (ec || self->closed_) return;
-        if (sendPing && self->awaitingPong_) return self->Close("ping timeout");
-        if (sendPing && !self->socketConnected_) return self->Close("no Socket.IO connect");
-        self->PingPhase(!sendPing);
-    });
+    pingWaitIsTimeout_ = sendPing;
+    pings_.After(weak_from_this(), sendPing ? PingSchedule::Wait::Timeout : PingSchedule::Wait::Interval, ++pingTicket_);
+}
+
+void Session::PingDue(uint32_t ticket) {
+    if (closed_ || ticket != pingTicket_) return;
+    bool sentPing = pingWaitIsTimeout_;
+    if (sentPing && awaitingPong_) return Close("ping timeout");
+    if (sentPing && !socketConnected_) return Close("no Socket.IO connect");
+    PingPhase(!sentPing);
 }
 
 void Session::Read() {
-    HandleInput();
+    HandleInput(in_.data(), inEnd_, inPos_);
     if (closed_ || tlsGoodbye_) return;
+    if (stream_.secure()) return ReadSecure();
+    if (inPos_ == inEnd_) {
+        std::vector<char>().swap(in_);
+        inPos_ = inEnd_ = 0;
+    }
+    WaitReadable();
+}
+
+// TLS holds bytes of its own past what the socket shows, so a TLS connection reads through
+// the stream into its own buffer.
+void Session::ReadSecure() {
     // Keep what is left of a frame at the front, with room behind it for the rest.
     if (inPos_ > 0) {
         std::memmove(in_.data(), in_.data() + inPos_, inEnd_ - inPos_);
@@ -174,9 +202,67 @@ void Session::Read() {
                             });
 }
 
-void Session::HandleInput() {
+void Session::WaitReadable() {
+    stream_.socket().async_wait(asio::socket_base::wait_read, [self = shared_from_this()](beast::error_code ec) {
+        if (self->closed_) return;
+        if (ec) return self->Close(ec.message());
+        self->ReadSome();
+    });
+}
+
+void Session::ReadSome() {
+    for (int reads = 0; reads < kReadsPerWake; ++reads) {
+        if (closed_) return;
+        beast::error_code ec;
+        if (inPos_ == inEnd_) {
+            // Nothing pending: whole frames are handled straight from the loop's buffer.
+            char* buffer = LoopReadBuffer();
+            size_t n = stream_.socket().read_some(asio::buffer(buffer, kLoopBufferBytes), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) return WaitReadable();
+            if (ec) return Close(ec.message());
+            size_t pos = 0;
+            HandleInput(buffer, n, pos);
+            if (closed_) return;
+            if (pos < n) {
+                // The start of a frame still on its way keeps room for the whole of it.
+                in_.resize(std::max(n - pos + kReadChunk, frames_.need()));
+                std::memcpy(in_.data(), buffer + pos, n - pos);
+                inPos_ = 0;
+                inEnd_ = n - pos;
+            }
+            // A short read emptied the socket: the next arrival wakes the wait again.
+            if (n < kLoopBufferBytes) return WaitReadable();
+            continue;
+        }
+        // Keep what is left of a frame at the front, with room behind it for the rest.
+        if (inPos_ > 0) {
+            std::memmove(in_.data(), in_.data() + inPos_, inEnd_ - inPos_);
+            inEnd_ -= inPos_;
+            inPos_ = 0;
+        }
+        size_t want = std::max(frames_.need(), inEnd_ + kReadChunk / 2);
+        if (in_.size() < want) in_.resize(std::max(want, std::min(in_.size() * 2, want + kReadChunk * 4)));
+        size_t room = in_.size() - inEnd_;
+        size_t n = stream_.socket().read_some(asio::buffer(in_.data() + inEnd_, room), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) return WaitReadable();
+        if (ec) return Close(ec.message());
+        inEnd_ += n;
+        HandleInput(in_.data(), inEnd_, inPos_);
+        if (closed_) return;
+        if (inPos_ == inEnd_) {
+            std::vector<char>().swap(in_);  // the big frame is done with
+            inPos_ = inEnd_ = 0;
+        }
+        if (n < room) return WaitReadable();
+    }
+    asio::post(executor_, [self = shared_from_this()] {
+        if (!self->closed_) self->ReadSome();
+    });
+}
+
+void Session::HandleInput(char* data, size_t end, size_t& pos) {
     while (!closed_) {
-        auto item = frames_.Next(in_.data(), inEnd_, inPos_);
+        auto item = frames_.Next(data, end, pos);
         switch (item.kind) {
             case WsFrameReader::Kind::NeedMore: return;
             case WsFrameReader::Kind::Text:
@@ -211,8 +297,8 @@ void Session::Farewell() {
     if (!stream_.secure() || writing_) return Close("WebSocket closed by the peer");
     tlsGoodbye_ = true;
     leaving_ = true;  // nothing more goes out
-    pingTimer_.expires_after(std::chrono::seconds(2));
-    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    timer_.expires_after(std::chrono::seconds(2));
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (!ec) self->Close("no TLS goodbye from the peer");
     });
     stream_.async_shutdown([self = shared_from_this()](beast::error_code) { self->Close("WebSocket closed by the peer"); });
@@ -370,10 +456,12 @@ void Session::SendAfter(std::string frame, uint64_t batch) {
 }
 
 void Session::Committed() {
-    asio::post(executor_, [self = shared_from_this()] {
-        self->awaitingCommit_ = false;
-        self->Write();
-    });
+    asio::post(executor_, [self = shared_from_this()] { self->CommittedHere(); });
+}
+
+void Session::CommittedHere() {
+    awaitingCommit_ = false;
+    Write();
 }
 
 void Session::Queue(std::string_view frame, unsigned opcode) {
@@ -416,7 +504,7 @@ void Session::GoAway() {
         static constexpr char kGoingAway[] = "\x03\xE9server stopping";
         self->Queue(std::string_view(kGoingAway, sizeof kGoingAway - 1), kOpClose);
         self->leaving_ = true;
-        self->pingTimer_.cancel();
+        ++self->pingTicket_;  // no more heartbeats
         self->Write();
     });
 }
@@ -441,9 +529,9 @@ void Session::Write() {
         if (ec) return self->Close("write failed: " + ec.message());
         self->queuedBytes_ -= self->sending_.size();
         self->server_.AddQueued(-static_cast<int64_t>(self->sending_.size()));
-        // Ten thousand idle games must not each keep the room of their largest answer.
-        if (self->sending_.capacity() > kKeptWriteBytes) std::string().swap(self->sending_);
-        else self->sending_.clear();
+        // Fifty thousand idle games must not each keep the room of their last answer.
+        std::string().swap(self->sending_);
+        if (self->out_.empty()) std::string().swap(self->out_);
         self->Write();
     });
 }
@@ -455,9 +543,10 @@ void Session::Close(const std::string& why, bool notable) {
     if (notable) server_.log().info("{}: closed the connection{}: {}", address_,
                                     playerId_.empty() ? std::string() : " of '" + SafeText::Escape(playerId_) + "'", why);
     else server_.log().debug("{}: connection closed: {}", address_, why);
-    pingTimer_.cancel();
+    timer_.cancel();
     stream_.Close();
-    out_.clear();
+    std::string().swap(out_);
+    std::vector<char>().swap(in_);
     server_.AddQueued(-static_cast<int64_t>(queuedBytes_.exchange(0)));
     server_.Closed(this, playerId_, address_);
 }

@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include "server/Peer.h"
+#include "server/PingSchedule.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerStream.h"
 #include "server/WsFrames.h"
@@ -24,9 +25,10 @@ class GameServer;
 // certificate) and the session answers it; after that it speaks the WebSocket framing itself,
 // so every frame is handled where it was read and everything queued while a write is on its
 // way leaves together in the next one. The same port answers the health and metrics requests.
-class Session : public Peer, public std::enable_shared_from_this<Session> {
+class Session : public Peer, public PingSchedule::Client, public std::enable_shared_from_this<Session> {
 public:
-    Session(boost::asio::ip::tcp::socket socket, GameServer& server, std::string address);
+    // loop: the server's event loop the socket belongs to.
+    Session(boost::asio::ip::tcp::socket socket, GameServer& server, size_t loop, std::string address);
     ~Session() override;
 
     void Run();
@@ -51,6 +53,9 @@ public:
     void SendAfter(std::string frame, uint64_t batch);
     // The batch this session waited for may be committed; from any thread.
     void Committed();
+    // The same, on the session's own loop.
+    void CommittedHere();
+    size_t loop() const { return loop_; }
     const std::string& address() const override { return address_; }
 
 private:
@@ -60,7 +65,10 @@ private:
     void Respond(boost::beast::http::response<boost::beast::http::string_body> response, const char* why);
     void OnAccept(boost::beast::error_code ec);
     void Read();
-    void HandleInput();
+    void WaitReadable();
+    void ReadSome();
+    void ReadSecure();
+    void HandleInput(char* data, size_t end, size_t& pos);
     void Handle(std::string_view frame);
     void HandleMessage(std::string_view data);
     bool HandleEventFast(std::string_view data);
@@ -68,6 +76,7 @@ private:
     void Write();
     void Dispatch(const auto& event);
     void PingPhase(bool sendPing);
+    void PingDue(uint32_t ticket) override;
     bool TakeToken();
     void Farewell();
     void Malformed(const std::string& what, ServerMetrics::Refusal counted = ServerMetrics::Refusal::Malformed);
@@ -77,14 +86,16 @@ private:
     GameServer& server_;
     std::string address_;
     std::string playerId_;
-    std::string sid_;
     boost::beast::flat_buffer buffer_;  // the HTTP request
     boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> reply_;  // until written
-    std::vector<char> in_;  // bytes read, [inPos_, inEnd_) not yet handled
+    // Only the start of a frame that has not fully arrived: what arrives whole on a plain
+    // connection is read into the loop's own buffer and handled there, so an idle connection
+    // holds no read buffer. A TLS connection reads into this one.
+    std::vector<char> in_;  // [inPos_, inEnd_) not yet handled
     size_t inPos_ = 0, inEnd_ = 0;
     WsFrameReader frames_;
-    std::string out_;      // frames waiting for the next write
+    std::string out_;      // frames waiting for the next write; no room kept once all is sent
     std::string sending_;  // the write in flight; untouched until it completes
     std::atomic<size_t> queuedBytes_{0};  // read by the server when it sheds slow readers
     uint64_t serial_ = 0;                 // order of acceptance: newer peers are shed first
@@ -100,12 +111,16 @@ private:
     bool open_ = false;
     bool socketConnected_ = false;
     bool awaitingPong_ = false;
-    boost::asio::steady_timer pingTimer_;
+    size_t loop_;
+    PingSchedule& pings_;
+    uint32_t pingTicket_ = 0;     // of the heartbeat wait that counts; older ones are ignored
+    bool pingWaitIsTimeout_ = false;
     double tokens_ = 0;
     std::chrono::steady_clock::time_point lastRefill_;
     int malformed_ = 0;
     std::chrono::steady_clock::time_point lastWarn_{};
     int suppressed_ = 0;
+    boost::asio::steady_timer timer_;  // the handshake's time limit, then the TLS goodbye's
 };
 
 }  // namespace lakeside::server

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "server/StoredRows.h"
+#include "server/WalCheckpointer.h"
 
 namespace lakeside::server {
 
@@ -144,6 +145,13 @@ private:
 constexpr const char* kPlayerColumns =
     "id, name, country, platform, points, level, exp, silver, gold, total_fish, total_weight, boost_xp, "
     "boost_coins, spinner, awards_gold, has_snapshot, created, last_login, snapshot_version";
+constexpr const char* kPlayerUpdates =
+    "name = excluded.name, country = excluded.country, platform = excluded.platform, points = excluded.points, "
+    "level = excluded.level, exp = excluded.exp, silver = excluded.silver, gold = excluded.gold, "
+    "total_fish = excluded.total_fish, total_weight = excluded.total_weight, boost_xp = excluded.boost_xp, "
+    "boost_coins = excluded.boost_coins, spinner = excluded.spinner, awards_gold = excluded.awards_gold, "
+    "has_snapshot = excluded.has_snapshot, created = excluded.created, last_login = excluded.last_login, "
+    "snapshot_version = excluded.snapshot_version";
 }  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path) {
@@ -166,6 +174,10 @@ SqliteStorage::SqliteStorage(const std::string& path) {
             numbered = cols.Step();
         }
         if (!numbered) Exec("ALTER TABLE players ADD COLUMN snapshot_version INTEGER NOT NULL DEFAULT 0");
+        if (path != ":memory:" && !path.empty()) {
+            Exec(("PRAGMA wal_autocheckpoint=" + std::to_string(WalCheckpointer::kWriterCheckpointPages)).c_str());
+            checkpointer_ = std::make_unique<WalCheckpointer>(path);
+        }
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -174,6 +186,7 @@ SqliteStorage::SqliteStorage(const std::string& path) {
 }
 
 SqliteStorage::~SqliteStorage() {
+    checkpointer_.reset();
     if (db_) sqlite3_close(db_);
 }
 
@@ -199,8 +212,10 @@ void SqliteStorage::SaveBatch(const std::vector<PlayerAccount>& players, const s
     if (players.empty() && records.empty()) return;
     Transaction tx(db_);
     if (!players.empty()) {
-        Statement s(db_, (std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+        // An update in place touches the row's one page; a replace also moved it to a new rowid,
+        // which rewrote the id index and two table pages per player, and the log grew threefold.
+        Statement s(db_, (std::string("INSERT INTO players (") + kPlayerColumns +
+                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET " + kPlayerUpdates)
                              .c_str());
         for (const auto& p : players) {
             s.Bind(1, p.id).Bind(2, p.name).Bind(3, p.country).Bind(4, p.platform).Bind(5, p.points).Bind(6, p.level);

@@ -9,6 +9,8 @@ struct sqlite3;
 
 namespace lakeside::server {
 
+class WalCheckpointer;
+
 // One SQLite file in WAL mode.
 class SqliteStorage : public Storage {
 public:
@@ -56,6 +58,7 @@ private:
     static void BindRoom(Statement& s, const RoomRecord& r);  // the room's columns from index 1
     void Exec(const char* sql);
     sqlite3* db_ = nullptr;
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // for a file; stopped before db_ closes
 };
 
 }  // namespace lakeside::server

@@ -11,6 +11,7 @@
 #include "server/DatabaseUrl.h"
 #include "server/GameServer.h"
 #include "server/GameState.h"
+#include "server/OpenFileLimit.h"
 #include "server/SafeText.h"
 #include "server/SqliteBackup.h"
 #include "server/StorageFactory.h"
@@ -202,6 +203,11 @@ int main(int argc, char** argv) {
         sigaddset(&set, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
         std::signal(SIGPIPE, SIG_IGN);
+        // Each connection is a descriptor; the default soft limit would refuse players at about a thousand.
+        if (uint64_t files = OpenFileLimit::Raise(); files < 4096)
+            log->warn("the open-file limit is {}: at most about that many players at once; raise it (LimitNOFILE=, ulimit -Hn)", files);
+        else
+            log->info("open-file limit {}", files);
 
         // One content folder for the catalogs and the tournament schedule.
         o.contentDir = ServerCatalog::FindContentDir(contentDir);

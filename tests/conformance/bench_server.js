@@ -7,13 +7,15 @@ const { Server } = requirePeer("socket.io");
 
 const players = new Map(); // id -> {id, name, points, level, totalFish, weight, awards}
 const records = new Map(); // fishID -> {playerID, playerName, weight}
-let sorted = null; // ranking cache, rebuilt after a change
-let position = null;
+const order = []; // every player, in the last ranking order
+let sorted = null; // the ranking, re-sorted after a change
 
 function ranking() {
   if (!sorted) {
-    sorted = [...players.values()].sort((a, b) => b.points - a.points || b.weight - a.weight || (a.id < b.id ? -1 : 1));
-    position = new Map(sorted.map((p, i) => [p.id, i + 1]));
+    // The last order is nearly right after a few changes, which the sort finishes quickly.
+    order.sort((a, b) => b.points - a.points || b.weight - a.weight || (a.id < b.id ? -1 : 1));
+    sorted = order;
+    for (let i = 0; i < sorted.length; i++) sorted[i].position = i + 1;
   }
   return sorted;
 }
@@ -30,6 +32,7 @@ io.on("connection", (socket) => {
     if (!d || typeof d.playerID !== "string" || !d.playerID) return;
     if (!players.has(d.playerID)) {
       players.set(d.playerID, { id: d.playerID, name: d.playerName || "", points: 0, level: 0, totalFish: 0, weight: 0, awards: 0 });
+      order.push(players.get(d.playerID));
       sorted = null;
     }
     self = players.get(d.playerID);
@@ -56,7 +59,7 @@ io.on("connection", (socket) => {
   socket.on("GET_MY_RANKING", (id) => {
     if (!acting(String(id))) return;
     ranking();
-    socket.emit("USER_GET_MY_RANKING", { position: position.get(self.id) || 0, playerID: self.id, playerName: self.name,
+    socket.emit("USER_GET_MY_RANKING", { position: self.position || 0, playerID: self.id, playerName: self.name,
       level: self.level, rankingPoints: self.points, totalFish: self.totalFish, totalFishWeight: self.weight,
       awardsGold: self.awards, totalUsers: players.size });
   });
@@ -68,6 +71,24 @@ io.on("connection", (socket) => {
     socket.emit("USER_SET_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: old ? old.playerName : "NO" });
     if (old && old.playerID !== self.id && sockets.has(old.playerID))
       sockets.get(old.playerID).emit("USER_BEATEN_RECORD", { setNewRecord: d.fishID, weight: d.weight, isBeat: self.name });
+  });
+  socket.on("UPDATE_PLAYER_DATA", (d) => {
+    if (!d || !acting(d.playerId)) return;
+    if ((d.snapshotVersion | 0) > 0 && (d.snapshotVersion | 0) < (self.snapshotVersion | 0)) return;
+    self.snapshotVersion = d.snapshotVersion | 0;
+    if (d.rangingPoints >= 0) self.points = d.rangingPoints | 0;
+    if (d.playerlevel >= 1) self.level = d.playerlevel | 0;
+    if (d.totalFish >= 0) self.totalFish = d.totalFish | 0;
+    if (d.totalFishWeight >= 0) self.weight = +d.totalFishWeight;
+    self.silver = d.silverCoins | 0;
+    self.gold = d.goldCoins | 0;
+    sorted = null;
+  });
+  socket.on("GET_TOURNAMENT_DATA_BY_ID", (d) => {
+    const known = d && d.tournamentID === tournament.id;
+    socket.emit("USER_GET_TOURNAMENT_DATA_BY_ID", { NUM_OF_PARTICIPANTS: known ? tournament.seats.size : 0,
+      STATUS: !known ? "ENDED" : tournament.seats.size >= tournament.max ? "CLOSE_BY_USERS" : "OPEN",
+      JOINED: known && self && tournament.seats.has(self.id) ? "YES" : "NO" });
   });
   // The one public tournament of the benchmark: 50 seats, most weight wins, each catch to the other seats.
   socket.on("JOIN_TOURNAMENT", (d) => {

@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 
+#include "RawPeer.h"
 #include "ServerFixture.h"
 #include "WsClientFrames.h"
 #include "online/protocol/ProtocolRecords.h"
@@ -412,6 +413,34 @@ TEST_F(ServerSession, RawFramesAreAnsweredInOrder) {
     char buf[64];
     for (int i = 0; i < 100 && !ec; ++i) s.read_some(asio::buffer(buf), ec);
     EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
+}
+
+// Whatever way the bytes arrive, one at a time, a frame bigger than any single read, or many
+// frames in one, each is answered once and in order.
+TEST_F(ServerSession, FramesAreAnsweredHoweverTheBytesArrive) {
+    RawPeer peer(options.port);
+    ASSERT_EQ(peer.Read(2).size(), 2u);  // open and connect
+    std::string clock = ClientFrame(0x1, "42[\"GET_UNIX_TIME\"]");
+    for (char c : clock) {
+        peer.Send(std::string(1, c));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto one = peer.Read(1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].second, "42[\"GET_UNIX_TIME\",1800000000]");
+
+    // A ranking request padded to 200 KB: more than one read of the server takes.
+    std::string big = ClientFrame(0x1, "42[\"GET_RANKINGS\",{\"offset\":0,\"itemsLimit\":5,\"pad\":\"" +
+                                          std::string(200 * 1024, 'x') + "\"}]");
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += clock;  // within the event rate
+    peer.Send(big.substr(0, 70000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    peer.Send(big.substr(70000) + many);
+    auto answers = peer.Read(31);
+    ASSERT_EQ(answers.size(), 31u);
+    EXPECT_EQ(answers[0].second.rfind("42[\"USER_GET_RANKINGS\",", 0), 0u) << answers[0].second.substr(0, 80);
+    for (size_t i = 1; i < answers.size(); ++i) EXPECT_EQ(answers[i].second, "42[\"GET_UNIX_TIME\",1800000000]") << i;
 }
 
 // The game's client: a dropped connection comes back by itself and is counted, so a
