@@ -81,6 +81,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> kThirdParty = {
     {"nlohmann/", {"platform/json", "platform/net"}},
     {"spdlog/", {"platform/engine", "platform/net", "server"}},
     {"CLI/", {"app", "server"}},
+    {"hiredis/", {"server"}},
 };
 
 fs::path SourceRoot() { return fs::path(LAKESIDE_SOURCE_CONTENT).parent_path(); }

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "server/DailyRecordBook.h"
+#include "server/RedisClient.h"
+
+namespace lakeside::server {
+
+// The daily records shared by every process on one Redis. Each call is one server-side
+// script, and every script first ends the round when its time has come, so a round ends
+// exactly once whoever asks first, and no record is ever taken into a round that is over.
+// Taking a record compares and sets in the same script: of two processes offering a fish of
+// the same species at once, only the heavier (or the first of equals) takes it.
+class RedisDailyRecordBook : public DailyRecordBook {
+public:
+    RedisDailyRecordBook(RedisClient& redis, std::string prefix);
+
+    protocol::RecordsTime Times(int64_t now) override;
+    std::vector<protocol::RecordsEntry> Records(int64_t now) override;
+    std::vector<protocol::RecordsMessageEntry> Messages(const std::string& id, int64_t now) override;
+    void ClearMessages(const std::string& id) override;
+    Outcome Check(const Holder& who, const protocol::SendFishData& fish, int64_t now) override;
+    void EndRoundIfDue(int64_t now) override;
+    // Taken records are in Redis when Check returns: nothing waits for the batch.
+    void CommitWith(const std::function<void(const std::vector<DailyRecord>&)>& write) override { write({}); }
+
+private:
+    RedisReply Run(const RedisScript& script, int64_t now, RedisClient::Argv extra);
+
+    RedisClient& redis_;
+    std::string prefix_;
+};
+
+}  // namespace lakeside::server
