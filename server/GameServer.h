@@ -23,6 +23,8 @@
 namespace lakeside::server {
 
 class Session;
+class PlayerBus;
+class ScheduleLease;
 
 // Accepts WebSocket connections on a thread pool and hands their events to the router.
 class GameServer : public Delivery {
@@ -30,6 +32,9 @@ public:
     GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log);
     ~GameServer() override;
 
+    // One of several processes: players elsewhere are reached through the bus, and the
+    // tournaments and the daily rounds run here only while the lease is held. Before Start.
+    void UseCluster(PlayerBus* bus, ScheduleLease* lease);
     // Binds and starts the threads; throws std::runtime_error when the address is unusable.
     void Start();
     void Stop();
@@ -62,6 +67,10 @@ private:
     void Accept();
     void Maintain();
     void WakeCommitted();
+    // The players of this process only.
+    bool SendHere(const std::string& playerId, std::string& frame, uint64_t batch);
+    void SendToAllHere(const std::string& frame);
+    void ClusterTick(std::chrono::steady_clock::time_point now);
 
     ServerOptions options_;
     GameState& state_;
@@ -94,6 +103,10 @@ private:
     std::chrono::steady_clock::time_point lastRefusalLogged_{};
     int refusalsNotLogged_ = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
+
+    PlayerBus* bus_ = nullptr;
+    ScheduleLease* lease_ = nullptr;
+    std::chrono::steady_clock::time_point nextLease_{}, nextPresence_{};
 };
 
 }  // namespace lakeside::server

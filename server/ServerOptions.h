@@ -32,6 +32,9 @@ struct ServerOptions {
     std::string fishLists;
     std::string contentDir;  // where those two are looked for when not named; empty: the default
     int tournamentTickMs = 1000;
+    // Several processes may listen on the same port (SO_REUSEPORT); the kernel spreads the
+    // connections among them.
+    bool reusePort = false;
 };
 
 }  // namespace lakeside::server

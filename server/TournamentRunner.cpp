@@ -143,7 +143,33 @@ void TournamentRunner::SettleLocked(Live& live) {
     log_->info("tournament {} settled: {} people, pool {}", live.t.id, live.persons(), pool);
 }
 
+void TournamentRunner::SetScheduling(bool on) {
+    std::lock_guard lock(mutex_);
+    if (on == scheduling_) return;
+    scheduling_ = on;
+    log_->info(on ? "running the tournament schedule" : "the tournament schedule runs elsewhere; following it");
+}
+
+void TournamentRunner::FollowLocked(int64_t now) {
+    if (current_ && now < current_->end()) return;
+    if (now < nextFollow_) return;
+    nextFollow_ = now + 1;  // a look at the storage a second at most
+    auto latest = state_.WithStorage([](Storage& s) { return s.LatestTournament(); });
+    if (!latest) return;
+    bool running = !latest->settled && now < latest->timeStart + latest->duration;
+    if (running) {
+        if (current_ && current_->t.id == latest->id) return;
+        if (current_) previous_ = std::move(current_);
+        current_ = LoadLive(*latest);
+    } else {
+        if (current_) previous_ = std::move(current_);
+        current_.reset();
+        if (!previous_ || previous_->t.id != latest->id) previous_ = LoadLive(*latest);
+    }
+}
+
 void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
+    if (!scheduling_) return FollowLocked(now);
     if (!current_) {
         int index = previous_ ? schedule_.next(previous_->t.scheduleIndex) : 0;
         StartNextLocked(now, index, announce);
@@ -216,8 +242,10 @@ void TournamentRunner::Tick() {
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(state_.Now(), out, announce);
-        mapId = current_->t.mapId;
-        type = current_->t.type;
+        if (current_) {
+            mapId = current_->t.mapId;
+            type = current_->t.type;
+        }
     }
     Deliver(out);
     if (announce) delivery_.SendToAll(Frame(ev::NEW_TOURNAMENT_STARTED, NewTournamentNotyficationData{type, mapId}));
@@ -243,7 +271,13 @@ TournamentData TournamentRunner::Current(const std::string& playerId) {
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(now, out, announce);
-        const Live& l = *current_;
+        const Live* shown = current_ ? &*current_ : previous_ ? &*previous_ : nullptr;
+        if (!shown) {
+            d.STATUS = "ENDED";  // none yet: the game asks again
+            d.JOINED = "NO";
+            return d;
+        }
+        const Live& l = *shown;
         d.ID = l.t.id;
         d.NUM_OF_PARTICIPANTS = l.persons();
         d.MAX_PARTICIPANTS = l.t.maxParticipants;
@@ -298,6 +332,10 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(now, out, announce);
+        if (!current_) {
+            r.REASON = "ENDED";
+            return r;
+        }
         Live& l = *current_;
         // The fee is the tournament's, whatever the game named.
         int fee = TournamentSchedule::Fee(l.t.entryFee, join.coinsType);
@@ -386,6 +424,10 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(now, out, announce);
+        if (!current_) {
+            refusal = "no tournament is running";
+            return false;
+        }
         Live& l = *current_;
         int i = l.Find(playerId);
         if (fish.tournamentID != l.t.id) refusal = "not the running tournament";

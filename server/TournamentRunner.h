@@ -44,6 +44,10 @@ public:
 
     // Ends, settles, starts and announces as the clock says; lets rivals land their fish.
     void Tick();
+    // Off while another process runs the schedule: this one then starts, settles and seats
+    // nothing, and follows the tournaments that process stores.
+    void SetScheduling(bool on);
+    bool scheduling() const { return scheduling_; }
 
     protocol::TournamentData Current(const std::string& playerId);
     protocol::CurrentTournamentData Status(int tournamentId, const std::string& playerId);
@@ -78,6 +82,7 @@ private:
     };
 
     void EnsureLocked(int64_t now, Outbox& out, bool& announce);
+    void FollowLocked(int64_t now);
     Live LoadLive(const TournamentRecord& t);
     void StartNextLocked(int64_t now, int scheduleIndex, bool& announce);
     void SettleLocked(Live& live);
@@ -101,6 +106,8 @@ private:
     std::optional<Live> current_;
     std::optional<Live> previous_;  // the one that ended last, for games still showing its results
     std::optional<Live> looked_;    // an older one asked for by id
+    bool scheduling_ = true;        // under mutex_
+    int64_t nextFollow_ = 0;        // when a follower looks at the storage again
 };
 
 }  // namespace lakeside::server

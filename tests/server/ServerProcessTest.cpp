@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "ServerChild.h"
 #include "ServerFixture.h"
 #include "online/protocol/ProtocolRecords.h"
 #include "online/protocol/TransferCode.h"
@@ -22,31 +23,6 @@ using namespace lakeside::test;
 using namespace lakeside::protocol;
 
 namespace {
-
-std::string ServerBinary() { return std::string(LAKESIDE_TEST_BINARY_DIR) + "/server/lakeside-server"; }
-
-// Runs the program with its output on a pipe; returns its pid and the pipe's read end.
-std::pair<pid_t, int> Launch(const std::vector<std::string>& args) {
-    // Everything the child needs is made before the fork: other threads may hold the allocator.
-    std::string binary = ServerBinary();
-    std::vector<char*> argv{binary.data()};
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return {-1, -1};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        close(out[0]);
-        close(out[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    return {pid, out[0]};
-}
 
 // An admin command: its exit status and what it printed.
 std::pair<int, std::string> RunCommand(const std::vector<std::string>& args) {
@@ -61,40 +37,12 @@ std::pair<int, std::string> RunCommand(const std::vector<std::string>& args) {
 }
 
 // A server on a free port of 127.0.0.1, killed with SIGKILL (never stopped cleanly) when it goes.
-class ServerProcess {
+class ServerProcess : public ServerChild {
 public:
-    explicit ServerProcess(const std::string& database) {
-        auto [pid, fd] = Launch({"--address", "127.0.0.1", "--port", "0", "--database", database, "--log-level",
-                                 "warn", "--threads", "2", "--events-per-second", "0", "--new-accounts-per-minute", "0",
-                                 "--max-connections-per-address", "0"});
-        pid_ = pid;
-        std::string text;
-        char buf[256];
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            ssize_t n = read(fd, buf, sizeof buf);
-            if (n <= 0) break;
-            text.append(buf, static_cast<size_t>(n));
-            auto at = text.find("listening on ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-                url_ = text.substr(at + 13, text.find('\n', at) - at - 13);
-                break;
-            }
-        }
-        close(fd);
-    }
-    ~ServerProcess() { Kill(); }
-    void Kill() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    const std::string& url() const { return url_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string url_;
+    explicit ServerProcess(const std::string& database)
+        : ServerChild({"--address", "127.0.0.1", "--port", "0", "--database", database, "--log-level", "warn", "--threads",
+                       "2", "--events-per-second", "0", "--new-accounts-per-minute", "0", "--max-connections-per-address",
+                       "0"}) {}
 };
 
 uint32_t Checksum(std::string_view s) {
