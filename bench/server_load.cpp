@@ -716,6 +716,8 @@ int main(int argc, char** argv) {
     app.add_flag("--tournament", tournament, "The tournament mix: joins, catches sent to the other seats, standings polls");
     app.add_option("--server", serverBinary, "lakeside-server binary");
     app.add_option("--node-script", nodeScript, "Node.js comparison server script");
+    std::string redisUrl;
+    app.add_option("--redis", redisUrl, "Run lakeside-server with its live state on this Redis (redis://host:port)");
     CLI11_PARSE(app, argc, argv);
     signal(SIGPIPE, SIG_IGN);
 
@@ -757,6 +759,11 @@ int main(int argc, char** argv) {
                 for (const char* a : {"--tournament-schedule", schedule.c_str(), "--rivals", "0"})
                     args.emplace_back(a);
             }
+            // Each run on keys of its own, so one run's ranking does not weigh on the next.
+            std::string prefix = "bench:" + std::to_string(getpid()) + ":" + std::to_string(clients) + ":";
+            if (!redisUrl.empty())
+                for (const std::string& a : {std::string("--redis"), redisUrl, std::string("--redis-prefix"), prefix})
+                    args.push_back(a);
             auto server = Spawn(args, serverCpus);
             if (!server) {
                 std::fprintf(stderr, "cannot start %s\n", serverBinary.c_str());
@@ -767,7 +774,7 @@ int main(int argc, char** argv) {
             for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
             if (tournament) std::remove(schedule.c_str());
             if (dir) rmdir(dir);
-            Print("lakeside-server", ours);
+            Print(redisUrl.empty() ? "lakeside-server" : "server + redis", ours);
         }
         if (!skipNode) {
             auto server = Spawn({"node", nodeScript}, serverCpus);

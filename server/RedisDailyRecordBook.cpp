@@ -50,14 +50,14 @@ const RedisScript& ListScript() {
 // ARGV[4] fish, ARGV[5] weight, ARGV[6] the row, ARGV[7] the player.
 const RedisScript& TakeScript() {
     static const RedisScript s = Script(R"(
-roll()
+local e = roll()
 local w = redis.call('HGET', P .. 'records:weight', ARGV[4])
-if w and not (tonumber(ARGV[5]) > tonumber(w)) then return {0} end
+if w and not (tonumber(ARGV[5]) > tonumber(w)) then return {0, w, e} end
 local prev = redis.call('HGET', P .. 'records', ARGV[4])
 redis.call('HSET', P .. 'records', ARGV[4], ARGV[6])
 redis.call('HSET', P .. 'records:weight', ARGV[4], ARGV[5])
 redis.call('HSET', P .. 'records:holder', ARGV[4], ARGV[7])
-return {1, prev or false}
+return {1, prev or false, e}
 )");
     return s;
 }
@@ -136,11 +136,33 @@ std::vector<protocol::RecordsMessageEntry> RedisDailyRecordBook::Messages(const 
 
 void RedisDailyRecordBook::ClearMessages(const std::string& id) { redis_.Eval(ClearScript(), {}, {prefix_, "0", "1", id}); }
 
+void RedisDailyRecordBook::Saw(int64_t roundEnd, int fish, double weight) {
+    std::lock_guard lock(seenMutex_);
+    if (roundEnd != seenRoundEnd_) {
+        if (roundEnd < seenRoundEnd_) return;  // an answer from before the round ended
+        seen_.clear();
+        seenRoundEnd_ = roundEnd;
+    }
+    double& w = seen_[fish];
+    w = std::max(w, weight);
+}
+
 DailyRecordBook::Outcome RedisDailyRecordBook::Check(const Holder& who, const protocol::SendFishData& fish, int64_t now) {
+    {
+        std::lock_guard lock(seenMutex_);
+        auto it = seen_.find(fish.fishID);
+        if (now < seenRoundEnd_ && it != seen_.end() && !(fish.weight > it->second)) return {};
+    }
     std::string row = json::ToText(protocol::RecordsEntry{who.id, who.name, who.country, fish.fishID, fish.weight,
                                                           fish.baitID, fish.mapID});
     auto r = Run(TakeScript(), now, {std::to_string(fish.fishID), Exact(fish.weight), std::move(row), who.id});
-    if (r.items.empty() || r.items[0].integer != 1) return {};
+    if (r.items.size() < 3) return {};
+    int64_t roundEnd = r.items[2].integer;
+    if (r.items[0].integer != 1) {
+        Saw(roundEnd, fish.fishID, std::strtod(r.items[1].text.c_str(), nullptr));
+        return {};
+    }
+    Saw(roundEnd, fish.fishID, fish.weight);
     std::string previousId, previousName;
     if (r.items.size() > 1 && !r.items[1].nil()) {
         auto prev = json::FromText<protocol::RecordsEntry>(r.items[1].text);

@@ -1,5 +1,7 @@
 #pragma once
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "server/DailyRecordBook.h"
 #include "server/RedisClient.h"
@@ -10,7 +12,9 @@ namespace lakeside::server {
 // script, and every script first ends the round when its time has come, so a round ends
 // exactly once whoever asks first, and no record is ever taken into a round that is over.
 // Taking a record compares and sets in the same script: of two processes offering a fish of
-// the same species at once, only the heavier (or the first of equals) takes it.
+// the same species at once, only the heavier (or the first of equals) takes it. Within a round
+// records only grow, so a fish no heavier than a record this process has seen in the same
+// round is turned down without asking Redis.
 class RedisDailyRecordBook : public DailyRecordBook {
 public:
     RedisDailyRecordBook(RedisClient& redis, std::string prefix);
@@ -27,8 +31,13 @@ public:
 private:
     RedisReply Run(const RedisScript& script, int64_t now, RedisClient::Argv extra);
 
+    void Saw(int64_t roundEnd, int fish, double weight);
+
     RedisClient& redis_;
     std::string prefix_;
+    std::mutex seenMutex_;
+    int64_t seenRoundEnd_ = 0;
+    std::unordered_map<int, double> seen_;  // fish -> the heaviest record seen in that round
 };
 
 }  // namespace lakeside::server

@@ -52,8 +52,89 @@ return {total, r}
 }
 }  // namespace
 
-RedisRankingBoard::RedisRankingBoard(RedisClient& redis, std::string prefix)
-    : redis_(redis), set_(prefix + "ranking"), members_(prefix + "ranking:member"), rows_(prefix + "ranking:row") {}
+RedisRankingBoard::RedisRankingBoard(RedisClient& redis, std::string prefix, std::shared_ptr<spdlog::logger> log)
+    : redis_(redis),
+      set_(prefix + "ranking"),
+      members_(prefix + "ranking:member"),
+      rows_(prefix + "ranking:row"),
+      log_(std::move(log)),
+      writer_([this] { Writer(); }) {}
+
+RedisRankingBoard::~RedisRankingBoard() {
+    Sync();  // what the last handlers changed
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+void RedisRankingBoard::Note(const std::string& id, Change change) {
+    {
+        std::lock_guard lock(mutex_);
+        pending_[id] = std::move(change);
+        ++noted_;
+    }
+    wake_.notify_one();
+}
+
+bool RedisRankingBoard::Sync(std::chrono::milliseconds limit) {
+    {
+        std::lock_guard pages(pagesMutex_);
+        pages_.clear();  // what was read before the changes
+    }
+    std::unique_lock lock(mutex_);
+    uint64_t upTo = noted_;
+    return written_.wait_for(lock, limit, [&] { return done_ >= upTo || stopping_; });
+}
+
+void RedisRankingBoard::Write(std::unordered_map<std::string, Change>& batch) {
+    std::vector<RedisClient::Argv> commands{{"SCRIPT", "LOAD", UpdateScript().source()},
+                                            {"SCRIPT", "LOAD", RemoveScript().source()}};
+    commands.reserve(batch.size() + 2);
+    for (auto& [id, change] : batch) {
+        if (change)
+            commands.push_back({"EVALSHA", UpdateScript().sha1(), "3", set_, members_, rows_, id, Score(change->points),
+                                Member(id, change->totalWeight), change->text});
+        else
+            commands.push_back({"EVALSHA", RemoveScript().sha1(), "3", set_, members_, rows_, id});
+    }
+    for (auto& reply : redis_.Pipeline(commands))
+        if (reply.error() && log_) log_->error("redis refused a ranking change: {}", reply.text);
+}
+
+void RedisRankingBoard::Writer() {
+    std::chrono::milliseconds pause{0};
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+        if (stopping_ && pending_.empty()) return;
+        std::unordered_map<std::string, Change> batch;
+        batch.swap(pending_);
+        uint64_t upTo = noted_;
+        lock.unlock();
+        bool sent = true;
+        try {
+            Write(batch);
+            pause = std::chrono::milliseconds(0);
+        } catch (const RedisError& e) {
+            sent = false;
+            if (log_ && pause.count() == 0) log_->warn("ranking changes wait for redis: {}", e.what());
+            pause = std::min(std::chrono::milliseconds(2000), std::max(std::chrono::milliseconds(50), pause * 2));
+        }
+        lock.lock();
+        if (sent) {
+            done_ = upTo;
+            written_.notify_all();
+            continue;
+        }
+        // Kept for the next try; a change noted meanwhile is newer and wins.
+        for (auto& [id, change] : batch) pending_.try_emplace(id, std::move(change));
+        if (stopping_) return;  // Redis is gone at shutdown: the storage places them again at start
+        wake_.wait_for(lock, pause, [&] { return stopping_; });
+    }
+}
 
 std::string RedisRankingBoard::Member(const std::string& id, double totalWeight) {
     // NaN would break the order, and -0 must tie with 0 as it does in the tree.
@@ -71,8 +152,8 @@ std::string RedisRankingBoard::Member(const std::string& id, double totalWeight)
 std::string RedisRankingBoard::Score(int points) { return std::to_string(-static_cast<int64_t>(points)); }
 
 void RedisRankingBoard::Update(Row row) {
-    redis_.Eval(UpdateScript(), {set_, members_, rows_},
-                {row.id, Score(row.points), Member(row.id, row.totalWeight), std::move(row.text)});
+    std::string id = row.id;
+    Note(id, std::move(row));
 }
 
 void RedisRankingBoard::UpdateMany(std::vector<Row> rows) {
@@ -90,19 +171,33 @@ void RedisRankingBoard::UpdateMany(std::vector<Row> rows) {
     }
 }
 
-void RedisRankingBoard::Remove(const std::string& id) { redis_.Eval(RemoveScript(), {set_, members_, rows_}, {id}); }
+void RedisRankingBoard::Remove(const std::string& id) { Note(id, std::nullopt); }
 
 void RedisRankingBoard::AppendPage(size_t offset, size_t limit, std::string& out) {
     if (limit == 0) return;
+    constexpr auto kKeep = std::chrono::milliseconds(200);
+    const uint64_t key = (static_cast<uint64_t>(offset) << 16) ^ limit;
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(pagesMutex_);
+        auto it = pages_.find(key);
+        if (it != pages_.end() && now - it->second.readAt < kKeep) {
+            out += it->second.text;
+            return;
+        }
+    }
     auto r = redis_.Eval(PageScript(), {set_, members_, rows_},
                          {std::to_string(offset), std::to_string(offset + limit - 1)});
-    bool first = true;
+    std::string text;
     for (auto& row : r.items) {
         if (row.nil()) continue;
-        if (!first) out += ',';
-        out += row.text;
-        first = false;
+        if (!text.empty()) text += ',';
+        text += row.text;
     }
+    out += text;
+    std::lock_guard lock(pagesMutex_);
+    if (pages_.size() > 512) pages_.clear();  // pages nobody asks for again
+    pages_[key] = {std::move(text), now};
 }
 
 RankingBoard::Place RedisRankingBoard::PlaceOf(const std::string& id) {

@@ -145,22 +145,21 @@ void TournamentRunner::SettleLocked(Live& live) {
 
 void TournamentRunner::SetScheduling(bool on) {
     std::lock_guard lock(mutex_);
+    clustered_ = true;
     if (on == scheduling_) return;
     scheduling_ = on;
     log_->info(on ? "running the tournament schedule" : "the tournament schedule runs elsewhere; following it");
 }
 
 void TournamentRunner::FollowLocked(int64_t now) {
-    if (current_ && now < current_->end()) return;
     if (now < nextFollow_) return;
     nextFollow_ = now + 1;  // a look at the storage a second at most
     auto latest = state_.WithStorage([](Storage& s) { return s.LatestTournament(); });
     if (!latest) return;
     bool running = !latest->settled && now < latest->timeStart + latest->duration;
     if (running) {
-        if (current_ && current_->t.id == latest->id) return;
-        if (current_) previous_ = std::move(current_);
-        current_ = LoadLive(*latest);
+        if (current_ && current_->t.id != latest->id) previous_ = std::move(current_);
+        current_ = LoadLive(*latest);  // with the joins and catches other processes stored
     } else {
         if (current_) previous_ = std::move(current_);
         current_.reset();
@@ -175,6 +174,8 @@ void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
         StartNextLocked(now, index, announce);
         return;
     }
+    // With other processes on the same storage, their joins and catches count in the places.
+    if (clustered_ && now >= current_->end()) *current_ = LoadLive(current_->t);
     RivalCatchesLocked(*current_, now, out);
     if (now < current_->end()) return;
     SettleLocked(*current_);
@@ -356,7 +357,7 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
             e.seat = l.entries.empty() ? 0 : l.entries.back().seat + 1;
             state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
             l.Add(e);
-            SeatRivalsLocked(l, now);
+            if (scheduling_) SeatRivalsLocked(l, now);  // the schedule's owner seats them
             r.JOINED = "YES";
             r.COINS_VALUE = fee;
             log_->debug("player '{}' joined tournament {} for {} coins of type {}", playerId, l.t.id, fee, join.coinsType);

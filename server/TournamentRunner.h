@@ -45,7 +45,8 @@ public:
     // Ends, settles, starts and announces as the clock says; lets rivals land their fish.
     void Tick();
     // Off while another process runs the schedule: this one then starts, settles and seats
-    // nothing, and follows the tournaments that process stores.
+    // nothing, and follows (a second behind) the tournament the shared storage holds. Once
+    // called, the owner also reads every process's joins and catches back before settling.
     void SetScheduling(bool on);
     bool scheduling() const { return scheduling_; }
 
@@ -107,6 +108,7 @@ private:
     std::optional<Live> previous_;  // the one that ended last, for games still showing its results
     std::optional<Live> looked_;    // an older one asked for by id
     bool scheduling_ = true;        // under mutex_
+    bool clustered_ = false;        // other processes may write the same tournaments
     int64_t nextFollow_ = 0;        // when a follower looks at the storage again
 };
 

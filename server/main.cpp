@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             ro.connections = (o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) + 1;
             redis = std::make_unique<RedisClient>(ro, log);
             redis->Check();
-            live.ranking = std::make_unique<RedisRankingBoard>(*redis, redisPrefix);
+            live.ranking = std::make_unique<RedisRankingBoard>(*redis, redisPrefix, log);
             live.records = std::make_unique<RedisDailyRecordBook>(*redis, redisPrefix);
             live.sharedAccounts = true;
             bus = std::make_unique<PlayerBus>(*redis, redisPrefix, log);

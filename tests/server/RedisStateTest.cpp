@@ -62,6 +62,7 @@ TEST_F(RedisRanking, OrdersTiesExactlyAsTheTree) {
         tree.Update(r.id, r.points, r.weight, Row(r.id));
         board.Update({r.id, r.points, r.weight, Row(r.id)});
     }
+    ASSERT_TRUE(board.Sync());
     EXPECT_EQ(BoardOrder(board, 0, 100), TreeOrder(tree));
 
     // Players move (both ways) and leave; the orders stay equal.
@@ -72,6 +73,7 @@ TEST_F(RedisRanking, OrdersTiesExactlyAsTheTree) {
     tree.Remove("b");
     board.Remove("b");
     board.Remove("nobody");
+    ASSERT_TRUE(board.Sync());
     EXPECT_EQ(BoardOrder(board, 0, 100), TreeOrder(tree));
     for (auto& r : table) {
         auto place = board.PlaceOf(r.id);
@@ -106,6 +108,7 @@ protected:
     std::atomic<int64_t> now{1'800'000'000};
     std::unique_ptr<server::SqliteStorage> storageA, storageB;
     std::unique_ptr<server::GameState> a, b;
+    std::vector<server::RedisRankingBoard*> boards;  // owned by the states
 
     void SetUp() override {
         RedisFixture::SetUp();
@@ -117,7 +120,9 @@ protected:
     }
     std::unique_ptr<server::GameState> MakeState(server::Storage& storage) {
         server::GameState::LiveStores live;
-        live.ranking = std::make_unique<server::RedisRankingBoard>(*redis, prefix);
+        auto board = std::make_unique<server::RedisRankingBoard>(*redis, prefix);
+        boards.push_back(board.get());
+        live.ranking = std::move(board);
         live.records = std::make_unique<server::RedisDailyRecordBook>(*redis, prefix);
         live.sharedAccounts = true;
         auto catalog = server::ServerCatalog::Load(server::ServerCatalog::FindContentDir({}));
@@ -200,6 +205,7 @@ TEST_F(TwoProcesses, RankingIsOneForBoth) {
     LogIn(*b, "bob", "Bob");
     a->AddPoints("ann", 50, false);
     b->AddPoints("bob", 70, false);
+    for (auto* board : boards) ASSERT_TRUE(board->Sync());  // written behind the handlers
     auto page = a->RankingPage(0, 10);
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(page[0].PLAYER_ID, "bob");
@@ -214,6 +220,7 @@ TEST_F(TwoProcesses, ALoginReadsTheAccountOtherProcessesWrote) {
     std::string secret = LogIn(*a, "ann", "Ann");
     a->Flush();
     b.reset();
+    boards.pop_back();
     storageB = std::make_unique<server::SqliteStorage>(dir.file("a.db"));
     b = MakeState(*storageB);
     PlayerLoginData login{"ann", "Ann", "Linux", "English", secret};
