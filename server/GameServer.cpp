@@ -145,8 +145,16 @@ void GameServer::Bind(const std::string& playerId, const std::shared_ptr<Session
 }
 
 void GameServer::Closed(Session* s, const std::string& playerId, const std::string& address) {
+    if (ClosedHere(s, playerId, address) && bus_) try {
+            bus_->Left(playerId);
+        } catch (const std::exception& e) {
+            log_->warn("cannot mark player '{}' as gone: {}", SafeText::Escape(playerId), e.what());
+        }
+}
+
+bool GameServer::ClosedHere(Session* s, const std::string& playerId, const std::string& address) {
     std::lock_guard lock(mutex_);
-    if (sessions_.erase(s) == 0) return;
+    if (sessions_.erase(s) == 0) return false;
     --connections_;
     std::string host = address.substr(0, address.rfind(':'));
     if (auto it = perAddress_.find(host); it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
@@ -156,14 +164,11 @@ void GameServer::Closed(Session* s, const std::string& playerId, const std::stri
             auto live = it->second.lock();
             if (!live || live.get() == s) {
                 players_.erase(it);
-                if (bus_) try {
-                        bus_->Left(playerId);
-                    } catch (const std::exception& e) {
-                        log_->warn("cannot mark player '{}' as gone: {}", SafeText::Escape(playerId), e.what());
-                    }
+                return true;
             }
         }
     }
+    return false;
 }
 
 void GameServer::SendToPlayer(const std::string& playerId, std::string frame) {

@@ -67,6 +67,8 @@ private:
     void Accept();
     void Maintain();
     void WakeCommitted();
+    // True when the session was the player's connection here.
+    bool ClosedHere(Session* s, const std::string& playerId, const std::string& address);
     // The players of this process only.
     bool SendHere(const std::string& playerId, std::string& frame, uint64_t batch);
     void SendToAllHere(const std::string& frame);

@@ -95,8 +95,17 @@ bool PlayerBus::SendToPlayer(const std::string& playerId, const std::string& fra
 void PlayerBus::SendToAll(const std::string& frame) { redis_.Command({"PUBLISH", allChannel_, processId_ + "\n" + frame}); }
 
 bool PlayerBus::IsOnline(const std::string& playerId) {
-    auto r = redis_.Command({"EXISTS", PresenceKey(playerId)});
-    return r.integer == 1;
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(onlineMutex_);
+        auto it = online_.find(playerId);
+        if (it != online_.end() && now - it->second.second < std::chrono::seconds(1)) return it->second.first;
+    }
+    bool online = redis_.Command({"EXISTS", PresenceKey(playerId)}).integer == 1;
+    std::lock_guard lock(onlineMutex_);
+    if (online_.size() > 100000) online_.clear();
+    online_[playerId] = {online, now};
+    return online;
 }
 
 }  // namespace lakeside::server

@@ -2,7 +2,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <spdlog/logger.h>
@@ -41,6 +44,7 @@ public:
     bool SendToPlayer(const std::string& playerId, const std::string& frame);
     // To the players of every other process.
     void SendToAll(const std::string& frame);
+    // Kept a second: the standings of a tournament ask about every seat at each poll.
     bool IsOnline(const std::string& playerId);
 
 private:
@@ -55,6 +59,8 @@ private:
     std::string ownChannel_, allChannel_;
     ToPlayerFn toPlayer_;
     ToAllFn toAll_;
+    std::mutex onlineMutex_;
+    std::unordered_map<std::string, std::pair<bool, std::chrono::steady_clock::time_point>> online_;
 };
 
 }  // namespace lakeside::server

@@ -118,6 +118,11 @@ protected:
         a = MakeState(*storageA);
         b = MakeState(*storageB);
     }
+    void TearDown() override {
+        a.reset();  // their last ranking changes land before the keys are removed
+        b.reset();
+        RedisFixture::TearDown();
+    }
     std::unique_ptr<server::GameState> MakeState(server::Storage& storage) {
         server::GameState::LiveStores live;
         auto board = std::make_unique<server::RedisRankingBoard>(*redis, prefix);
