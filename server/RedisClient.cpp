@@ -1,6 +1,9 @@
 #include "server/RedisClient.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
@@ -79,8 +82,8 @@ RedisReply Run(redisContext* c, const RedisClient::Argv& argv) {
 }
 
 // A new connection, logged in and on its database; throws RedisError.
-redisContext* Open(const RedisUrl& url, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds commandTimeout) {
-    redisContext* c = redisConnectWithTimeout(url.host.c_str(), url.port, ToTimeval(connectTimeout));
+redisContext* Open(const RedisUrl& url, const RedisClient::Options& o) {
+    redisContext* c = redisConnectWithTimeout(url.host.c_str(), url.port, ToTimeval(o.connectTimeout));
     if (!c) throw RedisError("redis: out of memory");
     if (c->err) {
         std::string why = c->errstr;
@@ -88,7 +91,7 @@ redisContext* Open(const RedisUrl& url, std::chrono::milliseconds connectTimeout
         throw RedisError("cannot reach redis at " + url.Shown() + ": " + why);
     }
     try {
-        if (commandTimeout.count() > 0) redisSetTimeout(c, ToTimeval(commandTimeout));
+        if (o.commandTimeout.count() > 0) redisSetTimeout(c, ToTimeval(o.commandTimeout));
         redisEnableKeepAlive(c);
         if (!url.password.empty()) {
             RedisClient::Argv auth{"AUTH"};
@@ -102,11 +105,19 @@ redisContext* Open(const RedisUrl& url, std::chrono::milliseconds connectTimeout
             auto r = Run(c, {"SELECT", std::to_string(url.db)});
             if (r.error()) throw RedisError("redis at " + url.Shown() + ": " + r.text);
         }
+        if (!o.clientName.empty()) Run(c, {"CLIENT", "SETNAME", o.clientName});
     } catch (...) {
         redisFree(c);
         throw;
     }
     return c;
+}
+
+// Whether the server has closed the connection: a peek that finds the end of the stream.
+bool Closed(redisContext* c) {
+    char b;
+    ssize_t n = recv(c->fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 int ParseInt(std::string_view s, const char* what) {
@@ -235,10 +246,17 @@ auto WithConnection(RedisClient::Connection& conn, const RedisUrl& url, const Re
         if (first) log.warn("{}", why);
         throw RedisError(why);
     };
+    if (conn.context && Closed(conn.context)) {
+        // Dropped while idle (Redis restarted, or it closed idle clients): nothing was sent
+        // on it, so a new connection may take the command.
+        redisFree(conn.context);
+        conn.context = nullptr;
+        conn.retryAt = {};
+    }
     if (!conn.context) {
         if (Clock::now() < conn.retryAt) throw RedisError("redis at " + url.Shown() + " is unavailable");
         try {
-            conn.context = Open(url, o.connectTimeout, o.commandTimeout);
+            conn.context = Open(url, o);
         } catch (const RedisError& e) {
             fail(e.what());
         }
@@ -319,7 +337,7 @@ void RedisClient::SubscriberLoop() {
     while (subscribing_) {
         redisContext* c = nullptr;
         try {
-            c = Open(url_, options_.connectTimeout, options_.commandTimeout);
+            c = Open(url_, options_);
         } catch (const RedisError& e) {
             if (!warned) log_->warn("subscriber: {}", e.what());
             warned = true;

@@ -68,6 +68,7 @@ class RedisClient {
 public:
     struct Options {
         std::string url;
+        std::string clientName;  // shown by CLIENT LIST (no spaces); empty: none
         int connections = 4;
         std::chrono::milliseconds connectTimeout{1000};
         std::chrono::milliseconds commandTimeout{2000};

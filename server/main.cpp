@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
         if (!redisUrl.empty()) {
             RedisClient::Options ro;
             ro.url = redisUrl;
+            ro.clientName = "lakeside-server";
             ro.connections = (o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) + 1;
             redis = std::make_unique<RedisClient>(ro, log);
             redis->Check();

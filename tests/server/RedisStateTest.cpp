@@ -245,6 +245,7 @@ protected:
     std::shared_ptr<spdlog::logger> serverLog;
     server::ServerOptions options;
     std::unique_ptr<server::RedisClient> redisA, redisB;  // each process has its own subscriber
+    const std::string nameA = "test-" + std::to_string(getpid()) + "-a", nameB = "test-" + std::to_string(getpid()) + "-b";
     std::unique_ptr<server::PlayerBus> busA, busB;
     std::unique_ptr<server::GameServer> srvA, srvB;
 
@@ -258,7 +259,9 @@ protected:
         options.newAccountsPerAddressPerMinute = 0;
         server::RedisClient::Options o;
         o.url = url;
+        o.clientName = nameA;
         redisA = std::make_unique<server::RedisClient>(o, log);
+        o.clientName = nameB;
         redisB = std::make_unique<server::RedisClient>(o, log);
         busA = std::make_unique<server::PlayerBus>(*redisA, prefix, log);
         busB = std::make_unique<server::PlayerBus>(*redisB, prefix, log);
@@ -311,6 +314,40 @@ TEST_F(TwoServers, NewsForEveryoneReachesBothProcessesOnce) {
     EXPECT_TRUE(bob.Wait("NEW_TOURNAMENT_STARTED"));
     ann.Sync();
     EXPECT_FALSE(ann.Wait("NEW_TOURNAMENT_STARTED", std::chrono::milliseconds(200)));  // not its own echo
+}
+
+TEST_F(TwoServers, EveryConnectionIsMadeAgainAfterRedisDropsThem) {
+    TestClient ann(Url(*srvA)), bob(Url(*srvB));
+    ann.Login("ann", "Ann");
+    bob.Login("bob", "Bob");
+    ann.Emit("CHECK_FISH_FOR_RECORD", R"({"playerID":"ann","fishID":3,"weight":2.5,"baitID":1,"mapID":0})");
+    ASSERT_TRUE(ann.Wait("USER_SET_RECORD"));
+
+    // Redis drops every connection of both processes, the subscribers' among them.
+    std::string list = redis->Command({"CLIENT", "LIST"}).text;
+    int dropped = 0;
+    for (size_t at = 0, end; at < list.size(); at = end + 1) {
+        end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(at, end - at);
+        if (line.find(" name=" + nameA + " ") == std::string::npos && line.find(" name=" + nameB + " ") == std::string::npos)
+            continue;
+        std::string id = line.substr(3, line.find(' ') - 3);  // "id=N ..."
+        dropped += static_cast<int>(redis->Command({"CLIENT", "KILL", "ID", id}).integer);
+    }
+    EXPECT_GE(dropped, 4);  // at least each process's subscriber and one connection for commands
+    auto subscribed = [&](server::PlayerBus& bus) {
+        auto r = redis->Command({"PUBSUB", "NUMSUB", prefix + "bus:" + bus.processId()});
+        return r.items.size() == 2 && r.items[1].integer == 1;
+    };
+    for (int i = 0; i < 300 && !(subscribed(*busA) && subscribed(*busB)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(subscribed(*busA) && subscribed(*busB)) << "a subscriber did not come back";
+
+    // The connections dropped while idle are noticed before use: nothing is lost.
+    bob.Emit("CHECK_FISH_FOR_RECORD", R"({"playerID":"bob","fishID":3,"weight":3.0,"baitID":2,"mapID":4})");
+    EXPECT_TRUE(bob.Wait("USER_SET_RECORD")) << "process b did not reach redis again";
+    EXPECT_TRUE(ann.Wait("USER_BEATEN_RECORD")) << "the notice did not cross after the reconnect";
 }
 
 using RedisLease = RedisFixture;
