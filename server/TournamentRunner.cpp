@@ -174,9 +174,15 @@ void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
         StartNextLocked(now, index, announce);
         return;
     }
-    // With other processes on the same storage, their joins and catches count in the places.
-    if (clustered_ && now >= current_->end()) *current_ = LoadLive(current_->t);
+    // With other processes on the same storage, their joins and catches count here too: read
+    // back a second at most, and always before the places are settled. Catches are then stored
+    // before the mutex is let go, so a read-back never misses one this process counted.
+    if (clustered_ && (now >= nextFollow_ || now >= current_->end())) {
+        nextFollow_ = now + 1;
+        *current_ = LoadLive(current_->t);
+    }
     RivalCatchesLocked(*current_, now, out);
+    if (clustered_) SaveCatches(out);
     if (now < current_->end()) return;
     SettleLocked(*current_);
     int index = schedule_.next(current_->t.scheduleIndex);
@@ -227,11 +233,16 @@ void TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double 
         if (!other.rival && other.playerId != e.playerId) out.frames.emplace_back(other.playerId, frame);
 }
 
+void TournamentRunner::SaveCatches(Outbox& out) {
+    if (out.catches.empty()) return;
+    state_.WithStorage([&](Storage& s) {
+        for (auto& c : out.catches) s.SaveTournamentCatch(c);
+    });
+    out.catches.clear();
+}
+
 void TournamentRunner::Deliver(Outbox& out) {
-    if (!out.catches.empty())
-        state_.WithStorage([&](Storage& s) {
-            for (auto& c : out.catches) s.SaveTournamentCatch(c);
-        });
+    SaveCatches(out);
     for (auto& [player, frame] : out.frames) delivery_.SendToPlayer(player, std::move(frame));
     out = {};
 }
@@ -437,6 +448,7 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
         else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
         // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
         if (refusal.empty()) AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out);
+        if (clustered_) SaveCatches(out);
     }
     Deliver(out);
     if (announce) Announce();

@@ -92,6 +92,8 @@ private:
     void AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out);
     std::vector<protocol::CParticipants> ParticipantsLocked(const Live& live);
     const Live* FindLocked(int tournamentId);
+    // Stores the outbox's catches (with other processes: before the mutex is let go).
+    void SaveCatches(Outbox& out);
     void Deliver(Outbox& out);
     void Announce();
     std::string Status(const Live& live, int64_t now) const;
@@ -109,7 +111,7 @@ private:
     std::optional<Live> looked_;    // an older one asked for by id
     bool scheduling_ = true;        // under mutex_
     bool clustered_ = false;        // other processes may write the same tournaments
-    int64_t nextFollow_ = 0;        // when a follower looks at the storage again
+    int64_t nextFollow_ = 0;        // when the storage is read back again (with other processes)
 };
 
 }  // namespace lakeside::server
