@@ -76,6 +76,19 @@ void GameServer::Start() {
             }
         });
     maintenance_ = std::thread([this] { Maintain(); });
+    // On a thread of its own: a Redis that stops answering must not hold up the commits.
+    if (bus_ || lease_)
+        cluster_ = std::thread([this] {
+            while (running_) {
+                auto now = std::chrono::steady_clock::now();
+                ClusterTick(now);
+                auto next = now + std::chrono::seconds(1);
+                if (lease_) next = std::min(next, nextLease_);
+                if (bus_) next = std::min(next, nextPresence_);
+                std::unique_lock lock(stopMutex_);
+                stopCv_.wait_until(lock, next, [&] { return !running_; });
+            }
+        });
     log_->info("listening on {}:{}", options_.address, port_);
 }
 
@@ -340,7 +353,6 @@ void GameServer::Maintain() {
             }
             nextBans = now + std::chrono::milliseconds(options_.banPollMs);
         }
-        if (bus_ || lease_) ClusterTick(now);
         if (now >= nextTournament) {
             try {
                 tournaments_->Tick();
@@ -351,8 +363,7 @@ void GameServer::Maintain() {
         }
         std::unique_lock lock(stopMutex_);
         auto wakeAt = state_.HasPendingWrites() ? std::max(retryAt, now) : nextBans;
-        auto cluster = lease_ ? std::min(nextLease_, nextPresence_) : bus_ ? nextPresence_ : nextTournament;
-        stopCv_.wait_until(lock, std::min({wakeAt, nextBans, nextTournament, cluster}),
+        stopCv_.wait_until(lock, std::min({wakeAt, nextBans, nextTournament}),
                            [&] { return !running_ || (state_.HasPendingWrites() && std::chrono::steady_clock::now() >= retryAt); });
     }
 }
@@ -378,6 +389,7 @@ void GameServer::Stop() {
     for (auto& s : open) s->Close("server stopping");
     open.clear();
     if (maintenance_.joinable()) maintenance_.join();
+    if (cluster_.joinable()) cluster_.join();
     // The standby need not wait for the lease to run out.
     if (lease_) lease_->Release();
     if (bus_) bus_->Stop();

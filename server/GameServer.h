@@ -86,6 +86,7 @@ private:
     std::vector<std::thread> threads_;
     size_t nextLoop_ = 0;
     std::thread maintenance_;
+    std::thread cluster_;  // the lease and the players' presence
     std::atomic<bool> running_{false};
     std::mutex stopMutex_;
     std::condition_variable stopCv_;  // also woken by the first write of a batch

@@ -73,17 +73,20 @@ TEST_F(Cluster, TwoProcessesShareOnePort) {
 TEST_F(Cluster, TheStandbyRunsTheScheduleWhenItsOwnerIsKilled) {
     ClusterProcess owner(Args("a.db", "0"), dir.file("a.log"));
     ASSERT_FALSE(owner.url().empty()) << ReadFile(dir.file("a.log"));
-    // The first process takes the lease before the second starts.
-    for (int i = 0; i < 300 && redis->Command({"EXISTS", prefix + "lease:schedule"}).integer == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestClient atOwner(owner.url());
+    atOwner.Login("ann", "Ann");
+    // The first process takes the lease and starts a tournament before the second starts.
+    int running = 0;
+    for (int i = 0; i < 100 && running == 0; ++i) {
+        atOwner.Emit("GET_CURRENT_TOURNAMENT");
+        running = json::FromText<TournamentData>(atOwner.Wait("USER_GET_CURRENT_TOURNAMENT").value_or("{}")).ID;
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GT(running, 0) << ReadFile(dir.file("a.log"));
     ClusterProcess standby(Args("b.db", "0"), dir.file("b.log"));
     ASSERT_FALSE(standby.url().empty()) << ReadFile(dir.file("b.log"));
-
-    TestClient atOwner(owner.url()), atStandby(standby.url());
-    atOwner.Login("ann", "Ann");
+    TestClient atStandby(standby.url());
     atStandby.Login("bob", "Bob");
-    atOwner.Emit("GET_CURRENT_TOURNAMENT");
-    EXPECT_GT(json::FromText<TournamentData>(atOwner.Wait("USER_GET_CURRENT_TOURNAMENT").value_or("{}")).ID, 0);
     // The standby's own file has no tournament and it starts none while the owner lives.
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
     atStandby.Emit("GET_CURRENT_TOURNAMENT");
