@@ -77,8 +77,8 @@ GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now, LiveSto
         Shard& shard = ShardOf(id);
         std::lock_guard lock(shard.mutex);
         auto [it, created] = shard.players.emplace(std::move(id), std::move(p));
-        if (!sharedRanking) Rerank(it->second);
-        else if (!it->second.banned) rows.push_back(RankRow(it->second));
+        if (!sharedRanking || it->second.banned) Rerank(it->second);  // a ban made meanwhile leaves the shared one too
+        else rows.push_back(RankRow(it->second));
     }
     // A shared ranking gets this storage's accounts in a few round trips, not one each.
     if (sharedRanking) ranking_->UpdateMany(std::move(rows));
