@@ -63,6 +63,7 @@ GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now, LiveSto
       catalog_(std::move(catalog)),
       ranking_(std::move(live.ranking)),
       records_(std::move(live.records)),
+      sharedNames_(std::move(live.names)),
       sharedAccounts_(live.sharedAccounts) {
     bool sharedRanking = ranking_ != nullptr;
     if (!ranking_) ranking_ = std::make_unique<LocalRankingBoard>();
@@ -93,6 +94,12 @@ bool GameState::ClaimNameLocked(PlayerAccount& p, const std::string& raw) {
     if (it != names_.end())
         for (auto& other : it->second)
             if (other != p.id) return false;
+    // Then across the other processes; unreachable, the player keeps the name held.
+    if (sharedNames_) try {
+            if (!sharedNames_->Claim(p.id, Lower(name), Lower(p.name))) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
     if (name != p.name) Rename(names_, p, name);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "online/protocol/ProtocolRecords.h"
 #include "server/AdaptiveMutex.h"
 #include "server/DailyRecordBook.h"
+#include "server/NameRegistry.h"
 #include "server/RankingBoard.h"
 #include "server/ServerCatalog.h"
 #include "server/Storage.h"
@@ -41,6 +42,7 @@ public:
     struct LiveStores {
         std::unique_ptr<RankingBoard> ranking;    // null: in this process
         std::unique_ptr<DailyRecordBook> records; // null: in this process
+        std::unique_ptr<NameRegistry> names;      // null: names are checked in this process only
         bool sharedAccounts = false;              // other processes write the same accounts
     };
     static constexpr size_t kMaxIdBytes = 128;
@@ -165,6 +167,7 @@ private:
 
     std::unique_ptr<RankingBoard> ranking_;
     std::unique_ptr<DailyRecordBook> records_;
+    std::unique_ptr<NameRegistry> sharedNames_;
     bool sharedAccounts_ = false;
 
     std::atomic<uint64_t> open_{1};

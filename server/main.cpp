@@ -13,6 +13,7 @@
 #include "server/GameState.h"
 #include "server/PlayerBus.h"
 #include "server/RedisDailyRecordBook.h"
+#include "server/RedisNameRegistry.h"
 #include "server/RedisRankingBoard.h"
 #include "server/ScheduleLease.h"
 #include "server/SafeText.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
             redis->Check();
             live.ranking = std::make_unique<RedisRankingBoard>(*redis, redisPrefix, log);
             live.records = std::make_unique<RedisDailyRecordBook>(*redis, redisPrefix);
+            live.names = std::make_unique<RedisNameRegistry>(*redis, redisPrefix);
             live.sharedAccounts = true;
             bus = std::make_unique<PlayerBus>(*redis, redisPrefix, log);
             lease = std::make_unique<ScheduleLease>(*redis, redisPrefix, bus->processId(), log, std::chrono::milliseconds(leaseMs));

@@ -13,6 +13,7 @@
 #include "server/PlayerBus.h"
 #include "server/RankingIndex.h"
 #include "server/RedisDailyRecordBook.h"
+#include "server/RedisNameRegistry.h"
 #include "server/RedisRankingBoard.h"
 #include "server/ScheduleLease.h"
 
@@ -129,6 +130,7 @@ protected:
         boards.push_back(board.get());
         live.ranking = std::move(board);
         live.records = std::make_unique<server::RedisDailyRecordBook>(*redis, prefix);
+        live.names = std::make_unique<server::RedisNameRegistry>(*redis, prefix);
         live.sharedAccounts = true;
         auto catalog = server::ServerCatalog::Load(server::ServerCatalog::FindContentDir({}));
         return std::make_unique<server::GameState>(storage, std::move(catalog), [this] { return now.load(); },
@@ -218,6 +220,29 @@ TEST_F(TwoProcesses, RankingIsOneForBoth) {
     EXPECT_EQ(a->MyRanking("ann").position, 2);
     EXPECT_EQ(a->MyRanking("ann").totalUsers, 2);
     EXPECT_EQ(b->MyRanking("bob").position, 1);
+}
+
+TEST_F(TwoProcesses, ANameGoesToOnePlayerWhateverProcessAsks) {
+    LogIn(*a, "ann", "Ann");
+    LogIn(*b, "bob", "Bob");
+    EXPECT_FALSE(b->ClaimName("bob", "ANN")) << "case does not matter, across processes too";
+    // Both want the same free name at once: one gets it.
+    for (int round = 0; round < 10; ++round) {
+        std::string wanted = "Lee" + std::to_string(round);
+        bool byA = false, byB = false;
+        std::barrier start(2);
+        std::thread t([&] {
+            start.arrive_and_wait();
+            byB = b->ClaimName("bob", wanted);
+        });
+        start.arrive_and_wait();
+        byA = a->ClaimName("ann", wanted);
+        t.join();
+        EXPECT_NE(byA, byB) << wanted;
+    }
+    // A name let go is free again, on the other process as well.
+    ASSERT_TRUE(a->ClaimName("ann", "Annika"));
+    EXPECT_TRUE(b->ClaimName("bob", "ann"));
 }
 
 TEST_F(TwoProcesses, ALoginReadsTheAccountOtherProcessesWrote) {
