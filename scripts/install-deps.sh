@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  # The server's shared live state across processes: the client library, and a server for its tests.
+  libhiredis-dev redis-server
 )
 
 missing=()
