@@ -108,7 +108,7 @@ private:
     void ColourTarget(unsigned texture, int width, int height);
     // Reflective water: the scene above the water mirrored in its plane, drawn into a picture
     // the water samples. False when there is nothing to mirror.
-    bool DrawMirror(World& world, const Camera& cam, const Frame& f, float waterLevel, int width, int height);
+    bool DrawMirror(World& world, const Camera& cam, const Frame& f, const Deferred& water, int width, int height);
     static int WaterMinLevel(const class WaterSurface* water);
 
     unsigned skyProgram_ = 0;

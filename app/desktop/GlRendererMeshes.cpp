@@ -57,6 +57,7 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
                                                 glm::dot(Vector3(model[1]), Vector3(model[1])),
                                                 glm::dot(Vector3(model[2]), Vector3(model[2]))}));
         for (const MeshClusters::Cluster& c : gm.clusters) {
+            if (TopOf(model, c.lo, c.hi) < f.cullBelow) continue;
             const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
             if (planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * scale)) QueueRange(c.first, c.count);
         }
@@ -102,6 +103,7 @@ void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, 
         Vector3 ls = r->transform->lossyScale();
         const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
         float radius = gm->radius * scale;
+        if (centre.y + radius < f.cullBelow) continue;
         const float dist = glm::length(centre - f.camPos);
         if (terrain && r->detail != MeshRenderer::Detail::None) {
             if (r->detail == MeshRenderer::Detail::Tree && dist > terrain->treeDistance) continue;
@@ -117,8 +119,14 @@ void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, 
         // The built-in water grid is drawn in chunks with less detail far away.
         GpuGrid* grid = r->material->water && r->meshName == "water" ? WaterGrid(r->params) : nullptr;
         Deferred d{dist, gm, grid, model, scale, r->material.get(), nullptr, r};
-        if (r->material->transparent || r->material->water) {
-            d.water = r->GetComponent<WaterSurface>();
+        const WaterSurface* surface = r->material->water ? r->GetComponent<WaterSurface>() : nullptr;
+        if (surface && surface->renderMode == WaterSurface::RenderMode::Simple && grid) {
+            // Simple water is a matte sheet all but opaque: drawn as ground, it hides the lake
+            // bed by the depth test and needs neither blending nor the bed's own passes.
+            d.water = surface;
+            opaque.push_back(d);
+        } else if (r->material->transparent || r->material->water) {
+            d.water = surface;
             transparent.push_back(d);
         } else {
             opaque.push_back(d);

@@ -1,6 +1,6 @@
 // What lets a frame skip work it does not need: a large mesh cut into patches of ground (only
-// those in view are drawn) and the parts of the screen the interface covers (only those are
-// laid over the world).
+// those in view are drawn), the parts of the screen the interface covers (only those are
+// laid over the world) and the part the lake covers (only there is the mirrored scene drawn).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/desktop/MeshClusters.h"
+#include "app/desktop/PlaneOnScreen.h"
 #include "app/desktop/ScreenCover.h"
 #include "platform/render/Mesh.h"
 
@@ -102,4 +103,31 @@ TEST(ScreenCover, JoinsTouchedTilesIntoFewRectangles) {
         for (const auto& a : c.added) cover.Add(a[0], a[1], a[2], a[3]);
         EXPECT_EQ(cover.Rects(), c.want) << c.what;
     }
+}
+
+TEST(PlaneOnScreen, TheLakesPartOfTheScreen) {
+    using R = PlaneOnScreen::Rect;
+    // An eye 2 m above a lake at height 0, 200 × 100 pixels, 60 degrees high.
+    const Matrix4 proj = glm::perspective(glm::radians(60.f), 2.f, 0.1f, 1000.f);
+    auto look = [&](Vector3 dir) { return proj * glm::lookAt(Vector3(0, 2, 0), Vector3(0, 2, 0) + dir, Vector3(0, 1, 0)); };
+    auto square = [](float x0, float z0, float x1, float z1) {
+        return std::array<Vector3, 4>{Vector3(x0, 0, z0), Vector3(x0, 0, z1), Vector3(x1, 0, z1), Vector3(x1, 0, z0)};
+    };
+    const auto lake = square(-100, -100, 100, 100);  // round the eye, reaching behind it
+    const struct {
+        const char* what;
+        Matrix4 viewProj;
+        std::array<Vector3, 4> corners;
+        int margin;
+        R want;
+    } cases[] = {
+        // The far shore 100 m out lies just under the horizon (the middle row, 50).
+        {"level look: all below the far shore", look({0, 0, -1}), lake, 0, {0, 0, 200, 49}},
+        {"the margin grows it, the target clips it", look({0, 0, -1}), lake, 3, {0, 0, 200, 52}},
+        {"looking down: the whole screen", look({0, -1, -0.2f}), lake, 0, {0, 0, 200, 100}},
+        {"looking up at the sky: nothing", look({0, 1, -0.3f}), lake, 0, {}},
+        {"a pond ahead, to the right and off the edge", look({0, 0, -1}), square(2, -30, 12, -10), 0, {105, 32, 200, 45}},
+        {"a pond behind the eye: nothing", look({0, 0, -1}), square(-10, 10, 10, 30), 0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaneOnScreen::Bounds(c.viewProj, c.corners, 200, 100, c.margin), c.want) << c.what;
 }
