@@ -274,6 +274,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
 
     const Planes planes(f.viewProj);
     const Terrain* terrain = Terrain::activeTerrain();
+    if (terrain) f.farFrom = std::max(0.f, terrain->treeBillboardDistance);
 
     std::vector<Deferred> opaque, transparent;
     CollectMeshes(world, cam, f, planes, terrain, opaque, transparent);
@@ -368,6 +369,7 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     m.mirror = Vector3(0);
     m.cullBelow = level - 0.05f;
     m.lodBias = 1;
+    m.farFrom = 0;
     m.stamp = ++frameStamp_;
     gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
     gl::Viewport(0, 0, w, h);

@@ -153,6 +153,8 @@ struct GlRenderer::Frame {
     // it) and draws the ground a level coarser: the picture is small and rippled anyway.
     float cullBelow = -1e30f;
     int lodBias = 0;
+    // Patches of a large mesh at least this far (on the ground) are drawn from its cheaper look.
+    float farFrom = 1e30f;
 };
 
 // A mesh picked for this camera, drawn once the pass it belongs to comes.
@@ -160,6 +162,7 @@ struct GlRenderer::Deferred {
     float distance;
     GpuMesh* mesh;
     GpuGrid* grid;
+    GpuMesh* far;  // the cheaper look for far patches, or null
     Matrix4 model;
     float scale;
     const Material* material;

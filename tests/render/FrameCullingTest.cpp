@@ -65,6 +65,32 @@ TEST(MeshClusters, PatchesHoldEveryTriangleOnceInsideTheirBounds) {
     EXPECT_EQ(next, uint32_t(ring.indices.size()));
 }
 
+TEST(MeshClusters, ACheaperLookIsCutAlongTheSameSquares) {
+    // The same ring of pieces, once as spheres and once as boxes with other bounds.
+    Mesh full, cheap;
+    for (int i = 0; i < 400; ++i) {
+        const float a = 6.2831853f * i / 400;
+        const Matrix4 at = glm::translate(Matrix4(1.f), Vector3(90 * std::cos(a) + 7, 0, 90 * std::sin(a) - 3));
+        full.Append(Mesh::Sphere(0.8f, 8), at);
+        cheap.Append(Mesh::Box(Vector3(1.f)), at);
+    }
+    const MeshClusters a = MeshClusters::Build(full), b = MeshClusters::Build(cheap);
+    ASSERT_FALSE(a.clusters.empty());
+    auto squares = [](const MeshClusters& m, const Mesh& mesh) {
+        std::vector<std::array<float, 4>> out;
+        for (const auto& c : m.clusters) {
+            out.push_back({c.squareLo.x, c.squareLo.y, c.squareHi.x, c.squareHi.y});
+            // Every triangle's middle lies on its patch's square.
+            for (uint32_t i = c.first; i < c.first + c.count; i += 3) {
+                const Vector3 mid = (mesh.positions[m.indices[i]] + mesh.positions[m.indices[i + 1]] + mesh.positions[m.indices[i + 2]]) / 3.f;
+                EXPECT_TRUE(mid.x >= c.squareLo.x && mid.x <= c.squareHi.x && mid.z >= c.squareLo.y && mid.z <= c.squareHi.y);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(squares(a, full), squares(b, cheap));
+}
+
 TEST(MeshClusters, SmallMeshesAndBadIndicesAreDrawnWhole) {
     Mesh bad = Ring(400, 90);
     bad.indices.back() = uint32_t(bad.positions.size());
