@@ -332,7 +332,7 @@ void BuildVegetation(Builder& b) {
             reeds.Append(Painted(Mesh::Cone(0.5f, 1, 5), Mesh::Cone(0.5f, 1, 3), Vary(reed, b.rng, 0.15f)),
                          Place(foot + Vector3(0, h * 0.5f, 0), yaw, Vector3(0.07f, h, 0.07f), tilt));
             if (b.rng.Next() < 0.3f)  // bulrush heads
-                reeds.Append(Painted(Mesh::Capsule(0.5f, 1, 6), Mesh::Capsule(0.5f, 1, 4), Color(0.36f, 0.24f, 0.14f)),
+                reeds.Append(Painted(Mesh::Capsule(0.5f, 1, 6), Mesh::Cylinder(0.5f, 1, 3), Color(0.36f, 0.24f, 0.14f)),
                              Place(foot + Vector3(0, h * 0.78f, 0), yaw, Vector3(0.07f, 0.24f, 0.07f), tilt));
         }
     }
