@@ -825,6 +825,8 @@ int main(int argc, char** argv) {
     std::string database;
     app.add_option("--database", database, "A postgresql:// URL: lakeside-server keeps its tables there, each run in a fresh schema")
         ->check([](const std::string& v) { return lakeside::server::DatabaseUrl::IsPostgres(v) ? "" : "takes a postgresql:// URL"; });
+    std::string redisUrl;
+    app.add_option("--redis", redisUrl, "Run lakeside-server with its live state on this Redis (redis://host:port)");
     CLI11_PARSE(app, argc, argv);
     signal(SIGPIPE, SIG_IGN);
     if (quick) {
@@ -943,6 +945,11 @@ int main(int argc, char** argv) {
                 for (const char* a : {"--tournament-schedule", schedule.c_str(), "--rivals", "0"})
                     args.emplace_back(a);
             }
+            // Each run on keys of its own, so one run's ranking does not weigh on the next.
+            std::string prefix = "bench:" + std::to_string(getpid()) + ":" + std::to_string(clients) + ":";
+            if (!redisUrl.empty())
+                for (const std::string& a : {std::string("--redis"), redisUrl, std::string("--redis-prefix"), prefix})
+                    args.push_back(a);
             auto server = Spawn(args, serverCpus);
             if (!server) {
                 std::fprintf(stderr, "cannot start %s\n", serverBinary.c_str());
@@ -953,7 +960,7 @@ int main(int argc, char** argv) {
             for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
             if (tournament) std::remove(schedule.c_str());
             if (dir) rmdir(dir);
-            Print("lakeside-server", ours);
+            Print(redisUrl.empty() ? "lakeside-server" : "server + redis", ours);
         }
         if (!skipNode) {
             auto server = Spawn({"node", nodeScript}, serverCpus);

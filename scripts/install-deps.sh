@@ -6,10 +6,13 @@ packages=(
   cmake g++ ninja-build pkg-config dpkg-dev file
   libsdl2-dev libbullet-dev libimgui-dev libglm-dev libgl-dev libpng-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libssl-dev libboost-dev libspdlog-dev libcli11-dev
-  libpq-dev postgresql redis-server
+  # The server's storage on PostgreSQL: the client library, and a server for its tests.
+  libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  # The server's shared live state across processes: the client library, and a server for its tests.
+  libhiredis-dev redis-server
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "platform/net/WireError.h"
 #include "server/FlatRecordReader.h"
 #include "server/Payloads.h"
+#include "server/RedisClient.h"
 #include "server/SafeText.h"
 #include "server/StoredValueRules.h"
 
@@ -66,6 +67,11 @@ void EventRouter::Dispatch(Peer& peer, const RoutedEvent& event) {
         Warn(peer, "{}: dropped {}: malformed payload ({})", peer.address(), event.name, Shown(e.what()));
     } catch (const WireError& e) {
         Warn(peer, "{}: dropped {}: {}", peer.address(), event.name, Shown(e.what()));
+    } catch (const RedisError& e) {
+        // Redis away fails every connection's events at once: one line a second says so.
+        if (int missed = redisErrors_.Take())
+            log_->error("{}: {} failed: {}{}", peer.address(), event.name, e.what(),
+                        missed > 1 ? " (" + std::to_string(missed - 1) + " more failures not logged)" : std::string());
     } catch (const std::exception& e) {
         log_->error("{}: {} failed: {}", peer.address(), event.name, Shown(e.what()));
     }

@@ -1,5 +1,8 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +62,22 @@ private:
     void RegisterRankingHandlers();
     void RegisterCloudHandlers();
 
+    // Failures shared by all connections are logged once a second: Take() gives how many
+    // happened since the last line (this one included) when one may be logged now, else 0.
+    struct OncePerSecond {
+        std::mutex mutex;
+        std::chrono::steady_clock::time_point last{};
+        int count = 0;
+        int Take() {
+            std::lock_guard lock(mutex);
+            ++count;
+            auto now = std::chrono::steady_clock::now();
+            if (now - last < std::chrono::seconds(1)) return 0;
+            last = now;
+            return std::exchange(count, 0);
+        }
+    };
+
     GameState& state_;
     Delivery& delivery_;
     std::shared_ptr<spdlog::logger> log_;
@@ -68,6 +87,7 @@ private:
         Handler handler;
         uint16_t counter = ServerMetrics::kUnknownEvent;  // the event's counter, made at registration
     };
+    OncePerSecond redisErrors_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

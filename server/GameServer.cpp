@@ -8,8 +8,10 @@
 
 #include "online/protocol/ProtocolEvents.h"
 #include "platform/net/SocketIo.h"
+#include "server/PlayerBus.h"
 #include "server/SafeText.h"
 #include "server/ServerTls.h"
+#include "server/ScheduleLease.h"
 #include "server/Session.h"
 #include "server/PrivateRoomEvents.h"
 #include "server/TournamentEvents.h"
@@ -37,6 +39,13 @@ GameServer::~GameServer() {
     state_.SetWriteListener(nullptr);
 }
 
+void GameServer::UseCluster(PlayerBus* bus, ScheduleLease* lease) {
+    bus_ = bus;
+    lease_ = lease;
+    // Until the lease is taken another process may be running the schedule.
+    if (lease_) tournaments_->SetScheduling(false);
+}
+
 void GameServer::Start() {
     if (!options_.tlsCertificate.empty() || !options_.tlsKey.empty()) tls_ = ServerTls::Load(options_.tlsCertificate, options_.tlsKey);
     int n = options_.threads > 0 ? options_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -53,12 +62,17 @@ void GameServer::Start() {
     tcp::endpoint ep(address, options_.port);
     acceptor_->open(ep.protocol(), ec);
     if (!ec) acceptor_->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec && options_.reusePort)
+        acceptor_->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), ec);
     if (!ec) acceptor_->bind(ep, ec);
     if (!ec) acceptor_->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) throw std::runtime_error("cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + ec.message());
     port_ = acceptor_->local_endpoint().port();
     running_ = true;
     metrics_.StoreAnswered(ServerMetrics::StoreCall::Read);  // the state was just read from it
+    if (bus_)
+        bus_->Start([this](const std::string& id, std::string frame) { SendHere(id, frame, 0); },
+                    [this](std::string frame) { SendToAllHere(frame); });
     Accept();
     for (auto& loop : loops_)
         threads_.emplace_back([this, io = loop.get()] {
@@ -73,6 +87,19 @@ void GameServer::Start() {
             }
         });
     maintenance_ = std::thread([this] { Maintain(); });
+    // On a thread of its own: a Redis that stops answering must not hold up the commits.
+    if (bus_ || lease_)
+        cluster_ = std::thread([this] {
+            while (running_) {
+                auto now = std::chrono::steady_clock::now();
+                ClusterTick(now);
+                auto next = now + std::chrono::seconds(1);
+                if (lease_) next = std::min(next, nextLease_);
+                if (bus_) next = std::min(next, nextPresence_);
+                std::unique_lock lock(stopMutex_);
+                stopCv_.wait_until(lock, next, [&] { return !running_; });
+            }
+        });
     log_->info("listening on {}:{}", options_.address, port_);
 }
 
@@ -136,13 +163,28 @@ void GameServer::Accept() {
 }
 
 void GameServer::Bind(const std::string& playerId, const std::shared_ptr<Session>& s) {
-    std::lock_guard lock(mutex_);
-    players_[playerId] = s;
+    {
+        std::lock_guard lock(mutex_);
+        players_[playerId] = s;
+    }
+    if (bus_) try {
+            bus_->Arrived(playerId);
+        } catch (const std::exception& e) {
+            log_->warn("cannot mark player '{}' as here: {}", SafeText::Escape(playerId), e.what());
+        }
 }
 
 void GameServer::Closed(Session* s, const std::string& playerId, const std::string& address) {
+    if (ClosedHere(s, playerId, address) && bus_) try {
+            bus_->Left(playerId);
+        } catch (const std::exception& e) {
+            log_->warn("cannot mark player '{}' as gone: {}", SafeText::Escape(playerId), e.what());
+        }
+}
+
+bool GameServer::ClosedHere(Session* s, const std::string& playerId, const std::string& address) {
     std::lock_guard lock(mutex_);
-    if (sessions_.erase(s) == 0) return;
+    if (sessions_.erase(s) == 0) return false;
     --connections_;
     if (draining_ && sessions_.empty()) drained_.notify_all();
     std::string host = address.substr(0, address.rfind(':'));
@@ -151,20 +193,35 @@ void GameServer::Closed(Session* s, const std::string& playerId, const std::stri
         auto it = players_.find(playerId);
         if (it != players_.end()) {
             auto live = it->second.lock();
-            if (!live || live.get() == s) players_.erase(it);
+            if (!live || live.get() == s) {
+                players_.erase(it);
+                return true;
+            }
         }
     }
+    return false;
 }
 
 void GameServer::SendToPlayer(const std::string& playerId, std::string frame) {
+    // A notice about this thread's write waits for that write's commit, like the writer's answer.
+    if (SendHere(playerId, frame, GameState::PeekThreadWrite()) || !bus_) return;
+    try {
+        bus_->SendToPlayer(playerId, frame);
+    } catch (const std::exception& e) {
+        log_->warn("cannot reach player '{}' on another process: {}", SafeText::Escape(playerId), e.what());
+    }
+}
+
+bool GameServer::SendHere(const std::string& playerId, std::string& frame, uint64_t batch) {
     std::shared_ptr<Session> s;
     {
         std::lock_guard lock(mutex_);
         auto it = players_.find(playerId);
         if (it != players_.end()) s = it->second.lock();
     }
-    // A notice about this thread's write waits for that write's commit, like the writer's answer.
-    if (s) s->SendAfter(std::move(frame), GameState::PeekThreadWrite());
+    if (!s) return false;
+    s->SendAfter(std::move(frame), batch);
+    return true;
 }
 
 void GameServer::WaitForCommit(const std::shared_ptr<Session>& s, uint64_t batch) {
@@ -231,6 +288,15 @@ void GameServer::WakeCommitted() {
 }
 
 void GameServer::SendToAll(const std::string& frame) {
+    SendToAllHere(frame);
+    if (bus_) try {
+            bus_->SendToAll(frame);
+        } catch (const std::exception& e) {
+            log_->warn("cannot reach the other processes: {}", e.what());
+        }
+}
+
+void GameServer::SendToAllHere(const std::string& frame) {
     std::vector<std::shared_ptr<Session>> online;
     {
         std::lock_guard lock(mutex_);
@@ -242,9 +308,44 @@ void GameServer::SendToAll(const std::string& frame) {
 }
 
 bool GameServer::IsOnline(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
-    auto it = players_.find(playerId);
-    return it != players_.end() && !it->second.expired();
+    {
+        std::lock_guard lock(mutex_);
+        auto it = players_.find(playerId);
+        if (it != players_.end() && !it->second.expired()) return true;
+    }
+    if (!bus_) return false;
+    try {
+        return bus_->IsOnline(playerId);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void GameServer::ClusterTick(std::chrono::steady_clock::time_point now) {
+    if (lease_ && now >= nextLease_) {
+        bool held = lease_->Tick();
+        tournaments_->SetScheduling(held);
+        if (held) try {
+                state_.EndRecordsRoundIfDue();
+            } catch (const std::exception& e) {
+                log_->error("ending the daily round failed: {}", e.what());
+            }
+        nextLease_ = now + lease_->renewEvery();
+    }
+    if (bus_ && now >= nextPresence_) {
+        std::vector<std::string> here;
+        {
+            std::lock_guard lock(mutex_);
+            here.reserve(players_.size());
+            for (auto& [id, w] : players_) here.push_back(id);
+        }
+        try {
+            bus_->Refresh(here);
+        } catch (const std::exception& e) {
+            log_->warn("cannot refresh the players' presence: {}", e.what());
+        }
+        nextPresence_ = now + bus_->presenceTtl() / 3;
+    }
 }
 
 void GameServer::Maintain() {
@@ -362,6 +463,10 @@ void GameServer::Stop() {
     for (auto& s : open) s->Close("server stopping");
     open.clear();
     if (maintenance_.joinable()) maintenance_.join();
+    if (cluster_.joinable()) cluster_.join();
+    // The standby need not wait for the lease to run out.
+    if (lease_) lease_->Release();
+    if (bus_) bus_->Stop();
     try {
         state_.Flush();
     } catch (const std::exception& e) {

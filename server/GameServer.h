@@ -28,6 +28,8 @@
 namespace lakeside::server {
 
 class Session;
+class PlayerBus;
+class ScheduleLease;
 
 // Accepts WebSocket connections on a thread pool and hands their events to the router.
 class GameServer : public Delivery {
@@ -35,6 +37,9 @@ public:
     GameServer(ServerOptions options, GameState& state, std::shared_ptr<spdlog::logger> log);
     ~GameServer() override;
 
+    // One of several processes: players elsewhere are reached through the bus, and the
+    // tournaments and the daily rounds run here only while the lease is held. Before Start.
+    void UseCluster(PlayerBus* bus, ScheduleLease* lease);
     // Binds and starts the threads; throws std::runtime_error when the address, the TLS
     // certificate or its key is unusable.
     void Start();
@@ -79,6 +84,12 @@ private:
     void Accept();
     void Maintain();
     void WakeCommitted();
+    // True when the session was the player's connection here.
+    bool ClosedHere(Session* s, const std::string& playerId, const std::string& address);
+    // The players of this process only.
+    bool SendHere(const std::string& playerId, std::string& frame, uint64_t batch);
+    void SendToAllHere(const std::string& frame);
+    void ClusterTick(std::chrono::steady_clock::time_point now);
 
     ServerOptions options_;
     GameState& state_;
@@ -96,6 +107,7 @@ private:
     std::vector<std::thread> threads_;
     size_t nextLoop_ = 0;
     std::thread maintenance_;
+    std::thread cluster_;  // the lease and the players' presence
     std::atomic<bool> running_{false};
     std::atomic<bool> draining_{false};
     std::condition_variable drained_;  // with mutex_: the last session of a drain has closed
@@ -118,6 +130,10 @@ private:
     std::chrono::steady_clock::time_point lastRefusalLogged_{};
     int refusalsNotLogged_ = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
+
+    PlayerBus* bus_ = nullptr;
+    ScheduleLease* lease_ = nullptr;
+    std::chrono::steady_clock::time_point nextLease_{}, nextPresence_{};
 };
 
 }  // namespace lakeside::server

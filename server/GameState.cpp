@@ -8,6 +8,8 @@
 
 #include "platform/json/JsonCodec.h"
 #include "server/AccountSecret.h"
+#include "server/LocalDailyRecordBook.h"
+#include "server/LocalRankingBoard.h"
 #include "server/SafeText.h"
 #include "server/StoredValueRules.h"
 
@@ -53,7 +55,20 @@ GameState::GameState(Storage& storage, NowFn now)
     : GameState(storage, ServerCatalog::Load(ServerCatalog::FindContentDir({})), std::move(now)) {}
 
 GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now)
-    : storage_(storage), now_(std::move(now)), catalog_(std::move(catalog)) {
+    : GameState(storage, std::move(catalog), std::move(now), LiveStores{}) {}
+
+GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now, LiveStores live)
+    : storage_(storage),
+      now_(std::move(now)),
+      catalog_(std::move(catalog)),
+      ranking_(std::move(live.ranking)),
+      records_(std::move(live.records)),
+      sharedNames_(std::move(live.names)),
+      sharedAccounts_(live.sharedAccounts) {
+    bool sharedRanking = ranking_ != nullptr;
+    if (!ranking_) ranking_ = std::make_unique<LocalRankingBoard>();
+    if (!records_) records_ = std::make_unique<LocalDailyRecordBook>(storage_, storageMutex_, catalog_, [this] { NoteWrite(); });
+    std::vector<RankingBoard::Row> rows;
     std::lock_guard s(storageMutex_);
     for (auto& id : storage_.BannedIds()) banned_.insert(id);
     for (auto& p : storage_.LoadPlayers()) {
@@ -63,13 +78,11 @@ GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now)
         Shard& shard = ShardOf(id);
         std::lock_guard lock(shard.mutex);
         auto [it, created] = shard.players.emplace(std::move(id), std::move(p));
-        Rerank(it->second);
+        if (!sharedRanking || it->second.banned) Rerank(it->second);  // a ban made meanwhile leaves the shared one too
+        else rows.push_back(RankRow(it->second));
     }
-    roundEnd_ = storage_.RecordsRoundEnd();
-    // Records of fish the catalogs do not have (stored before claims were checked) are not shown.
-    for (auto& r : storage_.LoadRecords())
-        if (catalog_.HasFish(r.fishId)) records_.emplace(r.fishId, r);
-    messages_ = storage_.LoadRecordMessages();
+    // A shared ranking gets this storage's accounts in a few round trips, not one each.
+    if (sharedRanking) ranking_->UpdateMany(std::move(rows));
 }
 
 bool GameState::ClaimNameLocked(PlayerAccount& p, const std::string& raw) {
@@ -81,6 +94,12 @@ bool GameState::ClaimNameLocked(PlayerAccount& p, const std::string& raw) {
     if (it != names_.end())
         for (auto& other : it->second)
             if (other != p.id) return false;
+    // Then across the other processes; unreachable, the player keeps the name held.
+    if (sharedNames_) try {
+            if (!sharedNames_->Claim(p.id, Lower(name), Lower(p.name))) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
     if (name != p.name) Rename(names_, p, name);
     return true;
 }
@@ -104,17 +123,19 @@ void GameState::MarkDirty(Shard& shard, PlayerAccount& p) {
     shard.dirty.push_back(&p);
 }
 
+RankingBoard::Row GameState::RankRow(const PlayerAccount& p) {
+    // The row a ranking page shows, written before the ranking is locked.
+    return {p.id, p.points, p.totalFishWeight,
+            json::ToText(protocol::RankingEntry{p.id, p.name, p.level, p.points, p.totalFish,
+                                                static_cast<float>(p.totalFishWeight), p.awardsGold})};
+}
+
 void GameState::Rerank(const PlayerAccount& p) {
     if (p.banned) {
-        std::lock_guard lock(rankingMutex_);
-        ranking_.Remove(p.id);
+        ranking_->Remove(p.id);
         return;
     }
-    // The row a ranking page shows, written before the ranking is locked.
-    std::string row = json::ToText(protocol::RankingEntry{p.id, p.name, p.level, p.points, p.totalFish,
-                                                          static_cast<float>(p.totalFishWeight), p.awardsGold});
-    std::lock_guard lock(rankingMutex_);
-    ranking_.Update(p.id, p.points, p.totalFishWeight, std::move(row));
+    ranking_->Update(RankRow(p));
 }
 
 GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login, const std::string& host) {
@@ -156,15 +177,35 @@ GameState::LoginResult GameState::Login(const protocol::PlayerLoginData& login, 
         storage_.SetSecretHash(login.playerID, AccountSecret::Hash(r.newSecret));
     }
     int64_t now = now_();
+    // Another process may have changed the account since this one last held it.
+    std::optional<PlayerAccount> stored;
+    if (sharedAccounts_) {
+        std::lock_guard s(storageMutex_);
+        stored = storage_.FindPlayer(login.playerID);
+    }
     Shard& shard = ShardOf(login.playerID);
     std::lock_guard lock(shard.mutex);
     auto [it, created] = shard.players.try_emplace(login.playerID);
     PlayerAccount& p = it->second;
     if (created) {
-        p.id = login.playerID;
-        p.created = now;
+        if (stored) {
+            p = std::move(*stored);
+        } else {
+            p.id = login.playerID;
+            p.created = now;
+        }
         std::lock_guard names(namesMutex_);
         names_[Lower(p.name)].insert(p.id);
+    } else if (stored && !p.dirty) {
+        // A change of this process not yet written is newer than the file; otherwise the file wins.
+        {
+            std::lock_guard names(namesMutex_);
+            Rename(names_, p, stored->name);
+        }
+        bool banned = p.banned;
+        p = std::move(*stored);
+        p.banned = banned;
+        p.dirty = false;
     }
     if (!login.playerName.empty()) ClaimNameLocked(p, login.playerName);  // a taken name keeps the old one
     p.country = CleanName(login.playerCountry);
@@ -248,8 +289,7 @@ void GameState::AppendRankingPageJson(int offset, int limit, std::string& out) {
     out += '[';
     if (offset >= 0 && limit > 0) {
         out.reserve(out.size() + static_cast<size_t>(limit) * 160 + 2);  // no growing while the ranking is held
-        std::lock_guard lock(rankingMutex_);
-        ranking_.AppendPage(static_cast<size_t>(offset), static_cast<size_t>(limit), out);
+        ranking_->AppendPage(static_cast<size_t>(offset), static_cast<size_t>(limit), out);
     }
     out += ']';
 }
@@ -266,10 +306,10 @@ protocol::GetMyRankingData GameState::MyRanking(const std::string& id) {
     std::lock_guard lock(shard.mutex);
     auto it = shard.players.find(id);
     {
-        std::lock_guard ranking(rankingMutex_);
-        d.totalUsers = static_cast<int>(ranking_.size());
+        auto place = ranking_->PlaceOf(id);
+        d.totalUsers = static_cast<int>(place.total);
         if (it == shard.players.end()) return d;
-        if (auto pos = ranking_.PositionOf(id)) d.position = static_cast<int>(*pos);
+        if (place.position) d.position = static_cast<int>(*place.position);
     }
     const PlayerAccount& p = it->second;
     d.playerID = p.id;
@@ -315,106 +355,28 @@ bool GameState::TakeNewAccountLocked(const std::string& host) {
     return true;
 }
 
-void GameState::EnsureRoundLocked() {
-    int64_t now = now_();
-    if (roundEnd_ != 0 && now < roundEnd_) return;
-    // Rounds end at midnight UTC; a long pause skips the rounds nobody played.
-    int64_t next = (now / kRoundSeconds + 1) * kRoundSeconds;
-    std::vector<RecordMessage> won;
-    if (roundEnd_ != 0) {
-        std::vector<const DailyRecord*> ordered;
-        for (auto& [fish, r] : records_) ordered.push_back(&r);
-        std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->fishId < b->fishId; });
-        for (auto* r : ordered) won.push_back({r->playerId, r->fishId, r->weight});
-    }
-    {
-        std::lock_guard s(storageMutex_);
-        storage_.StartRecordsRound(next, won);
-    }
-    records_.clear();
-    pendingRecords_.clear();  // they belonged to the round that just ended
-    messages_.insert(messages_.end(), won.begin(), won.end());
-    roundEnd_ = next;
-}
+protocol::RecordsTime GameState::RecordsTimes() { return records_->Times(now_()); }
 
-protocol::RecordsTime GameState::RecordsTimes() {
-    std::lock_guard lock(recordsMutex_);
-    EnsureRoundLocked();
-    return {Clamp32(roundEnd_), Clamp32(now_())};
-}
-
-std::vector<protocol::RecordsEntry> GameState::Records() {
-    std::lock_guard lock(recordsMutex_);
-    EnsureRoundLocked();
-    std::vector<protocol::RecordsEntry> out;
-    for (auto& [fish, r] : records_)
-        out.push_back({r.playerId, r.playerName, r.playerCountry, r.fishId, static_cast<float>(r.weight), r.baitId, r.mapId});
-    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.fishID < b.fishID; });
-    return out;
-}
+std::vector<protocol::RecordsEntry> GameState::Records() { return records_->Records(now_()); }
 
 std::vector<protocol::RecordsMessageEntry> GameState::RecordMessages(const std::string& id) {
-    std::lock_guard lock(recordsMutex_);
-    EnsureRoundLocked();
-    std::vector<protocol::RecordsMessageEntry> out;
-    auto& sent = delivered_[id];
-    sent.clear();
-    for (auto& m : messages_)
-        if (m.playerId == id) {
-            out.push_back({m.playerId, m.fishId, static_cast<float>(m.weight)});
-            sent.push_back(m);
-        }
-    return out;
+    return records_->Messages(id, now_());
 }
 
-void GameState::ClearRecordMessages(const std::string& id) {
-    std::lock_guard lock(recordsMutex_);
-    auto it = delivered_.find(id);
-    if (it == delivered_.end() || it->second.empty()) return;
-    std::vector<RecordMessage> sent = std::move(it->second);
-    delivered_.erase(it);
-    for (auto& d : sent) {
-        auto m = std::find_if(messages_.begin(), messages_.end(), [&](const RecordMessage& x) {
-            return x.playerId == id && x.fishId == d.fishId && x.weight == d.weight;
-        });
-        if (m != messages_.end()) messages_.erase(m);
-    }
-    std::lock_guard s(storageMutex_);
-    storage_.ClearRecordMessages(id, sent);
-}
+void GameState::ClearRecordMessages(const std::string& id) { records_->ClearMessages(id); }
+
+void GameState::EndRecordsRoundIfDue() { records_->EndRoundIfDue(now_()); }
 
 GameState::RecordOutcome GameState::CheckRecord(const std::string& id, const protocol::SendFishData& fish) {
-    RecordOutcome out;
-    std::string name, country;
+    DailyRecordBook::Holder who;
     {
         Shard& shard = ShardOf(id);
         std::lock_guard lock(shard.mutex);
         auto pit = shard.players.find(id);
-        if (pit == shard.players.end() || pit->second.banned) return out;
-        name = pit->second.name;
-        country = pit->second.country;
+        if (pit == shard.players.end() || pit->second.banned) return {};
+        who = {id, pit->second.name, pit->second.country};
     }
-    std::lock_guard lock(recordsMutex_);
-    EnsureRoundLocked();
-    auto it = records_.find(fish.fishID);
-    if (it != records_.end() && !(fish.weight > it->second.weight)) return out;
-    std::string previousId, previousName;
-    if (it != records_.end()) {
-        previousId = it->second.playerId;
-        previousName = it->second.playerName;
-    }
-    DailyRecord r{fish.fishID, id, name, country, fish.weight, fish.baitID, fish.mapID, now_()};
-    // Written by the next Flush: no disk work while other connections wait on this lock.
-    records_[fish.fishID] = r;
-    pendingRecords_[fish.fishID] = r;
-    NoteWrite();
-    out.isRecord = true;
-    out.toSender = {fish.fishID, fish.weight, previousId.empty() ? std::string("NO") : previousName};
-    if (!previousId.empty() && previousId != id) {
-        out.beatenPlayer = previousId;
-        out.toBeaten = {fish.fishID, fish.weight, name};
-    }
-    return out;
+    return records_->Check(who, fish, now_());
 }
 
 protocol::CloudGameResult GameState::SaveCloudSlot(const std::string& id, const protocol::CloudGameSave& save) {
@@ -516,18 +478,10 @@ void GameState::Flush() {
         }
         shard.dirty.clear();
     }
-    std::vector<DailyRecord> records;
-    std::unique_lock lock(recordsMutex_);
-    for (auto& [fish, r] : pendingRecords_) records.push_back(r);
-    pendingRecords_.clear();
-    // Storage is taken before the records are let go, so a round cannot end between the copy
-    // and the write; the handlers carry on while the disk works.
-    std::unique_lock storage(storageMutex_);
-    lock.unlock();
     try {
-        storage_.SaveBatch(batch, records);
+        // The records of the batch come with the storage held (see LocalDailyRecordBook).
+        records_->CommitWith([&](const std::vector<DailyRecord>& records) { storage_.SaveBatch(batch, records); });
     } catch (...) {
-        storage.unlock();
         // Keep them pending so the next flush tries again; nothing of this batch is committed.
         pending_.store(true, std::memory_order_release);
         for (auto& p : batch) {
@@ -535,11 +489,8 @@ void GameState::Flush() {
             std::lock_guard again(shard.mutex);
             if (auto it = shard.players.find(p.id); it != shard.players.end()) MarkDirty(shard, it->second);
         }
-        std::lock_guard again(recordsMutex_);
-        for (auto& r : records) pendingRecords_.try_emplace(r.fishId, r);
         throw;
     }
-    storage.unlock();
     committed_.store(closing, std::memory_order_release);
 }
 

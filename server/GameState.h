@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -13,7 +14,9 @@
 
 #include "online/protocol/ProtocolRecords.h"
 #include "server/AdaptiveMutex.h"
-#include "server/RankingIndex.h"
+#include "server/DailyRecordBook.h"
+#include "server/NameRegistry.h"
+#include "server/RankingBoard.h"
 #include "server/ServerCatalog.h"
 #include "server/Storage.h"
 
@@ -27,17 +30,28 @@ namespace lakeside::server {
 // list and the daily records each have their own, and the busy ones spin briefly before they
 // sleep. Locks are only ever taken in this order:
 // logins, bans, then one account shard, then names, then the ranking; flush, records, storage.
+//
+// The ranking and the daily records are kept in this process unless the live stores given
+// say otherwise (several processes sharing them); accounts are then read afresh at each login,
+// since another process may have changed them.
 class GameState {
 public:
     using NowFn = std::function<int64_t()>;
     static int64_t SystemNow();
-    static constexpr int64_t kRoundSeconds = 86400;
+    static constexpr int64_t kRoundSeconds = DailyRecordBook::kRoundSeconds;
+    struct LiveStores {
+        std::unique_ptr<RankingBoard> ranking;    // null: in this process
+        std::unique_ptr<DailyRecordBook> records; // null: in this process
+        std::unique_ptr<NameRegistry> names;      // null: names are checked in this process only
+        bool sharedAccounts = false;              // other processes write the same accounts
+    };
     static constexpr size_t kMaxIdBytes = 128;
     static constexpr size_t kMaxNameBytes = 64;
 
     // Judges stored values by the given catalogs; the first form reads the game's own.
     GameState(Storage& storage, ServerCatalog catalog, NowFn now = SystemNow);
     explicit GameState(Storage& storage, NowFn now = SystemNow);
+    GameState(Storage& storage, ServerCatalog catalog, NowFn now, LiveStores live);
     int64_t Now() const { return now_(); }
     const ServerCatalog& catalog() const { return catalog_; }
     // New accounts one address may make per minute (0: no limit).
@@ -79,12 +93,7 @@ public:
     std::vector<protocol::RecordsEntry> Records();
     std::vector<protocol::RecordsMessageEntry> RecordMessages(const std::string& id);
     void ClearRecordMessages(const std::string& id);
-    struct RecordOutcome {
-        bool isRecord = false;
-        protocol::NewRecordData toSender;
-        std::string beatenPlayer;  // empty when nobody else held the record
-        protocol::NewRecordData toBeaten;
-    };
+    using RecordOutcome = DailyRecordBook::Outcome;
     RecordOutcome CheckRecord(const std::string& id, const protocol::SendFishData& fish);
 
     // The account's cloud slots. The caller has checked the name and the limits. A save is on
@@ -97,6 +106,8 @@ public:
     void SetBanned(const std::string& id, bool banned);
     // Picks up bans written by the admin tool; returns the ids banned since the last call.
     std::vector<std::string> RefreshBans();
+    // Ends the daily-records round on time (run by the process that owns the schedule).
+    void EndRecordsRoundIfDue();
 
     // Group commit. Every write belongs to the open batch; Flush() closes it, writes it in one
     // transaction and only then counts it as committed. An answer that reveals a write leaves
@@ -131,10 +142,10 @@ private:
     };
     Shard& ShardOf(const std::string& id) { return shards_[std::hash<std::string>{}(id) % kShards]; }
 
-    void EnsureRoundLocked();
     bool TakeNewAccountLocked(const std::string& host);  // under loginMutex_
     // Both need the account's shard locked. The name check every path goes through.
     bool ClaimNameLocked(PlayerAccount& p, const std::string& name);
+    static RankingBoard::Row RankRow(const PlayerAccount& p);
     void Rerank(const PlayerAccount& p);
     void MarkDirty(Shard& shard, PlayerAccount& p);
     // Tags this thread's current work with the open batch; the caller holds the lock that
@@ -159,17 +170,10 @@ private:
     std::mutex namesMutex_;
     std::unordered_map<std::string, std::unordered_set<std::string>> names_;  // lower-case name -> ids
 
-    AdaptiveMutex rankingMutex_;
-    RankingIndex ranking_;
-
-    AdaptiveMutex recordsMutex_;
-    int64_t roundEnd_ = 0;
-    std::unordered_map<int, DailyRecord> records_;
-    std::unordered_map<int, DailyRecord> pendingRecords_;  // not yet written
-    std::vector<RecordMessage> messages_;
-    // What each player was last sent: a clear removes only those, so a message of a round that
-    // ended meanwhile waits for the next delivery.
-    std::unordered_map<std::string, std::vector<RecordMessage>> delivered_;
+    std::unique_ptr<RankingBoard> ranking_;
+    std::unique_ptr<DailyRecordBook> records_;
+    std::unique_ptr<NameRegistry> sharedNames_;
+    bool sharedAccounts_ = false;
 
     std::atomic<uint64_t> open_{1};
     std::atomic<uint64_t> committed_{0};

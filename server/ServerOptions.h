@@ -37,6 +37,9 @@ struct ServerOptions {
     int stopDrainMs = 5000;  // how long a graceful stop waits for the games to go
     // Private tournaments: seconds an open room waits for a person before a rival takes it (0: never).
     int rivalAfter = 0;
+    // Several processes may listen on the same port (SO_REUSEPORT); the kernel spreads the
+    // connections among them.
+    bool reusePort = false;
 };
 
 }  // namespace lakeside::server

@@ -143,13 +143,46 @@ void TournamentRunner::SettleLocked(Live& live) {
     log_->info("tournament {} settled: {} people, pool {}", live.t.id, live.persons(), pool);
 }
 
+void TournamentRunner::SetScheduling(bool on) {
+    std::lock_guard lock(mutex_);
+    clustered_ = true;
+    if (on == scheduling_) return;
+    scheduling_ = on;
+    log_->info(on ? "running the tournament schedule" : "the tournament schedule runs elsewhere; following it");
+}
+
+void TournamentRunner::FollowLocked(int64_t now) {
+    if (now < nextFollow_) return;
+    nextFollow_ = now + 1;  // a look at the storage a second at most
+    auto latest = state_.WithStorage([](Storage& s) { return s.LatestTournament(); });
+    if (!latest) return;
+    bool running = !latest->settled && now < latest->timeStart + latest->duration;
+    if (running) {
+        if (current_ && current_->t.id != latest->id) previous_ = std::move(current_);
+        current_ = LoadLive(*latest);  // with the joins and catches other processes stored
+    } else {
+        if (current_) previous_ = std::move(current_);
+        current_.reset();
+        if (!previous_ || previous_->t.id != latest->id) previous_ = LoadLive(*latest);
+    }
+}
+
 void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
+    if (!scheduling_) return FollowLocked(now);
     if (!current_) {
         int index = previous_ ? schedule_.next(previous_->t.scheduleIndex) : 0;
         StartNextLocked(now, index, announce);
         return;
     }
+    // With other processes on the same storage, their joins and catches count here too: read
+    // back a second at most, and always before the places are settled. Catches are then stored
+    // before the mutex is let go, so a read-back never misses one this process counted.
+    if (clustered_ && (now >= nextFollow_ || now >= current_->end())) {
+        nextFollow_ = now + 1;
+        *current_ = LoadLive(current_->t);
+    }
     RivalCatchesLocked(*current_, now, out);
+    if (clustered_) SaveCatches(out);
     if (now < current_->end()) return;
     SettleLocked(*current_);
     int index = schedule_.next(current_->t.scheduleIndex);
@@ -200,11 +233,16 @@ void TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double 
         if (!other.rival && other.playerId != e.playerId) out.frames.emplace_back(other.playerId, frame);
 }
 
+void TournamentRunner::SaveCatches(Outbox& out) {
+    if (out.catches.empty()) return;
+    state_.WithStorage([&](Storage& s) {
+        for (auto& c : out.catches) s.SaveTournamentCatch(c);
+    });
+    out.catches.clear();
+}
+
 void TournamentRunner::Deliver(Outbox& out) {
-    if (!out.catches.empty())
-        state_.WithStorage([&](Storage& s) {
-            for (auto& c : out.catches) s.SaveTournamentCatch(c);
-        });
+    SaveCatches(out);
     for (auto& [player, frame] : out.frames) delivery_.SendToPlayer(player, std::move(frame));
     out = {};
 }
@@ -216,8 +254,10 @@ void TournamentRunner::Tick() {
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(state_.Now(), out, announce);
-        mapId = current_->t.mapId;
-        type = current_->t.type;
+        if (current_) {
+            mapId = current_->t.mapId;
+            type = current_->t.type;
+        }
     }
     Deliver(out);
     if (announce) delivery_.SendToAll(Frame(ev::NEW_TOURNAMENT_STARTED, NewTournamentNotyficationData{type, mapId}));
@@ -243,7 +283,13 @@ TournamentData TournamentRunner::Current(const std::string& playerId) {
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(now, out, announce);
-        const Live& l = *current_;
+        const Live* shown = current_ ? &*current_ : previous_ ? &*previous_ : nullptr;
+        if (!shown) {
+            d.STATUS = "ENDED";  // none yet: the game asks again
+            d.JOINED = "NO";
+            return d;
+        }
+        const Live& l = *shown;
         d.ID = l.t.id;
         d.NUM_OF_PARTICIPANTS = l.persons();
         d.MAX_PARTICIPANTS = l.t.maxParticipants;
@@ -298,6 +344,10 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(now, out, announce);
+        if (!current_) {
+            r.REASON = "ENDED";
+            return r;
+        }
         Live& l = *current_;
         // The fee is the tournament's, whatever the game named.
         int fee = TournamentSchedule::Fee(l.t.entryFee, join.coinsType);
@@ -318,7 +368,7 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
             e.seat = l.entries.empty() ? 0 : l.entries.back().seat + 1;
             state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
             l.Add(e);
-            SeatRivalsLocked(l, now);
+            if (scheduling_) SeatRivalsLocked(l, now);  // the schedule's owner seats them
             r.JOINED = "YES";
             r.COINS_VALUE = fee;
             log_->debug("player '{}' joined tournament {} for {} coins of type {}", playerId, l.t.id, fee, join.coinsType);
@@ -386,6 +436,10 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
     {
         std::lock_guard lock(mutex_);
         EnsureLocked(now, out, announce);
+        if (!current_) {
+            refusal = "no tournament is running";
+            return false;
+        }
         Live& l = *current_;
         int i = l.Find(playerId);
         if (fish.tournamentID != l.t.id) refusal = "not the running tournament";
@@ -394,6 +448,7 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
         else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
         // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
         if (refusal.empty()) AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out);
+        if (clustered_) SaveCatches(out);
     }
     Deliver(out);
     if (announce) Announce();

@@ -44,6 +44,11 @@ public:
 
     // Ends, settles, starts and announces as the clock says; lets rivals land their fish.
     void Tick();
+    // Off while another process runs the schedule: this one then starts, settles and seats
+    // nothing, and follows (a second behind) the tournament the shared storage holds. Once
+    // called, the owner also reads every process's joins and catches back before settling.
+    void SetScheduling(bool on);
+    bool scheduling() const { return scheduling_; }
 
     protocol::TournamentData Current(const std::string& playerId);
     protocol::CurrentTournamentData Status(int tournamentId, const std::string& playerId);
@@ -78,6 +83,7 @@ private:
     };
 
     void EnsureLocked(int64_t now, Outbox& out, bool& announce);
+    void FollowLocked(int64_t now);
     Live LoadLive(const TournamentRecord& t);
     void StartNextLocked(int64_t now, int scheduleIndex, bool& announce);
     void SettleLocked(Live& live);
@@ -86,6 +92,8 @@ private:
     void AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out);
     std::vector<protocol::CParticipants> ParticipantsLocked(const Live& live);
     const Live* FindLocked(int tournamentId);
+    // Stores the outbox's catches (with other processes: before the mutex is let go).
+    void SaveCatches(Outbox& out);
     void Deliver(Outbox& out);
     void Announce();
     std::string Status(const Live& live, int64_t now) const;
@@ -101,6 +109,9 @@ private:
     std::optional<Live> current_;
     std::optional<Live> previous_;  // the one that ended last, for games still showing its results
     std::optional<Live> looked_;    // an older one asked for by id
+    bool scheduling_ = true;        // under mutex_
+    bool clustered_ = false;        // other processes may write the same tournaments
+    int64_t nextFollow_ = 0;        // when the storage is read back again (with other processes)
 };
 
 }  // namespace lakeside::server

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -12,6 +13,11 @@
 #include "server/GameServer.h"
 #include "server/GameState.h"
 #include "server/OpenFileLimit.h"
+#include "server/PlayerBus.h"
+#include "server/RedisDailyRecordBook.h"
+#include "server/RedisNameRegistry.h"
+#include "server/RedisRankingBoard.h"
+#include "server/ScheduleLease.h"
 #include "server/SafeText.h"
 #include "server/SqliteBackup.h"
 #include "server/StorageFactory.h"
@@ -140,6 +146,21 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", contentDir, "The game's content folder: the catalogs stored values are checked against, and the tournament schedule")
         ->envname("LAKESIDE_SERVER_CONTENT_DIR");
 
+    std::string redisUrl, redisPrefix = "lakeside:";
+    int leaseMs = 3000;
+    app.add_option("--redis", redisUrl,
+                   "redis://[:password@]host[:port][/db]: share the rankings, daily records and players with other processes")
+        ->envname("LAKESIDE_SERVER_REDIS");
+    app.add_option("--redis-prefix", redisPrefix, "Start of every key and channel this game uses on that Redis")
+        ->envname("LAKESIDE_SERVER_REDIS_PREFIX")
+        ->capture_default_str();
+    app.add_option("--schedule-lease-ms", leaseMs, "How long the process running the schedule may be silent before another takes over")
+        ->envname("LAKESIDE_SERVER_SCHEDULE_LEASE_MS")
+        ->check(CLI::Range(300, 600000))
+        ->capture_default_str();
+    app.add_flag("--reuse-port", o.reusePort, "Let several processes listen on the same port (SO_REUSEPORT)")
+        ->envname("LAKESIDE_SERVER_REUSE_PORT");
+
     std::string playerId;
     auto* ban = app.add_subcommand("ban", "Ban a player (takes effect on a running server within seconds)");
     ban->add_option("player-id", playerId, "Player id")->required();
@@ -211,8 +232,29 @@ int main(int argc, char** argv) {
 
         // One content folder for the catalogs and the tournament schedule.
         o.contentDir = ServerCatalog::FindContentDir(contentDir);
-        GameState state(db, ServerCatalog::Load(o.contentDir));
+        // With Redis, the live state is shared and this is one process of several.
+        std::unique_ptr<RedisClient> redis;
+        std::unique_ptr<PlayerBus> bus;
+        std::unique_ptr<ScheduleLease> lease;
+        GameState::LiveStores live;
+        if (!redisUrl.empty()) {
+            RedisClient::Options ro;
+            ro.url = redisUrl;
+            ro.clientName = "lakeside-server";
+            ro.connections = (o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) + 1;
+            redis = std::make_unique<RedisClient>(ro, log);
+            redis->Check();
+            live.ranking = std::make_unique<RedisRankingBoard>(*redis, redisPrefix, log);
+            live.records = std::make_unique<RedisDailyRecordBook>(*redis, redisPrefix);
+            live.names = std::make_unique<RedisNameRegistry>(*redis, redisPrefix);
+            live.sharedAccounts = true;
+            bus = std::make_unique<PlayerBus>(*redis, redisPrefix, log);
+            lease = std::make_unique<ScheduleLease>(*redis, redisPrefix, bus->processId(), log, std::chrono::milliseconds(leaseMs));
+            log->info("live state on redis at {}, as process {}", redis->url().Shown(), bus->processId());
+        }
+        GameState state(db, ServerCatalog::Load(o.contentDir), GameState::SystemNow, std::move(live));
         GameServer server(o, state, log);
+        if (bus) server.UseCluster(bus.get(), lease.get());
         server.Start();
         std::printf("lakeside-server listening on %s://%s:%u\n", server.tls() ? "https" : "http", o.address.c_str(), server.port());
         std::fflush(stdout);

@@ -1,8 +1,11 @@
 #include "app/desktop/GlRendererParts.h"
 
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/desktop/PlaneOnScreen.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
@@ -271,6 +274,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
 
     const Planes planes(f.viewProj);
     const Terrain* terrain = Terrain::activeTerrain();
+    if (terrain) f.farFrom = std::max(0.f, terrain->treeBillboardDistance);
 
     std::vector<Deferred> opaque, transparent;
     CollectMeshes(world, cam, f, planes, terrain, opaque, transparent);
@@ -290,7 +294,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     for (auto& d : transparent)
         if (d.grid && d.water && d.water->renderMode != WaterSurface::RenderMode::Simple && f.camPos.y > d.model[3].y + 0.2f &&
             cam.clearFlags == Camera::ClearFlags::Skybox) {
-            if (DrawMirror(world, cam, f, d.model[3].y, width, height)) {
+            if (DrawMirror(world, cam, f, d, width, height)) {
                 f.mirror = Vector3(1.f / float(width), 1.f / float(height), 1.f);
                 f.stamp = ++frameStamp_;
             }
@@ -319,9 +323,20 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     }
 }
 
-bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, float level, int width, int height) {
+bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, const Deferred& water, int width, int height) {
     // Half the target's size: the waves blur the picture anyway.
     const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    const float level = water.model[3].y;
+    // Only the pixels the water covers are ever read, with the ripple's reach round them.
+    Vector3 lo(1e30f), hi(-1e30f);
+    for (const GridLod::Chunk& c : water.grid->lod.chunks) {
+        lo = glm::min(lo, c.lo);
+        hi = glm::max(hi, c.hi);
+    }
+    const std::array<Vector3, 4> corners = {Vector3(water.model * Vector4(lo.x, 0, lo.z, 1)), Vector3(water.model * Vector4(lo.x, 0, hi.z, 1)),
+                                            Vector3(water.model * Vector4(hi.x, 0, hi.z, 1)), Vector3(water.model * Vector4(hi.x, 0, lo.z, 1))};
+    const PlaneOnScreen::Rect area = PlaneOnScreen::Bounds(f.viewProj, corners, w, h, int(std::ceil(0.03f * float(std::max(w, h)))) + 2);
+    if (area.empty()) return false;
     if (!mirrorFbo_) {
         gl::GenFramebuffers(1, &mirrorFbo_);
         gl::GenTextures(1, &mirrorTexture_);
@@ -352,10 +367,15 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, flo
     m.viewProj = f.proj * m.view;
     m.camPos = Vector3(f.camPos.x, 2 * level - f.camPos.y, f.camPos.z);
     m.mirror = Vector3(0);
+    m.cullBelow = level - 0.05f;
+    m.lodBias = 1;
+    m.farFrom = 0;
     m.stamp = ++frameStamp_;
     gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
     gl::Viewport(0, 0, w, h);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::FrontFace(GL_CCW);  // a mirror turns the winding over
     const Planes planes(m.viewProj);
     std::vector<Deferred> opaque, transparent;
@@ -363,6 +383,7 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, flo
     DrawOpaque(m, opaque);
     DrawTerrains(world, cam, m);
     DrawSky(m);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::FrontFace(GL_CW);
     gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(previous));
     gl::Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);

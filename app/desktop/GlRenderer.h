@@ -94,8 +94,9 @@ private:
     void DrawParticles(World& world, const Frame& f, std::vector<float>& verts);
     Color BedColor(const Frame& f, const class Terrain& t, float waterLevel);
     void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
+    // A mesh cut into patches draws only those whose ground lies from `from` to `to` metres away.
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
-                  const std::vector<Matrix4>* bones);
+                  const std::vector<Matrix4>* bones, float from = 0, float to = 1e30f);
     // Queues an index range for MultiDraw, joined to the last one where they meet.
     void QueueRange(uint32_t first, uint32_t count);
     // Draws the queued ranges of the bound vertex array in one call and empties the queue.
@@ -108,7 +109,7 @@ private:
     void ColourTarget(unsigned texture, int width, int height);
     // Reflective water: the scene above the water mirrored in its plane, drawn into a picture
     // the water samples. False when there is nothing to mirror.
-    bool DrawMirror(World& world, const Camera& cam, const Frame& f, float waterLevel, int width, int height);
+    bool DrawMirror(World& world, const Camera& cam, const Frame& f, const Deferred& water, int width, int height);
     static int WaterMinLevel(const class WaterSurface* water);
 
     unsigned skyProgram_ = 0;

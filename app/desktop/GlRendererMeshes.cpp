@@ -32,7 +32,7 @@ void GlRenderer::SetMaterial(const Frame& f, const Program& p, const Material& m
 }
 
 void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const WaterSurface* ws,
-                          const std::vector<Matrix4>* bones) {
+                          const std::vector<Matrix4>* bones, float from, float to) {
     const bool skinned = bones && !bones->empty();
     const Program* p = Use(f, m.water ? kWater : m.lit ? kLit : kUnlit, skinned, TextureFor(m.texture) != 0);
     if (!p) return;
@@ -56,7 +56,17 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
         const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
                                                 glm::dot(Vector3(model[1]), Vector3(model[1])),
                                                 glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+        const bool all = from <= 0 && to >= 1e30f;
         for (const MeshClusters::Cluster& c : gm.clusters) {
+            if (TopOf(model, c.lo, c.hi) < f.cullBelow) continue;
+            if (!all) {
+                // By the patch's square alone, so the full and the cheaper look agree on it.
+                const Vector2 mid = (c.squareLo + c.squareHi) * 0.5f;
+                const Vector3 at = Vector3(model * Vector4(mid.x, 0, mid.y, 1));
+                const float d = std::max(0.f, glm::length(Vector2(at.x - f.camPos.x, at.z - f.camPos.z)) -
+                                                  glm::length(c.squareHi - c.squareLo) * 0.5f * scale);
+                if (d < from || d >= to) continue;
+            }
             const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
             if (planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * scale)) QueueRange(c.first, c.count);
         }
@@ -102,6 +112,7 @@ void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, 
         Vector3 ls = r->transform->lossyScale();
         const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
         float radius = gm->radius * scale;
+        if (centre.y + radius < f.cullBelow) continue;
         const float dist = glm::length(centre - f.camPos);
         if (terrain && r->detail != MeshRenderer::Detail::None) {
             if (r->detail == MeshRenderer::Detail::Tree && dist > terrain->treeDistance) continue;
@@ -116,9 +127,20 @@ void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, 
         if (!planes.Visible(centre, radius + (r->material->water ? 1.f : 0.f))) continue;
         // The built-in water grid is drawn in chunks with less detail far away.
         GpuGrid* grid = r->material->water && r->meshName == "water" ? WaterGrid(r->params) : nullptr;
-        Deferred d{dist, gm, grid, model, scale, r->material.get(), nullptr, r};
-        if (r->material->transparent || r->material->water) {
-            d.water = r->GetComponent<WaterSurface>();
+        GpuMesh* far = nullptr;
+        if (!r->farMeshName.empty() && !gm->clusters.empty() && !r->material->water) {
+            far = Upload(r->farMesh());
+            if (far && far->clusters.empty()) far = nullptr;
+        }
+        Deferred d{dist, gm, grid, far, model, scale, r->material.get(), nullptr, r};
+        const WaterSurface* surface = r->material->water ? r->GetComponent<WaterSurface>() : nullptr;
+        if (surface && surface->renderMode == WaterSurface::RenderMode::Simple && grid) {
+            // Simple water is a matte sheet all but opaque: drawn as ground, it hides the lake
+            // bed by the depth test and needs neither blending nor the bed's own passes.
+            d.water = surface;
+            opaque.push_back(d);
+        } else if (r->material->transparent || r->material->water) {
+            d.water = surface;
             transparent.push_back(d);
         } else {
             opaque.push_back(d);
@@ -143,7 +165,12 @@ void GlRenderer::DrawOpaque(const Frame& f, std::vector<Deferred>& opaque) {
             bonePtr = &bones;
         }
         if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, WaterMinLevel(d.water));
-        else DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
+        else if (d.far && f.farFrom < 1e30f) {
+            DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, nullptr, 0, f.farFrom);
+            DrawMesh(f, *d.far, d.model, *d.material, nullptr, nullptr, f.farFrom, 1e30f);
+        } else {
+            DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
+        }
     }
 }
 

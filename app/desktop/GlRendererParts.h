@@ -81,6 +81,13 @@ struct Planes {
 
 inline bool InMask(uint32_t mask, const GameObject& g) { return (mask >> (g.layer & 31)) & 1u; }
 
+// The world height of the top of a box (lo, hi in model space) under a model matrix.
+inline float TopOf(const Matrix4& model, const Vector3& lo, const Vector3& hi) {
+    float top = model[3].y;
+    for (int j = 0; j < 3; ++j) top += std::max(model[j].y * lo[j], model[j].y * hi[j]);
+    return top;
+}
+
 }  // namespace gl_detail
 
 struct GlRenderer::GpuGrid {
@@ -142,6 +149,12 @@ struct GlRenderer::Frame {
     // 1/width, 1/height of the target, and 1 when a mirrored picture of the scene is bound
     // for the water (texture unit 1).
     Vector3 mirror{0, 0, 0};
+    // The mirrored scene leaves out what lies wholly under the water (it cannot show above
+    // it) and draws the ground a level coarser: the picture is small and rippled anyway.
+    float cullBelow = -1e30f;
+    int lodBias = 0;
+    // Patches of a large mesh at least this far (on the ground) are drawn from its cheaper look.
+    float farFrom = 1e30f;
 };
 
 // A mesh picked for this camera, drawn once the pass it belongs to comes.
@@ -149,6 +162,7 @@ struct GlRenderer::Deferred {
     float distance;
     GpuMesh* mesh;
     GpuGrid* grid;
+    GpuMesh* far;  // the cheaper look for far patches, or null
     Matrix4 model;
     float scale;
     const Material* material;

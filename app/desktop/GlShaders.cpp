@@ -126,9 +126,12 @@ void main() {
     vec3 L = -uSunDir;
     float wrap = max((dot(wn, L) + 0.35) / 1.35, 0.0);
     vec3 hemi = mix(uAmbient * 0.55, uAmbient * 1.05, wn.y * 0.5 + 0.5);
-    vec3 H = normalize(L + (uCamPos - w.xyz) / max(dist, 0.0001));
     vLight = hemi + uSunColor * wrap * 0.85;
-    vSpec = uSunColor * pow(max(dot(wn, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth * 0.4;
+    vSpec = vec3(0.0);
+    if (uSmooth > 0.0) {
+        vec3 H = normalize(L + (uCamPos - w.xyz) / max(dist, 0.0001));
+        vSpec = uSunColor * pow(max(dot(wn, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth * 0.4;
+    }
 #endif
     vWorld = w.xyz;
     vNormal = wn;
@@ -200,9 +203,12 @@ void main() {
     vec3 L = -uSunDir;
     float wrap = max((dot(n, L) + 0.35) / 1.35, 0.0);
     vec3 hemi = mix(uAmbient * 0.55, uAmbient * 1.05, n.y * 0.5 + 0.5);
-    vec3 H = normalize(L + V);
-    float spec = pow(max(dot(n, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth;
-    col = base.rgb * (hemi + uSunColor * wrap * 0.85) + uSunColor * spec * 0.4;
+    col = base.rgb * (hemi + uSunColor * wrap * 0.85);
+    // Most of the world is matte: the same for every pixel of a draw, so a matte draw skips the pow.
+    if (uSmooth > 0.0) {
+        vec3 H = normalize(L + V);
+        col += uSunColor * pow(max(dot(n, H), 0.0), 8.0 + uSmooth * 120.0) * uSmooth * 0.4;
+    }
 #elif SHADING == 2
     col = base.rgb * vLight + vSpec;
 #else
@@ -246,7 +252,7 @@ void main() {
     vec3 d = normalize(vDir.xyz);
     float y = d.y;
     vec3 col = y > 0.0 ? mix(uHorizon, uTop, sqrt(clamp(y, 0.0, 1.0)))
-                       : mix(uHorizon, uBottom, pow(clamp(-y * 4.0, 0.0, 1.0), 0.7));
+                       : mix(uHorizon, uBottom, sqrt(clamp(-y * 4.0, 0.0, 1.0)));
     float s = max(dot(d, -uSunDir), 0.0);
     // Small powers by multiplication: pow is costly on a software rasteriser.
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s24 = s8 * s8 * s8;

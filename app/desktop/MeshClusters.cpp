@@ -16,13 +16,15 @@ MeshClusters MeshClusters::Build(const Mesh& mesh) {
     const Vector3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
     const float extentX = hi.x - lo.x, extentZ = hi.z - lo.z;
     if (!(std::max(extentX, extentZ) >= kMinExtent)) return out;  // NaN bounds too
-    auto sides = [](float extent) { return std::clamp(int(std::ceil(extent / kPatchSize)), 1, kMaxPatchesPerSide); };
-    const int nx = sides(extentX), nz = sides(extentZ);
+    // Squares of a whole number of patch sizes, more of them joined when the mesh is very wide.
+    const float size = kPatchSize * std::ceil(std::max(extentX, extentZ) / (kPatchSize * float(kMaxPatchesPerSide)) - 1e-4f);
+    const int x0 = int(std::floor(lo.x / size)), z0 = int(std::floor(lo.z / size));
+    const int nx = int(std::floor(hi.x / size)) - x0 + 1, nz = int(std::floor(hi.z / size)) - z0 + 1;
     auto cellOf = [&](size_t t) {
         const Vector3 c = (mesh.positions[mesh.indices[3 * t]] + mesh.positions[mesh.indices[3 * t + 1]] +
                            mesh.positions[mesh.indices[3 * t + 2]]) / 3.f;
-        const int x = std::clamp(int((c.x - lo.x) / std::max(extentX, 1e-6f) * nx), 0, nx - 1);
-        const int z = std::clamp(int((c.z - lo.z) / std::max(extentZ, 1e-6f) * nz), 0, nz - 1);
+        const int x = std::clamp(int(std::floor(c.x / size)) - x0, 0, nx - 1);
+        const int z = std::clamp(int(std::floor(c.z / size)) - z0, 0, nz - 1);
         return size_t(z) * nx + x;
     };
     // A counting sort by patch keeps each patch's triangles in their first order.
@@ -40,6 +42,8 @@ MeshClusters MeshClusters::Build(const Mesh& mesh) {
         Cluster k;
         k.first = start[c] * 3;
         k.count = (start[c + 1] - start[c]) * 3;
+        k.squareLo = Vector2(float(x0 + int(c % size_t(nx))), float(z0 + int(c / size_t(nx)))) * size;
+        k.squareHi = k.squareLo + Vector2(size);
         k.lo = Vector3(1e30f);
         k.hi = Vector3(-1e30f);
         for (uint32_t i = k.first; i < k.first + k.count; ++i) {

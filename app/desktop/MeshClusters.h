@@ -17,6 +17,10 @@ struct MeshClusters {
         Vector3 lo{0}, hi{0};  // bounds in the mesh's space
         uint32_t first = 0;    // in indices
         uint32_t count = 0;
+        // The patch's square of ground (x, z) in the mesh's space. Patches lie on a grid fixed
+        // to the mesh's origin, so a cheaper look of the same mesh is cut along the same lines
+        // and near and far picks by square never draw a piece twice or leave it out.
+        Vector2 squareLo{0}, squareHi{0};
     };
     std::vector<uint32_t> indices;
     std::vector<Cluster> clusters;  // empty: the mesh is small enough to draw whole

@@ -30,4 +30,8 @@ std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
     return resolved_;
 }
 
+std::shared_ptr<const Mesh> MeshRenderer::farMesh() const {
+    return farMeshName.empty() ? nullptr : MeshLibrary::Resolve(farMeshName, params);
+}
+
 }  // namespace lakeside

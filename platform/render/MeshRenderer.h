@@ -20,6 +20,10 @@ public:
     MeshParams params;
     std::shared_ptr<Material> material = std::make_shared<Material>();
     Detail detail = Detail::None;
+    // A registered mesh with the same pieces in the same places, built with fewer sides: the
+    // parts of a large mesh beyond the terrain's tree billboard distance, and its mirror
+    // image in the water, are drawn from it. Empty: the mesh is drawn as it is everywhere.
+    std::string farMeshName;
     bool castShadows = false;
     // Skinned meshes: one object per bind pose of the mesh, in order.
     std::vector<Ref<GameObject>> bones;
@@ -31,6 +35,8 @@ public:
     void SetMesh(std::shared_ptr<const Mesh> mesh);
     // The mesh to draw; null when the name is unknown.
     std::shared_ptr<const Mesh> mesh() const;
+    // The cheaper look; null when there is none.
+    std::shared_ptr<const Mesh> farMesh() const;
 
 private:
     std::shared_ptr<const Mesh> explicit_;

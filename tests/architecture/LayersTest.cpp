@@ -83,6 +83,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> kThirdParty = {
     {"spdlog/", {"platform/engine", "platform/net", "server"}},
     {"CLI/", {"app", "server"}},
     {"openssl/", {"platform/net", "server"}},
+    {"hiredis/", {"server"}},
 };
 
 fs::path SourceRoot() { return fs::path(LAKESIDE_SOURCE_CONTENT).parent_path(); }

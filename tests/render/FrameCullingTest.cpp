@@ -1,6 +1,6 @@
 // What lets a frame skip work it does not need: a large mesh cut into patches of ground (only
-// those in view are drawn) and the parts of the screen the interface covers (only those are
-// laid over the world).
+// those in view are drawn), the parts of the screen the interface covers (only those are
+// laid over the world) and the part the lake covers (only there is the mirrored scene drawn).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/desktop/MeshClusters.h"
+#include "app/desktop/PlaneOnScreen.h"
 #include "app/desktop/ScreenCover.h"
 #include "platform/render/Mesh.h"
 
@@ -64,6 +65,32 @@ TEST(MeshClusters, PatchesHoldEveryTriangleOnceInsideTheirBounds) {
     EXPECT_EQ(next, uint32_t(ring.indices.size()));
 }
 
+TEST(MeshClusters, ACheaperLookIsCutAlongTheSameSquares) {
+    // The same ring of pieces, once as spheres and once as boxes with other bounds.
+    Mesh full, cheap;
+    for (int i = 0; i < 400; ++i) {
+        const float a = 6.2831853f * i / 400;
+        const Matrix4 at = glm::translate(Matrix4(1.f), Vector3(90 * std::cos(a) + 7, 0, 90 * std::sin(a) - 3));
+        full.Append(Mesh::Sphere(0.8f, 8), at);
+        cheap.Append(Mesh::Box(Vector3(1.f)), at);
+    }
+    const MeshClusters a = MeshClusters::Build(full), b = MeshClusters::Build(cheap);
+    ASSERT_FALSE(a.clusters.empty());
+    auto squares = [](const MeshClusters& m, const Mesh& mesh) {
+        std::vector<std::array<float, 4>> out;
+        for (const auto& c : m.clusters) {
+            out.push_back({c.squareLo.x, c.squareLo.y, c.squareHi.x, c.squareHi.y});
+            // Every triangle's middle lies on its patch's square.
+            for (uint32_t i = c.first; i < c.first + c.count; i += 3) {
+                const Vector3 mid = (mesh.positions[m.indices[i]] + mesh.positions[m.indices[i + 1]] + mesh.positions[m.indices[i + 2]]) / 3.f;
+                EXPECT_TRUE(mid.x >= c.squareLo.x && mid.x <= c.squareHi.x && mid.z >= c.squareLo.y && mid.z <= c.squareHi.y);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(squares(a, full), squares(b, cheap));
+}
+
 TEST(MeshClusters, SmallMeshesAndBadIndicesAreDrawnWhole) {
     Mesh bad = Ring(400, 90);
     bad.indices.back() = uint32_t(bad.positions.size());
@@ -102,4 +129,31 @@ TEST(ScreenCover, JoinsTouchedTilesIntoFewRectangles) {
         for (const auto& a : c.added) cover.Add(a[0], a[1], a[2], a[3]);
         EXPECT_EQ(cover.Rects(), c.want) << c.what;
     }
+}
+
+TEST(PlaneOnScreen, TheLakesPartOfTheScreen) {
+    using R = PlaneOnScreen::Rect;
+    // An eye 2 m above a lake at height 0, 200 × 100 pixels, 60 degrees high.
+    const Matrix4 proj = glm::perspective(glm::radians(60.f), 2.f, 0.1f, 1000.f);
+    auto look = [&](Vector3 dir) { return proj * glm::lookAt(Vector3(0, 2, 0), Vector3(0, 2, 0) + dir, Vector3(0, 1, 0)); };
+    auto square = [](float x0, float z0, float x1, float z1) {
+        return std::array<Vector3, 4>{Vector3(x0, 0, z0), Vector3(x0, 0, z1), Vector3(x1, 0, z1), Vector3(x1, 0, z0)};
+    };
+    const auto lake = square(-100, -100, 100, 100);  // round the eye, reaching behind it
+    const struct {
+        const char* what;
+        Matrix4 viewProj;
+        std::array<Vector3, 4> corners;
+        int margin;
+        R want;
+    } cases[] = {
+        // The far shore 100 m out lies just under the horizon (the middle row, 50).
+        {"level look: all below the far shore", look({0, 0, -1}), lake, 0, {0, 0, 200, 49}},
+        {"the margin grows it, the target clips it", look({0, 0, -1}), lake, 3, {0, 0, 200, 52}},
+        {"looking down: the whole screen", look({0, -1, -0.2f}), lake, 0, {0, 0, 200, 100}},
+        {"looking up at the sky: nothing", look({0, 1, -0.3f}), lake, 0, {}},
+        {"a pond ahead, to the right and off the edge", look({0, 0, -1}), square(2, -30, 12, -10), 0, {105, 32, 200, 45}},
+        {"a pond behind the eye: nothing", look({0, 0, -1}), square(-10, 10, 10, 30), 0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaneOnScreen::Bounds(c.viewProj, c.corners, 200, 100, c.margin), c.want) << c.what;
 }

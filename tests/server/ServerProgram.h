@@ -51,15 +51,12 @@ inline std::pair<int, std::string> RunCommand(const std::vector<std::string>& ar
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
-// A server on a free port of 127.0.0.1. It is killed with SIGKILL (never stopped cleanly) when
-// it goes, unless the test stops it with a signal of its own first.
-class ServerProcess {
+// A server started with these arguments. It is killed with SIGKILL (never stopped cleanly)
+// when it goes, unless the test stops it with a signal of its own first. url() is empty when
+// it did not come up.
+class ServerChild {
 public:
-    explicit ServerProcess(const std::string& database, std::vector<std::string> extra = {}, const std::string& logFile = {}) {
-        std::vector<std::string> args{"--address", "127.0.0.1", "--port", "0", "--database", database, "--log-level",
-                                      logFile.empty() ? "warn" : "info", "--threads", "2", "--events-per-second", "0",
-                                      "--new-accounts-per-minute", "0", "--max-connections-per-address", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
+    explicit ServerChild(const std::vector<std::string>& args, const std::string& logFile = {}) {
         auto [pid, fd] = Launch(args, logFile);
         pid_ = pid;
         std::string text;
@@ -77,7 +74,9 @@ public:
         }
         close(fd);
     }
-    ~ServerProcess() { Kill(); }
+    ~ServerChild() { Kill(); }
+    ServerChild(const ServerChild&) = delete;
+    ServerChild& operator=(const ServerChild&) = delete;
     void Kill() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);
@@ -107,6 +106,22 @@ public:
 private:
     pid_t pid_ = -1;
     std::string url_;
+};
+
+// A server on a free port of 127.0.0.1 with the tests' usual limits off.
+class ServerProcess : public ServerChild {
+public:
+    explicit ServerProcess(const std::string& database, std::vector<std::string> extra = {}, const std::string& logFile = {})
+        : ServerChild(Args(database, std::move(extra), logFile.empty()), logFile) {}
+
+private:
+    static std::vector<std::string> Args(const std::string& database, std::vector<std::string> extra, bool quiet) {
+        std::vector<std::string> args{"--address", "127.0.0.1", "--port", "0", "--database", database, "--log-level",
+                                      quiet ? "warn" : "info", "--threads", "2", "--events-per-second", "0",
+                                      "--new-accounts-per-minute", "0", "--max-connections-per-address", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
 };
 
 }  // namespace lakeside::test
