@@ -69,10 +69,11 @@ void BuildReelControls(ReelRollPanel& p) {
         auto* rt = RectTransform::Of(p.distanceText->gameObject);
         rt->SetAnchors({0.5f, 0}, {0.5f, 0});
         rt->pivot = {0.5f, 0};
-        rt->anchoredPosition = {0, 30};
-        rt->sizeDelta = {360, 56};
+        const float bottom = ReelRollPanel::kDistancePlateBottom, height = ReelRollPanel::kDistancePlateHeight;
+        rt->anchoredPosition = {0, bottom};
+        rt->sizeDelta = {360, height};
         p.distanceText->raycastTarget = false;
-        K::Rect(&root->transform, "DistanceBack", {0, 30}, {360, 56}, K::Palette::Strip, Sprite("ui/panel"), A::Bottom)
+        K::Rect(&root->transform, "DistanceBack", {0, bottom}, {360, height}, K::Palette::Strip, Sprite("ui/panel"), A::Bottom)
             ->raycastTarget = false;
         p.distanceText->transform->SetAsLastSibling();
     }

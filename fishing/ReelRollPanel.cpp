@@ -1,5 +1,6 @@
 #include "fishing/ReelRollPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include "core/GameManager.h"
@@ -223,8 +224,16 @@ void ReelRollPanel::ShowHidePointer(const Vector3& rigPosition) {
         if (auto* rt = marker->GetComponent<RectTransform>()) {
             Vector3 p = cam->WorldToScreenPoint(Vector3(rigPosition.x, Rod::WaterLevel(), rigPosition.z));
             if (Transform* parent = marker->transform.parent())
-                if (auto* prt = parent->gameObject->GetComponent<RectTransform>())
-                    rt->anchoredPosition = prt->ScreenToLocal(Vector2(p.x, p.y));
+                if (auto* prt = parent->gameObject->GetComponent<RectTransform>()) {
+                    Vector2 at = prt->ScreenToLocal(Vector2(p.x, p.y));
+                    // The parent is centred: its bottom edge is at minus half its height.
+                    if (distanceText) {
+                        const float lowest = -prt->rect().height * 0.5f + kDistancePlateBottom + kDistancePlateHeight +
+                                             rt->sizeDelta.y * 0.5f + 8;
+                        at.y = std::max(at.y, lowest);
+                    }
+                    rt->anchoredPosition = at;
+                }
         }
     if (pointerDistanceText) pointerDistanceText->text = d;
 }

@@ -32,6 +32,9 @@ public:
     Ref<GameObject> pointerObject;
     Text* pointerDistanceText = nullptr;
     Text* distanceText = nullptr;
+    // The plate under distanceText, in canvas units from the bottom edge; the marker over the
+    // float keeps above it when the fish comes close in under the rod.
+    static constexpr float kDistancePlateBottom = 30, kDistancePlateHeight = 56;
     SteeringWheel* steeringWheel = nullptr;
     float rodWarningTimer = 3, reelWarningTimer = 3, lineWarningTimer = 3;
     bool isVibrate = false;

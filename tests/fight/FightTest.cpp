@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace lakeside::test {
@@ -333,6 +334,38 @@ TEST_F(FightScene, ReelPanelControlsAreBuiltAndWired) {
     EXPECT_TRUE(p->panelTypes[1]->activeSelf());
     EXPECT_NE(p->steeringWheel, nullptr);
     EXPECT_EQ(p->brakeValueText[1]->text, "60%");
+}
+
+}  // namespace lakeside::test
+
+namespace lakeside::test {
+
+// While reeling, the marker over the float follows it on screen, but a float that comes in
+// under the rod must not push it down over the distance plate at the bottom.
+TEST_F(FightScene, TheFloatMarkerKeepsAboveTheDistancePlate) {
+    Build();
+    CastOut();
+    Step(0.05f);
+    ReelRollPanel* p = panel();
+    Camera* cam = ReelRollPanel::ViewCamera();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_TRUE(p->pointerObject);
+    auto* marker = p->pointerObject->GetComponent<RectTransform>();
+    auto* parent = p->pointerObject->transform.parent()->gameObject->GetComponent<RectTransform>();
+    const float plateTop = -parent->rect().height * 0.5f + ReelRollPanel::kDistancePlateBottom + ReelRollPanel::kDistancePlateHeight;
+    Vector3 eye = cam->transform->position(), ahead = cam->transform->forward();
+    ahead = glm::normalize(Vector3(ahead.x, 0, ahead.z));
+    p->isRolling = true;
+    for (float metres : {0.5f, 2.f, 20.f}) {
+        Vector3 rig = eye + ahead * metres;
+        p->ShowHidePointer(rig);
+        EXPECT_GE(marker->anchoredPosition.y - marker->sizeDelta.y * 0.5f, plateTop) << metres << " m out";
+        if (metres >= 20.f) {
+            // Far out it sits where the float is.
+            Vector3 s = cam->WorldToScreenPoint(Vector3(rig.x, Rod::WaterLevel(), rig.z));
+            EXPECT_NEAR(marker->anchoredPosition.y, parent->ScreenToLocal(Vector2(s.x, s.y)).y, 0.01f);
+        }
+    }
 }
 
 }  // namespace lakeside::test
