@@ -62,7 +62,7 @@ start_services() {
     chown "$owner" "$dir"
     if ! as_owner test -w "$dir"; then
       rmdir "$dir"
-      dir=$(mktemp -d /tmp/lakeside-services.XXXXXX)
+      dir=$(mktemp -d -t lakeside-services.XXXXXX)
       chown "$owner" "$dir"
     fi
   fi
