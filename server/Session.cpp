@@ -136,7 +136,7 @@ void Session::OnAccept(beast::error_code ec) {
     // Bytes a game sent right behind its request are the first frames.
     auto rest = buffer_.data();
     in_.resize(rest.size());
-    std::memcpy(in_.data(), rest.data(), rest.size());
+    if (rest.size() > 0) std::memcpy(in_.data(), rest.data(), rest.size());
     inEnd_ = rest.size();
     buffer_ = beast::flat_buffer();
     // The request's header fields are not needed past the handshake.
