@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     RoomWatch* match = nullptr;
     if (mode == "room") {
         world.Destroy(privates->gameObject);  // the room's watch takes the lists
+        privates = nullptr;
         match = world.CreateObject("Room")->AddComponent<RoomWatch>();
         match->me = pd.playerID;
     }
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
             sm->GetRanking(0, 20);
             ranking->total = -1;  // asked
         }
-        if (mode == "peer" && notices->notices.size() >= 3 && pd.DailyRecordsMessages.size() == 2 && privates->lists > 0 &&
+        if (mode == "peer" && notices->notices.size() >= 3 && pd.DailyRecordsMessages.size() == 2 && privates && privates->lists > 0 &&
             sm->socket->connectionCount() >= 2 && sm->isLogged)
             break;
     }
@@ -250,8 +251,10 @@ int main(int argc, char** argv) {
     w.EndArray();
     w.Key("myPosition"); w.Int(ranking->mine.position);
     w.Key("totalUsers"); w.Int(ranking->total);
-    w.Key("privateLists"); w.Int(privates->lists);
-    w.Key("privateLast"); w.Int(static_cast<int64_t>(privates->last));
+    if (privates) {
+        w.Key("privateLists"); w.Int(privates->lists);
+        w.Key("privateLast"); w.Int(static_cast<int64_t>(privates->last));
+    }
     if (tournament) {
         w.Key("joined"); w.Bool(tournament->joined);
         w.Key("catchesFrom"); w.BeginArray();
