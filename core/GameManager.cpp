@@ -229,6 +229,12 @@ std::string GameManager::GetText(const std::string& key) {
     return key;
 }
 
+std::string GameManager::GetText(const std::string& key, const std::string& value) {
+    std::string text = GetText(key);
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
+
 namespace {
 // A localised text, or the fallback when no language has the key.
 std::string TextOr(const std::string& key, const std::string& fallback) {

@@ -73,6 +73,8 @@ public:
 
     // The localised text of a key, or the key itself while no language service exists.
     static std::string GetText(const std::string& key);
+    // The same with its first "{0}" replaced by value.
+    static std::string GetText(const std::string& key, const std::string& value);
     // A map's name in the player's language ("LOCATION_" and the catalog name in capitals),
     // else the catalog's own name.
     std::string LocationName(int mapId) const;

@@ -85,8 +85,8 @@ void PrivateTournamentDetails::JoinAndStart(int coins_type) {
     int purse = coins_type == 1 ? pd.playerGoldCoins : pd.playerSilverCoins;
     if (purse < fee) {
         // A wrong press is told, not silently ignored.
-        std::string text = GameManager::GetText(coins_type == 1 ? "NEED_MORE_GOLD_COINS" : "NEED_MORE_SILVER_COINS");
-        if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(fee - purse));
+        std::string text = GameManager::GetText(coins_type == 1 ? "NEED_MORE_GOLD_COINS" : "NEED_MORE_SILVER_COINS",
+                                                std::to_string(fee - purse));
         gm->BuildMessage(IMessageBoxView::NoMoreCoinsAddCoins, text);
         return;
     }

@@ -27,11 +27,6 @@ PlayerData* Profile() {
     return gm ? &gm->_playerData : nullptr;
 }
 
-std::string Fill(const std::string& key, const std::string& value) {
-    std::string text = GameManager::GetText(key);
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-    return text;
-}
 }  // namespace
 
 void PrivateTournamentInScene::Start() {
@@ -143,7 +138,7 @@ void PrivateTournamentInScene::FixedUpdate() {
         if (!timeText) return;
         bool lastMinute = timeLeft < 60;
         timeText->color = lastMinute ? kRed : UiKit::Palette::TextMain;
-        timeText->text = lastMinute ? Fill("TIME_SECONDS", std::to_string(timeLeft)) : Fill("TIME_MINUTES", std::to_string(timeLeft / 60));
+        timeText->text = lastMinute ? GameManager::GetText("TIME_SECONDS", std::to_string(timeLeft)) : GameManager::GetText("TIME_MINUTES", std::to_string(timeLeft / 60));
         return;
     }
     if (timeText) timeText->text = GameManager::GetText("TIMES_UP");

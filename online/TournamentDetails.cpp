@@ -88,8 +88,8 @@ void TournamentDetails::Join(int coinsType) {
     const PlayerData& pd = gm->_playerData;
     int purse = coinsType == 1 ? pd.playerGoldCoins : pd.playerSilverCoins;
     if (purse < fee) {
-        std::string text = GameManager::GetText(coinsType == 1 ? "NEED_MORE_GOLD_COINS" : "NEED_MORE_SILVER_COINS");
-        if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(fee - purse));
+        std::string text = GameManager::GetText(coinsType == 1 ? "NEED_MORE_GOLD_COINS" : "NEED_MORE_SILVER_COINS",
+                                                std::to_string(fee - purse));
         gm->BuildMessage(IMessageBoxView::NoMoreCoinsAddCoins, text);
         return;
     }

@@ -32,11 +32,6 @@ PlayerData* Profile() {
     return gm ? &gm->_playerData : nullptr;
 }
 
-std::string Fill(const std::string& key, const std::string& value) {
-    std::string text = GameManager::GetText(key);
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-    return text;
-}
 }  // namespace
 
 int TournamentInScene::typeID() const {
@@ -83,8 +78,8 @@ void TournamentInScene::FixedUpdate() {
     if (timeLeft > 0) {
         bool lastMinute = timeLeft < 60;
         timeText->color = lastMinute ? kRed : UiKit::Palette::TextMain;
-        timeText->text = lastMinute ? Fill("TIME_SECONDS", std::to_string(timeLeft))
-                                    : Fill("TIME_MINUTES", std::to_string(timeLeft / 60));
+        timeText->text = lastMinute ? GameManager::GetText("TIME_SECONDS", std::to_string(timeLeft))
+                                    : GameManager::GetText("TIME_MINUTES", std::to_string(timeLeft / 60));
         return;
     }
     timeText->text = GameManager::GetText("TIMES_UP");

@@ -16,14 +16,6 @@
 
 namespace lakeside {
 
-namespace {
-std::string Fill(const std::string& key, const std::string& value) {
-    std::string text = GameManager::GetText(key);
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-    return text;
-}
-}  // namespace
-
 void WaitingTournamentWindow::Start() {
     counter = 5;
     if (counterText) counterText->gameObject->SetActive(false);
@@ -70,7 +62,7 @@ void WaitingTournamentWindow::FixedUpdate() {
     if (!isOponentReady || counter <= 0) return;
     counter = std::max(0.f, counter - 0.02f);
     if (counter > 0) {
-        if (counterText) counterText->text = Fill("COUNTDOWN_TO_START", std::to_string(int(std::nearbyint(counter))));
+        if (counterText) counterText->text = GameManager::GetText("COUNTDOWN_TO_START", std::to_string(int(std::nearbyint(counter))));
         return;
     }
     if (counterText) {

@@ -24,11 +24,6 @@ namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
 
-std::string Fill(std::string text, const std::string& value) {
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-    return text;
-}
-
 PlayerData* Profile() {
     GameManager* gm = GameManager::Instance();
     return gm ? &gm->_playerData : nullptr;
@@ -56,7 +51,7 @@ void QuestInGame::Start() {
     targetFishID = t->fishID;
     currentTimeToEnd = static_cast<float>(t->durationTime);
     const std::string& country = gm->gameQuests[static_cast<size_t>(quest_id)].country;
-    if (questTitleText) questTitleText->text = LanguageManager::ToUpper(Fill(GameManager::GetText("QUEST_TITLE"), country));
+    if (questTitleText) questTitleText->text = LanguageManager::ToUpper(GameManager::GetText("QUEST_TITLE", country));
     if (questTaskText)
         questTaskText->text =
             QuestRules::getTaskText(quest_id, task_id, targetFishID, targetFishAmount, targetFishWeight);
@@ -139,8 +134,8 @@ void QuestInGame::BuyMoreTime() {
         // Nothing changes; the player is told why the press did nothing.
         if (GameManager* gm = GameManager::Instance())
             gm->ShowQuickNotificationBox(pd->icons.goldCoins,
-                                         Fill(GameManager::GetText("NEED_MORE_GOLD_COINS"),
-                                              std::to_string(QuestRules::kMoreTimeGold - pd->playerGoldCoins)));
+                                         GameManager::GetText("NEED_MORE_GOLD_COINS",
+                                                                  std::to_string(QuestRules::kMoreTimeGold - pd->playerGoldCoins)));
         return;
     }
     currentTimeToEnd += QuestRules::kMoreTimeSeconds;
