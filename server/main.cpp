@@ -9,6 +9,7 @@
 
 #include "online/protocol/TransferCode.h"
 #include "server/AccountSecret.h"
+#include "server/ClockOffsetFile.h"
 #include "server/DatabaseUrl.h"
 #include "server/GameServer.h"
 #include "server/GameState.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--reuse-port", o.reusePort, "Let several processes listen on the same port (SO_REUSEPORT)")
         ->envname("LAKESIDE_SERVER_REUSE_PORT");
+    std::string clockOffsetFile;
+    app.add_option("--clock-offset-file", clockOffsetFile,
+                   "For tests: a file holding the seconds the game clock runs ahead of the system's, read again every 100 ms")
+        ->envname("LAKESIDE_SERVER_CLOCK_OFFSET_FILE");
 
     std::string playerId;
     auto* ban = app.add_subcommand("ban", "Ban a player (takes effect on a running server within seconds)");
@@ -252,7 +257,13 @@ int main(int argc, char** argv) {
             lease = std::make_unique<ScheduleLease>(*redis, redisPrefix, bus->processId(), log, std::chrono::milliseconds(leaseMs));
             log->info("live state on redis at {}, as process {}", redis->url().Shown(), bus->processId());
         }
-        GameState state(db, ServerCatalog::Load(o.contentDir), GameState::SystemNow, std::move(live));
+        GameState::NowFn now = GameState::SystemNow;
+        if (!clockOffsetFile.empty()) {
+            auto clock = std::make_shared<ClockOffsetFile>(clockOffsetFile);
+            now = [clock] { return clock->Now(); };
+            log->warn("the game clock follows {} ({} s ahead now): for tests only", clockOffsetFile, clock->offset());
+        }
+        GameState state(db, ServerCatalog::Load(o.contentDir), std::move(now), std::move(live));
         GameServer server(o, state, log);
         if (bus) server.UseCluster(bus.get(), lease.get());
         server.Start();
