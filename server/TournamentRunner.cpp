@@ -170,6 +170,17 @@ void TournamentRunner::FollowLocked(int64_t now) {
 void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
     if (!scheduling_) return FollowLocked(now);
     if (!current_) {
+        // One that ran out while no process held the schedule (its owner died) is settled
+        // first, with what every process stored, unless another owner settled it meanwhile.
+        if (previous_ && !previous_->t.settled) {
+            auto stored = state_.WithStorage([&](Storage& s) { return s.FindTournament(previous_->t.id); });
+            if (stored && !stored->settled) {
+                previous_ = LoadLive(*stored);
+                SettleLocked(*previous_);
+            } else if (stored) {
+                previous_->t.settled = true;
+            }
+        }
         int index = previous_ ? schedule_.next(previous_->t.scheduleIndex) : 0;
         StartNextLocked(now, index, announce);
         return;
@@ -189,6 +200,12 @@ void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
     previous_ = std::move(current_);
     current_.reset();
     StartNextLocked(now, index, announce);
+}
+
+void TournamentRunner::AddSeatsTakenElsewhereLocked(Live& live) {
+    auto entries = state_.WithStorage([&](Storage& s) { return s.LoadTournamentEntries(live.t.id); });
+    for (auto& e : entries)
+        if (live.Find(e.playerId) < 0) live.Add(e);
 }
 
 void TournamentRunner::SeatRivalsLocked(Live& live, int64_t now) {
@@ -349,6 +366,7 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
             return r;
         }
         Live& l = *current_;
+        if (clustered_) AddSeatsTakenElsewhereLocked(l);
         // The fee is the tournament's, whatever the game named.
         int fee = TournamentSchedule::Fee(l.t.entryFee, join.coinsType);
         if (join.tournamentID != l.t.id) r.REASON = "ENDED";
@@ -441,6 +459,7 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
             return false;
         }
         Live& l = *current_;
+        if (clustered_) AddSeatsTakenElsewhereLocked(l);
         int i = l.Find(playerId);
         if (fish.tournamentID != l.t.id) refusal = "not the running tournament";
         else if (i < 0 || l.entries[size_t(i)].rival) refusal = "not a participant";

@@ -87,6 +87,9 @@ private:
     Live LoadLive(const TournamentRecord& t);
     void StartNextLocked(int64_t now, int scheduleIndex, bool& announce);
     void SettleLocked(Live& live);
+    // Seats other processes gave since the last read-back: a player who joined there a moment
+    // ago is told of this catch, may fish here, and is not seated twice.
+    void AddSeatsTakenElsewhereLocked(Live& live);
     void SeatRivalsLocked(Live& live, int64_t now);
     void RivalCatchesLocked(Live& live, int64_t now, Outbox& out);
     void AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out);
