@@ -7,6 +7,10 @@
 //               [--no-pin] [--clock-only] [--tournament] [--server PATH] [--node-script PATH]
 //               [--database postgresql://...]
 //   server_load --open-loop [--clients 10000,50000] [--baseline OLD-SERVER] [--quick] ...
+//   server_load --cluster 1,2,4 [--database postgresql://...] [--redis redis://...] ...
+//
+// --cluster runs the open loop against N processes sharing one port, one PostgreSQL and one
+// Redis (private ones from scripts/test-services.sh when not named), beside one SQLite process.
 //
 // The open loop is the other way round: each game sends one event a second at fixed times
 // whatever the server does, latency is taken from when each event was due, and the server's
@@ -38,6 +42,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -47,6 +52,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
 
 #include "GameSocket.h"
 #include "OpenLoopDriver.h"
@@ -55,6 +61,8 @@
 #include "server/DatabaseUrl.h"
 #include "server/PgScratchSchema.h"
 #include "server/OpenFileLimit.h"
+#include "server/PgConnection.h"
+#include "server/RedisClient.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -658,6 +666,8 @@ struct OpenResult {
     double loadAverage = 0;  // of the whole machine over the last minute, at the end of the run
     double serverCores = 0, driverCores = 0;
     int driverThreads = 0;
+    std::vector<double> processCores;  // each server process's share of serverCores
+    double redisCores = -1, postgresCores = -1;  // the shared services, when this machine runs them
     double perIdleKb() const { return games > 0 ? static_cast<double>(rssIdleKb - rssEmptyKb) / games : 0; }
 };
 
@@ -666,8 +676,41 @@ double Percentile(const std::vector<float>& sorted, double q) {
     return sorted[std::min(sorted.size() - 1, static_cast<size_t>(static_cast<double>(sorted.size()) * q))];
 }
 
-// `rate`: events a second of all games together.
-OpenResult DriveOpen(const Child& server, int games, double rate, double seconds, int threads, const std::vector<int>& cpus) {
+// The processes of the services a cluster shares, when they run on this machine (0: not known).
+struct ServicePids {
+    pid_t redis = 0, postmaster = 0;
+};
+
+// The postmaster and its backends, whose CPU together is the database's.
+std::vector<pid_t> PostgresPids(pid_t postmaster) {
+    std::vector<pid_t> pids;
+    if (postmaster <= 0) return pids;
+    pids.push_back(postmaster);
+    for (auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream f(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == postmaster)
+            pids.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return pids;
+}
+
+double CpuSeconds(const std::vector<pid_t>& pids) {
+    double total = 0;
+    for (pid_t p : pids) total += ProcessCpuSeconds(p);
+    return total;
+}
+
+// `rate`: events a second of all games together. Several servers share one port (the games
+// connect to the first one's address and the kernel spreads them); memory is their sum.
+OpenResult DriveOpen(const std::vector<Child>& servers, const ServicePids& services, int games, double rate, double seconds,
+                     int threads, const std::vector<int>& cpus, const std::function<void(bool)>& window = {}) {
     using lakeside::bench::NowNs;
     OpenResult r;
     r.games = games;
@@ -677,10 +720,15 @@ OpenResult DriveOpen(const Child& server, int games, double rate, double seconds
     shared.games = games;
     shared.threads = threads;
     shared.periodNs = static_cast<int64_t>(1e9 * games / rate);
-    if (!Target(server, games, shared)) return r;
+    if (!Target(servers.front(), games, shared)) return r;
+    auto sumKb = [&](const char* field) {
+        long kb = 0;
+        for (auto& s : servers) kb += StatusKb(s.pid, field);
+        return kb;
+    };
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    r.rssEmptyKb = StatusKb(server.pid, "VmRSS");
+    r.rssEmptyKb = sumKb("VmRSS");
     std::vector<std::unique_ptr<lakeside::bench::OpenLoopDriver>> drivers;
     for (int t = 0; t < threads; ++t) drivers.push_back(std::make_unique<lakeside::bench::OpenLoopDriver>(shared, t));
     auto t0 = Clock::now();
@@ -697,19 +745,30 @@ OpenResult DriveOpen(const Child& server, int games, double rate, double seconds
     if (shared.logged == games) {
         // Idle and logged in: what the connections themselves hold.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        r.rssIdleKb = StatusKb(server.pid, "VmRSS");
+        r.rssIdleKb = sumKb("VmRSS");
         int64_t start = NowNs() + 200'000'000;
         int64_t end = start + static_cast<int64_t>(seconds * 1e9);
         shared.endNs = end;
         shared.startNs.store(start, std::memory_order_release);
         std::this_thread::sleep_for(std::chrono::nanoseconds(start - NowNs()));
-        double serverCpu0 = ProcessCpuSeconds(server.pid), driverCpu0 = OwnCpuSeconds();
+        std::vector<double> serverCpu0;
+        for (auto& s : servers) serverCpu0.push_back(ProcessCpuSeconds(s.pid));
+        std::vector<pid_t> redis, postgres = PostgresPids(services.postmaster);
+        if (services.redis > 0) redis.push_back(services.redis);
+        double driverCpu0 = OwnCpuSeconds(), redisCpu0 = CpuSeconds(redis), postgresCpu0 = CpuSeconds(postgres);
+        if (window) window(true);
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<int64_t>(0, end - NowNs())));
+        if (window) window(false);
         double wall = static_cast<double>(NowNs() - start) / 1e9;
-        r.serverCores = (ProcessCpuSeconds(server.pid) - serverCpu0) / wall;
+        for (size_t i = 0; i < servers.size(); ++i) {
+            r.processCores.push_back((ProcessCpuSeconds(servers[i].pid) - serverCpu0[i]) / wall);
+            r.serverCores += r.processCores.back();
+        }
         r.driverCores = (OwnCpuSeconds() - driverCpu0) / wall;
-        r.rssLoadKb = StatusKb(server.pid, "VmRSS");
-        r.peakKb = StatusKb(server.pid, "VmHWM");
+        if (!redis.empty()) r.redisCores = (CpuSeconds(redis) - redisCpu0) / wall;
+        if (!postgres.empty()) r.postgresCores = (CpuSeconds(postgres) - postgresCpu0) / wall;
+        r.rssLoadKb = sumKb("VmRSS");
+        r.peakKb = sumKb("VmHWM");
         // Other work on the machine shows in every figure; this says how much there was.
         std::ifstream("/proc/loadavg") >> r.loadAverage;
         // A server behind its load answers late; what it has not answered by then counts as waited so far.
@@ -750,6 +809,10 @@ OpenResult DriveOpen(const Child& server, int games, double rate, double seconds
     return r;
 }
 
+OpenResult DriveOpen(const Child& server, int games, double rate, double seconds, int threads, const std::vector<int>& cpus) {
+    return DriveOpen(std::vector<Child>{server}, ServicePids{}, games, rate, seconds, threads, cpus);
+}
+
 void PrintOpenHeader() {
     std::printf("%-16s %7s %9s %10s %8s %8s %8s %8s %9s %10s %11s %10s %10s\n", "", "games", "offered", "events/s", "p50 ms", "p99 ms",
                 "p999 ms", "max ms", "no answer", "RSS empty", "per idle", "RSS load", "send lag");
@@ -768,6 +831,230 @@ void PrintOpen(const char* who, const OpenResult& r) {
                 "", "", "", r.writeP99, r.serverCores, r.driverCores, 100.0 * r.driverCores / std::max(1, r.driverThreads), r.driverThreads, "", "", "",
                 r.connectSeconds, r.peakKb / 1024.0, r.loadAverage);
     std::fflush(stdout);
+}
+
+// ---------------- several processes on one PostgreSQL and one Redis ----------------
+
+// The PostgreSQL and Redis a cluster run shares: the ones named, or private ones started by the
+// project's test-services script and stopped when this goes.
+class ClusterServices {
+public:
+    ClusterServices(std::string database, std::string redis, const std::string& script)
+        : database_(std::move(database)), redis_(std::move(redis)) {
+        const char* env = std::getenv("LAKESIDE_TEST_SERVICES_DIR");
+        if (database_.empty() || redis_.empty()) {
+            // Its stderr says where they run; its stdout is the variables.
+            FILE* out = popen(("bash '" + script + "' start").c_str(), "r");
+            std::string text;
+            char buf[512];
+            while (out && std::fgets(buf, sizeof buf, out)) text += buf;
+            if (!out || pclose(out) != 0) throw std::runtime_error("could not start a private PostgreSQL and Redis with " + script);
+            auto value = [&](const std::string& name) {
+                auto at = text.find("export " + name + "=");
+                if (at == std::string::npos) return std::string();
+                at += 8 + name.size();
+                return text.substr(at, text.find('\n', at) - at);
+            };
+            dir_ = value("LAKESIDE_TEST_SERVICES_DIR");
+            script_ = script;
+            if (database_.empty()) database_ = value("LAKESIDE_TEST_POSTGRES_URL");
+            if (redis_.empty()) redis_ = value("LAKESIDE_TEST_REDIS_URL");
+            if (database_.empty() || redis_.empty()) throw std::runtime_error("the private services gave no PostgreSQL or no Redis");
+            watched_ = dir_;
+        } else if (env && *env) {
+            watched_ = env;  // the services a shell started with the same script, for their CPU
+        }
+        if (!watched_.empty()) {
+            pids_.redis = ReadPid(watched_ + "/redis.pid");
+            pids_.postmaster = ReadPid(watched_ + "/pg/postmaster.pid");
+        }
+    }
+    ~ClusterServices() {
+        if (!dir_.empty()) std::system(("bash '" + script_ + "' stop '" + dir_ + "' >/dev/null 2>&1").c_str());
+    }
+    ClusterServices(const ClusterServices&) = delete;
+    ClusterServices& operator=(const ClusterServices&) = delete;
+    const std::string& database() const { return database_; }
+    const std::string& redis() const { return redis_; }
+    const ServicePids& pids() const { return pids_; }
+    bool started() const { return !dir_.empty(); }
+
+private:
+    static pid_t ReadPid(const std::string& file) {
+        std::ifstream f(file);
+        long pid = 0;
+        return f >> pid ? static_cast<pid_t>(pid) : 0;
+    }
+    std::string database_, redis_, dir_, script_, watched_;
+    ServicePids pids_;
+};
+
+// Removes one run's keys, so the next run's ranking starts empty.
+void DropRedisKeys(const std::string& url, const std::string& prefix) {
+    lakeside::server::RedisClient::Options o;
+    o.url = url;
+    lakeside::server::RedisClient redis(o, spdlog::default_logger());
+    std::string cursor = "0";
+    do {
+        auto r = redis.Command({"SCAN", cursor, "MATCH", prefix + "*", "COUNT", "1000"});
+        if (r.items.size() != 2) break;
+        cursor = r.items[0].text;
+        lakeside::server::RedisClient::Argv del{"DEL"};
+        for (auto& k : r.items[1].items) del.push_back(k.text);
+        if (del.size() > 1) redis.Command(del);
+    } while (cursor != "0");
+}
+
+// What the shared services did: Redis commands and PostgreSQL transactions committed so far.
+struct ServiceCounts {
+    double redisCommands = -1, postgresCommits = -1;
+};
+
+ServiceCounts CountServices(const std::string& redisUrl, const std::string& database) {
+    ServiceCounts c;
+    try {
+        lakeside::server::RedisClient::Options o;
+        o.url = redisUrl;
+        lakeside::server::RedisClient redis(o, spdlog::default_logger());
+        std::string info = redis.Command({"INFO", "stats"}).text;
+        auto at = info.find("total_commands_processed:");
+        if (at != std::string::npos) c.redisCommands = std::stod(info.substr(at + 25));
+    } catch (const std::exception&) {
+    }
+    try {
+        lakeside::server::PgConnection pg(database);
+        auto r = pg.Exec("SELECT xact_commit FROM pg_stat_database WHERE datname = current_database()");
+        if (r.rows() == 1) c.postgresCommits = static_cast<double>(r.Int(0, 0));
+    } catch (const std::exception&) {
+    }
+    return c;
+}
+
+void PrintClusterCpu(const OpenResult& r) {
+    if (!r.ok) return;
+    std::string each;
+    for (double c : r.processCores) each += (each.empty() ? "" : " + ") + std::to_string(c).substr(0, 4);
+    auto service = [](double c) { return c < 0 ? std::string("n/a") : std::to_string(c).substr(0, 4); };
+    std::printf("%-16s %7s %9s cpu: servers %s cores, redis %s, postgres %s, driver %.2f (%.0f%% of its %d threads)\n", "",
+                "", "", each.c_str(), service(r.redisCores).c_str(), service(r.postgresCores).c_str(), r.driverCores,
+                100.0 * r.driverCores / std::max(1, r.driverThreads), r.driverThreads);
+    std::fflush(stdout);
+}
+
+struct ClusterOptions {
+    std::vector<int> processes;  // one run per count
+    std::vector<int> games;      // wanted games per run; each sends one event a second
+    int fit = 0;                 // games the open-file limit lets connect
+    double seconds = 10;
+    int driverThreads = 1, serverThreads = 1;
+    std::vector<int> driverCpus, serverCpus;
+    std::string serverBinary, database, redis, servicesScript;
+};
+
+// For each game count: one SQLite process, then N processes on one port (SO_REUSEPORT) sharing
+// one PostgreSQL and one Redis, under the same open-loop load; the figures side by side.
+int RunCluster(const ClusterOptions& o) {
+    ClusterServices services(o.database, o.redis, o.servicesScript);
+    std::printf("cluster: %s PostgreSQL and Redis%s; each run on a fresh schema and fresh keys; the server processes share\n"
+                "one port (SO_REUSEPORT) and the %d server cores (threads split evenly among them); PostgreSQL and Redis\n"
+                "are not pinned and compete with everything else.\n\n",
+                services.started() ? "private" : "the given", services.started() ? " (fsync off, as the tests run it)" : "",
+                static_cast<int>(o.serverCpus.size()));
+    PrintOpenHeader();
+    struct Row {
+        std::string label;
+        int games;
+        double offered;
+        OpenResult r;
+    };
+    std::vector<Row> rows;
+    for (int wanted : o.games) {
+        int games = std::min(wanted, o.fit);
+        double rate = wanted;
+        if (games < 1) continue;
+        std::string pattern = (std::filesystem::temp_directory_path() / "lakeside-bench-XXXXXX").string();
+        char* dir = mkdtemp(pattern.data());
+        if (!dir) return 1;
+        std::string schedule = std::string(dir) + "/tournaments.json";
+        std::ofstream(schedule) << R"({"Items":[{"mapID":0,"type":1,"entryFee":0,"duration":86400,)"
+                                   R"("maxParticipants":50,"weather":0,"day":1}]})";
+        auto common = [&](int threads) {
+            return std::vector<std::string>{o.serverBinary, "--log-level", "warn", "--events-per-second", "0",
+                                            "--max-connections-per-address", "0", "--threads", std::to_string(threads),
+                                            "--tournament-schedule", schedule, "--rivals", "0"};
+        };
+        {
+            std::string db = std::string(dir) + "/server.db";
+            auto args = common(o.serverThreads);
+            for (const std::string& a : {std::string("--port"), std::string("0"), std::string("--database"), db}) args.push_back(a);
+            auto server = Spawn(args, o.serverCpus);
+            if (!server) {
+                std::fprintf(stderr, "cannot start %s\n", o.serverBinary.c_str());
+                return 1;
+            }
+            auto r = DriveOpen(std::vector<Child>{*server}, ServicePids{}, games, rate, o.seconds, o.driverThreads, o.driverCpus);
+            Stop(*server);
+            for (const char* suffix : {"", "-wal", "-shm"}) std::remove((db + suffix).c_str());
+            PrintOpen("SQLite x1", r);
+            PrintClusterCpu(r);
+            rows.push_back({"SQLite, 1 process", games, rate, r});
+        }
+        for (int n : o.processes) {
+            lakeside::server::PgScratchSchema schema(services.database(), "bench");
+            std::string prefix = "bench:" + std::to_string(getpid()) + ":" + std::to_string(games) + ":" + std::to_string(n) + ":";
+            std::vector<Child> servers;
+            std::string port = "0";
+            for (int i = 0; i < n; ++i) {
+                auto args = common(std::max(1, o.serverThreads / n));
+                for (const std::string& a : {std::string("--port"), port, std::string("--reuse-port"), std::string("--database"),
+                                             schema.url(), std::string("--redis"), services.redis(), std::string("--redis-prefix"), prefix})
+                    args.push_back(a);
+                auto server = Spawn(args, o.serverCpus);
+                if (!server) {
+                    std::fprintf(stderr, "cannot start process %d of %d (%s)\n", i + 1, n, o.serverBinary.c_str());
+                    for (auto& s : servers) Stop(s);
+                    return 1;
+                }
+                port = server->url.substr(server->url.rfind(':') + 1);
+                servers.push_back(*server);
+            }
+            // Over the measured window; PostgreSQL's statistics reach it up to a second late.
+            ServiceCounts before, after;
+            Clock::time_point from, to;
+            auto r = DriveOpen(servers, services.pids(), games, rate, o.seconds, o.driverThreads, o.driverCpus, [&](bool start) {
+                (start ? before : after) = CountServices(services.redis(), services.database());
+                (start ? from : to) = Clock::now();
+            });
+            for (auto& s : servers) Stop(s);
+
+            DropRedisKeys(services.redis(), prefix);
+            std::string label = "PG+Redis x" + std::to_string(n);
+            PrintOpen(label.c_str(), r);
+            PrintClusterCpu(r);
+            double wall = std::chrono::duration<double>(to - from).count();
+            if (r.ok && before.redisCommands >= 0 && after.redisCommands >= 0 && before.postgresCommits >= 0 && after.postgresCommits >= 0)
+                std::printf("%-16s %7s %9s redis %.0f commands/s, postgres %.0f commits/s\n", "", "", "",
+                            (after.redisCommands - before.redisCommands) / wall, (after.postgresCommits - before.postgresCommits) / wall);
+            rows.push_back({"PostgreSQL + Redis, " + std::to_string(n) + (n == 1 ? " process" : " processes"), games, rate, r});
+        }
+        std::remove(schedule.c_str());
+        rmdir(dir);
+        std::printf("\n");
+    }
+    std::printf("side by side (events/s answered of those offered; latency from when each event was due):\n");
+    std::printf("%-30s %7s %9s %10s %8s %8s %8s %14s %8s %8s\n", "", "games", "offered", "answered", "p50 ms", "p99 ms", "p999 ms",
+                "server cores", "redis", "postgres");
+    for (auto& row : rows) {
+        if (!row.r.ok) {
+            std::printf("%-30s %7d: only %d logged in\n", row.label.c_str(), row.games, row.r.logged);
+            continue;
+        }
+        auto service = [](double c) { return c < 0 ? std::string("n/a") : std::to_string(c).substr(0, 4); };
+        std::printf("%-30s %7d %9.0f %10.0f %8.2f %8.2f %8.2f %14.2f %8s %8s\n", row.label.c_str(), row.games, row.offered,
+                    row.r.achieved, row.r.p50, row.r.p99, row.r.p999, row.r.serverCores, service(row.r.redisCores).c_str(),
+                    service(row.r.postgresCores).c_str());
+    }
+    return 0;
 }
 
 void Print(const char* who, const Result& r) {
@@ -827,7 +1114,14 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return lakeside::server::DatabaseUrl::IsPostgres(v) ? "" : "takes a postgresql:// URL"; });
     std::string redisUrl;
     app.add_option("--redis", redisUrl, "Run lakeside-server with its live state on this Redis (redis://host:port)");
+    std::vector<int> cluster;
+    app.add_option("--cluster", cluster,
+                   "Open loop against N processes on one port sharing --database and --redis (private ones when not given), "
+                   "beside one SQLite process; a list runs each count")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
+    if (!cluster.empty()) openLoop = skipNode = true;
     signal(SIGPIPE, SIG_IGN);
     if (quick) {
         openLoop = skipNode = true;
@@ -858,6 +1152,21 @@ int main(int argc, char** argv) {
     }
     if (serverThreads <= 0) serverThreads = serverCpus.empty() ? total : static_cast<int>(serverCpus.size());
 
+    if (openLoop && !cluster.empty()) {
+        std::printf("open loop: each game logs in, then sends one event a second at fixed times, whether or not it has its\n"
+                    "last answer (the mix of --open-loop). %.0f s measured per run; driver %d threads on cpu %s, servers on cpu %s\n",
+                    seconds, threads, Describe(driverCpus).c_str(), Describe(serverCpus).c_str());
+        try {
+            return RunCluster({.processes = cluster, .games = clientCounts, .fit = fit, .seconds = seconds,
+                               .driverThreads = threads, .serverThreads = serverThreads, .driverCpus = driverCpus,
+                               .serverCpus = serverCpus, .serverBinary = serverBinary, .database = database,
+                               .redis = redisUrl,
+                               .servicesScript = std::string(LAKESIDE_SOURCE_CONTENT) + "/../scripts/test-services.sh"});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (openLoop) {
         std::printf("open loop: each game logs in, then sends one event a second at fixed times, whether or not it has its\n"
                     "last answer: clock, points, catch, tournament status, daily-record check, ranking page, profile snapshot,\n"
