@@ -71,7 +71,8 @@ TournamentRunner::TournamentRunner(GameState& state, Delivery& delivery, std::sh
       log_(std::move(log)),
       schedule_(std::move(schedule)),
       rivals_(std::move(rivals)),
-      rivalsWanted_(std::max(0, rivalsWanted)) {
+      rivalsWanted_(std::max(0, rivalsWanted)),
+      book_(state.sharedTournaments()) {
     if (schedule_.empty()) throw std::runtime_error("the tournament schedule lists no tournament");
     // A tournament that was running when the server stopped goes on with its joins and catches.
     auto latest = state_.WithStorage([](Storage& s) { return s.LatestTournament(); });
@@ -85,6 +86,44 @@ TournamentRunner::TournamentRunner(GameState& state, Delivery& delivery, std::sh
                    }());
     } else if (latest) {
         previous_ = LoadLive(*latest);
+    }
+    // A shared book that lost what the storage has (Redis restarted) gets it back.
+    const Live* stored = current_ ? &*current_ : previous_ ? &*previous_ : nullptr;
+    if (book_ && stored) {
+        TournamentBook::Snapshot snap;
+        snap.t = stored->t;
+        for (size_t i = 0; i < stored->entries.size(); ++i)
+            snap.seats.push_back({stored->entries[i], stored->standings[i], stored->lastCatchAt[i]});
+        book_->Restore(snap);
+    }
+}
+
+TournamentRunner::Live TournamentRunner::LiveOf(const TournamentBook::Snapshot& s) {
+    Live live;
+    live.t = s.t;
+    for (auto& seat : s.seats) {
+        live.entries.push_back(seat.entry);
+        live.standings.push_back(seat.standing);
+        live.lastCatchAt.push_back(seat.lastCatchAt);
+    }
+    return live;
+}
+
+void TournamentRunner::RefreshLocked(int64_t now) {
+    auto snap = book_->Latest();
+    if (!snap) return;
+    if (current_ && current_->t.id != snap->t.id) {
+        // The one before was settled by the schedule's owner: its places are in the storage.
+        auto t = state_.WithStorage([&](Storage& s) { return s.FindTournament(current_->t.id); });
+        previous_ = t ? LoadLive(*t) : std::move(*current_);
+        current_.reset();
+    }
+    bool running = !snap->t.settled && (scheduling_ || now < snap->t.timeStart + snap->t.duration);
+    if (running) {
+        current_ = LiveOf(*snap);
+    } else {
+        current_.reset();
+        previous_ = LiveOf(*snap);
     }
 }
 
@@ -117,6 +156,8 @@ void TournamentRunner::StartNextLocked(int64_t now, int scheduleIndex, bool& ann
     t.day = e.day;
     t.timeStart = now;
     t.id = state_.WithStorage([&](Storage& s) { return s.CreateTournament(t); });
+    if (book_ && !book_->Start(t))
+        log_->error("tournament {} is in Redis already: every process on one Redis must share one database", t.id);
     Live live;
     live.t = t;
     current_ = std::move(live);
@@ -152,6 +193,7 @@ void TournamentRunner::SetScheduling(bool on) {
 }
 
 void TournamentRunner::FollowLocked(int64_t now) {
+    if (book_) return RefreshLocked(now);
     if (now < nextFollow_) return;
     nextFollow_ = now + 1;  // a look at the storage a second at most
     auto latest = state_.WithStorage([](Storage& s) { return s.LatestTournament(); });
@@ -169,6 +211,7 @@ void TournamentRunner::FollowLocked(int64_t now) {
 
 void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
     if (!scheduling_) return FollowLocked(now);
+    if (book_) RefreshLocked(now);
     if (!current_) {
         int index = previous_ ? schedule_.next(previous_->t.scheduleIndex) : 0;
         StartNextLocked(now, index, announce);
@@ -177,13 +220,24 @@ void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
     // With other processes on the same storage, their joins and catches count here too: read
     // back a second at most, and always before the places are settled. Catches are then stored
     // before the mutex is let go, so a read-back never misses one this process counted.
-    if (clustered_ && (now >= nextFollow_ || now >= current_->end())) {
+    if (clustered_ && !book_ && (now >= nextFollow_ || now >= current_->end())) {
         nextFollow_ = now + 1;
         *current_ = LoadLive(current_->t);
     }
     RivalCatchesLocked(*current_, now, out);
     if (clustered_) SaveCatches(out);
     if (now < current_->end()) return;
+    if (book_) {
+        // The places from the book's standings, and only while no fish came since they were read.
+        int catches = 0;
+        for (auto& st : current_->standings) catches += st.catches;
+        auto settled = book_->Settle(current_->t.id, catches);
+        if (settled == TournamentBook::Settled::FishCameMeanwhile) return;  // the next look settles it
+        if (settled == TournamentBook::Settled::Already) {
+            RefreshLocked(now);
+            return;
+        }
+    }
     SettleLocked(*current_);
     int index = schedule_.next(current_->t.scheduleIndex);
     previous_ = std::move(current_);
@@ -198,12 +252,13 @@ void TournamentRunner::SeatRivalsLocked(Live& live, int64_t now) {
     for (int need = rivalsWanted_ - persons - rivalsSeated; need > 0; --need) {
         TournamentEntry e;
         e.tournamentId = live.t.id;
-        e.seat = static_cast<int>(live.entries.size());
+        e.seat = !book_ ? static_cast<int>(live.entries.size()) : live.entries.empty() ? 0 : live.entries.back().seat + 1;
         e.playerId = TournamentRivals::Id(live.t.id, e.seat);
         e.playerName = TournamentRivals::Name(live.t.id, e.seat);
         e.country = TournamentRivals::Country(live.t.id, e.seat);
         e.rival = true;
         e.joinedAt = now;
+        if (book_ && !book_->Join(e, live.t.maxParticipants).empty()) return;  // seated elsewhere meanwhile
         state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
         live.Add(e);
     }
@@ -217,20 +272,33 @@ void TournamentRunner::RivalCatchesLocked(Live& live, int64_t now, Outbox& out) 
             auto c = rivals_.NextCatch(live.t.id, live.entries[i].seat, live.standings[i].catches, live.t.mapId,
                                        live.lastCatchAt[i]);
             if (c.at > until) break;
-            AddCatchLocked(live, static_cast<int>(i), c.fishId, c.weight, c.at, out);
+            if (!AddCatchLocked(live, static_cast<int>(i), c.fishId, c.weight, c.at, out, live.standings[i].catches)) break;
         }
     }
 }
 
-void TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out) {
+bool TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out,
+                                      int expected) {
     const TournamentEntry& e = live.entries[size_t(index)];
+    Scoring::Standing& st = live.standings[size_t(index)];
+    if (book_) {
+        auto counted = book_->AddCatch(live.t.id, e.playerId, fishId, weight, at, expected);
+        if (!counted) return false;
+        st.catches = counted->catches;
+        st.value = counted->value;
+        st.fishId = counted->fishId;
+        st.best = counted->best;
+        st.reachedAt = counted->reachedAt;
+    } else {
+        Scoring::AddCatch(live.t.type, st, fishId, weight, at);
+    }
     out.catches.push_back(TournamentCatch{live.t.id, e.playerId, fishId, weight, at});
-    Scoring::AddCatch(live.t.type, live.standings[size_t(index)], fishId, weight, at);
     live.lastCatchAt[size_t(index)] = std::max(live.lastCatchAt[size_t(index)], at);
     std::string frame =
         Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{e.playerId, e.playerName, fishId, static_cast<float>(weight)});
     for (auto& other : live.entries)
         if (!other.rival && other.playerId != e.playerId) out.frames.emplace_back(other.playerId, frame);
+    return true;
 }
 
 void TournamentRunner::SaveCatches(Outbox& out) {
@@ -321,6 +389,7 @@ const TournamentRunner::Live* TournamentRunner::FindLocked(int tournamentId) {
 CurrentTournamentData TournamentRunner::Status(int tournamentId, const std::string& playerId) {
     std::lock_guard lock(mutex_);
     CurrentTournamentData d;
+    if (book_) RefreshLocked(state_.Now());  // the seats taken on every process
     const Live* l = tournamentId > 0 ? FindLocked(tournamentId) : nullptr;
     if (!l) {
         d.STATUS = "UNKNOWN";
@@ -356,8 +425,8 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
         else if (l.Find(playerId) >= 0) r.REASON = "ALREADY_JOINED";
         else if (l.persons() >= l.t.maxParticipants) r.REASON = "FULL";
         else if (l.end() - now < kJoinClosesSeconds) r.REASON = "CLOSED";
+        TournamentEntry e;
         if (r.REASON.empty()) {
-            TournamentEntry e;
             e.tournamentId = l.t.id;
             e.playerId = playerId;
             e.playerName = GameState::CleanName(join.playerName);
@@ -366,7 +435,16 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
             e.fee = fee;
             e.joinedAt = now;
             e.seat = l.entries.empty() ? 0 : l.entries.back().seat + 1;
-            state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
+            // The book decides between joins on several processes; the seat number is its.
+            if (book_) r.REASON = book_->Join(e, l.t.maxParticipants);
+        }
+        if (r.REASON.empty()) {
+            try {
+                state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
+            } catch (...) {
+                if (book_) book_->Leave(l.t.id, playerId);
+                throw;
+            }
             l.Add(e);
             if (scheduling_) SeatRivalsLocked(l, now);  // the schedule's owner seats them
             r.JOINED = "YES";
@@ -385,6 +463,7 @@ bool TournamentRunner::Leave(const std::string& playerId, int tournamentId) {
     Live& l = *current_;
     int i = l.Find(playerId);
     if (i < 0 || l.entries[size_t(i)].rival) return false;
+    if (book_ && !book_->Leave(l.t.id, playerId)) return false;
     state_.WithStorage([&](Storage& s) { s.DeleteTournamentEntry(l.t.id, playerId); });
     l.entries.erase(l.entries.begin() + i);
     l.standings.erase(l.standings.begin() + i);
@@ -444,10 +523,12 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
         int i = l.Find(playerId);
         if (fish.tournamentID != l.t.id) refusal = "not the running tournament";
         else if (i < 0 || l.entries[size_t(i)].rival) refusal = "not a participant";
+        else if (now >= l.end()) refusal = "the tournament is over";
         else if (!rivals_.Lives(l.t.mapId, fish.fishID)) refusal = "no such fish on this map";
         else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
         // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
-        if (refusal.empty()) AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out);
+        if (refusal.empty() && !AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out))
+            refusal = "not a participant";
         if (clustered_) SaveCatches(out);
     }
     Deliver(out);

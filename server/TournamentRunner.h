@@ -45,8 +45,10 @@ public:
     // Ends, settles, starts and announces as the clock says; lets rivals land their fish.
     void Tick();
     // Off while another process runs the schedule: this one then starts, settles and seats
-    // nothing, and follows (a second behind) the tournament the shared storage holds. Once
-    // called, the owner also reads every process's joins and catches back before settling.
+    // nothing, and follows the tournament the others started: from the game state's shared
+    // tournament book when it has one (every join and catch at once), else a second behind
+    // from the shared storage, whose joins and catches the owner then also reads back before
+    // settling.
     void SetScheduling(bool on);
     bool scheduling() const { return scheduling_; }
 
@@ -84,12 +86,16 @@ private:
 
     void EnsureLocked(int64_t now, Outbox& out, bool& announce);
     void FollowLocked(int64_t now);
+    // With a shared book: the latest tournament as the book has it now.
+    void RefreshLocked(int64_t now);
     Live LoadLive(const TournamentRecord& t);
+    static Live LiveOf(const TournamentBook::Snapshot& s);
     void StartNextLocked(int64_t now, int scheduleIndex, bool& announce);
     void SettleLocked(Live& live);
     void SeatRivalsLocked(Live& live, int64_t now);
     void RivalCatchesLocked(Live& live, int64_t now, Outbox& out);
-    void AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out);
+    // False when the book did not count it (the seat is gone, or another process counted it).
+    bool AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out, int expected = -1);
     std::vector<protocol::CParticipants> ParticipantsLocked(const Live& live);
     const Live* FindLocked(int tournamentId);
     // Stores the outbox's catches (with other processes: before the mutex is let go).
@@ -104,6 +110,7 @@ private:
     TournamentSchedule schedule_;
     TournamentRivals rivals_;
     int rivalsWanted_;
+    TournamentBook* book_;  // null: the seats are in this process
 
     std::mutex mutex_;
     std::optional<Live> current_;
