@@ -1,5 +1,6 @@
 #include "server/RedisTournamentBook.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -8,35 +9,65 @@
 namespace lakeside::server {
 
 namespace {
-// Every script starts with this: ARGV[1] the key prefix, ARGV[2] the tournament's id.
+// Every script starts with this: ARGV[1] the key prefix, ARGV[2] the tournament's id. A seat is
+// one field of the seats hash, "seat rival coinsType fee joinedAt lastFish" and then its
+// standing; the names and countries, which players choose, are in hashes of their own.
 constexpr const char* kTournament = R"(
 local P = ARGV[1]
 local id = ARGV[2]
 local T = P .. 'tour:' .. id
-local SEATS = T .. ':seats'
+local SEATS, NAMES, COUNTRIES, PEOPLE = T .. ':seats', T .. ':names', T .. ':countries', T .. ':people'
 local KEPT = 86400
-local function seat_key(player) return T .. ':seat:' .. player end
 local function is_latest() return redis.call('GET', P .. 'tour:latest') == id end
 local function fields(from, to)
   local f = {}
   for i = from, to do f[#f + 1] = ARGV[i] end
   return f
 end
+-- A first version no earlier read of any tournament can have had (the book caches by it).
+local function fresh_version()
+  local now = redis.call('TIME')
+  return now[1] .. string.format('%06d', tonumber(now[2]))
+end
+local function seat_read(text)
+  local s = {}
+  for x in string.gmatch(text, '%S+') do s[#s + 1] = tonumber(x) end
+  return s
+end
+local function seat_text(s, st)
+  return string.format('%d %d %d %d %d %d ', s[1], s[2], s[3], s[4], s[5], s[6]) .. st_text(st)
+end
 )";
 
-RedisScript Script(const char* body) { return RedisScript(std::string(kTournament) + RedisStanding::Lua() + body); }
+RedisScript Script(const char* body) { return RedisScript(std::string(RedisStanding::Lua()) + kTournament + body); }
 
-// The latest tournament and every seat in seat order.
+// The latest tournament: its record, its seats, their names and countries; only its version
+// when that is ARGV[3] of tournament ARGV[2] (the caller has it already).
 const RedisScript& LatestScript() {
+    static const RedisScript s = Script(R"(
+local known = id
+id = redis.call('GET', P .. 'tour:latest')
+if not id then return false end
+T = P .. 'tour:' .. id
+local version = redis.call('HGET', T, 'version') or '0'
+if id == known and version == ARGV[3] then return {version} end
+return {version, redis.call('HGETALL', T), redis.call('HGETALL', T .. ':seats'), redis.call('HGETALL', T .. ':names'),
+        redis.call('HGETALL', T .. ':countries')}
+)");
+    return s;
+}
+
+// ARGV[3] the player: the latest record's fields as RecordFields names them, its people, and
+// whether the player has a seat.
+const RedisScript& LookScript() {
     static const RedisScript s = Script(R"(
 id = redis.call('GET', P .. 'tour:latest')
 if not id then return false end
 T = P .. 'tour:' .. id
-local out = {redis.call('HGETALL', T)}
-for _, player in ipairs(redis.call('ZRANGE', T .. ':seats', 0, -1)) do
-  out[#out + 1] = redis.call('HGETALL', T .. ':seat:' .. player)
-end
-return out
+local f = redis.call('HMGET', T, 'id', 'scheduleIndex', 'mapId', 'type', 'entryFee', 'maxParticipants', 'duration',
+                     'weather', 'day', 'timeStart', 'settled', 'persons')
+f[#f + 1] = tostring(redis.call('HEXISTS', T .. ':seats', ARGV[3]))
+return f
 )");
     return s;
 }
@@ -47,20 +78,19 @@ const RedisScript& StartScript() {
 local before = redis.call('GET', P .. 'tour:latest')
 if before and tonumber(before) >= tonumber(id) then return 0 end
 redis.call('HSET', T, unpack(fields(3, #ARGV)))
+redis.call('HSET', T, 'version', fresh_version())
 redis.call('SET', P .. 'tour:latest', id)
 if before then
   local B = P .. 'tour:' .. before
-  for _, player in ipairs(redis.call('ZRANGE', B .. ':seats', 0, -1)) do redis.call('EXPIRE', B .. ':seat:' .. player, KEPT) end
-  redis.call('EXPIRE', B .. ':seats', KEPT)
-  redis.call('EXPIRE', B, KEPT)
+  for _, k in ipairs({B, B .. ':seats', B .. ':names', B .. ':countries', B .. ':people'}) do redis.call('EXPIRE', k, KEPT) end
 end
 return 1
 )");
     return s;
 }
 
-// ARGV[3] how many record fields follow (names and values), then groups of ten per seat:
-// player, name, country, rival, coins type, fee, joined, seat, standing, last fish.
+// ARGV[3] how many record fields follow (names and values), then groups of five per seat:
+// player, name, country, the seat's text, 1 for a rival.
 const RedisScript& RestoreScript() {
     static const RedisScript s = Script(R"(
 local before = redis.call('GET', P .. 'tour:latest')
@@ -68,16 +98,18 @@ if before and tonumber(before) >= tonumber(id) then return 0 end
 local n = tonumber(ARGV[3])
 redis.call('HSET', T, unpack(fields(4, 3 + n)))
 local persons, nxt = 0, 0
-for i = 4 + n, #ARGV, 10 do
-  local player = ARGV[i]
-  redis.call('HSET', seat_key(player), 'playerId', player, 'name', ARGV[i + 1], 'country', ARGV[i + 2],
-             'rival', ARGV[i + 3], 'coinsType', ARGV[i + 4], 'fee', ARGV[i + 5], 'joinedAt', ARGV[i + 6],
-             'seat', ARGV[i + 7], 'st', ARGV[i + 8], 'last', ARGV[i + 9])
-  redis.call('ZADD', SEATS, ARGV[i + 7], player)
-  if ARGV[i + 3] ~= '1' then persons = persons + 1 end
-  if tonumber(ARGV[i + 7]) >= nxt then nxt = tonumber(ARGV[i + 7]) + 1 end
+for i = 4 + n, #ARGV, 5 do
+  local player, seat = ARGV[i], seat_read(ARGV[i + 3])
+  redis.call('HSET', SEATS, player, ARGV[i + 3])
+  redis.call('HSET', NAMES, player, ARGV[i + 1])
+  redis.call('HSET', COUNTRIES, player, ARGV[i + 2])
+  if ARGV[i + 4] ~= '1' then
+    persons = persons + 1
+    redis.call('ZADD', PEOPLE, seat[1], player)
+  end
+  if seat[1] >= nxt then nxt = seat[1] + 1 end
 end
-redis.call('HSET', T, 'persons', persons, 'nextSeat', nxt)
+redis.call('HSET', T, 'persons', persons, 'nextSeat', nxt, 'version', fresh_version())
 redis.call('SET', P .. 'tour:latest', id)
 return 1
 )");
@@ -90,19 +122,23 @@ const RedisScript& JoinScript() {
     static const RedisScript s = Script(R"(
 if not is_latest() or redis.call('HGET', T, 'settled') == '1' then return {'ENDED', -1} end
 local player = ARGV[3]
-if redis.call('ZSCORE', SEATS, player) then return {'ALREADY_JOINED', -1} end
-local nxt = tonumber(redis.call('HGET', T, 'nextSeat') or '0')
-local seat = nxt
-if ARGV[6] == '1' then
-  if tonumber(ARGV[10]) ~= nxt then return {'TAKEN', -1} end
+if redis.call('HEXISTS', SEATS, player) == 1 then return {'ALREADY_JOINED', -1} end
+local seat = tonumber(redis.call('HGET', T, 'nextSeat') or '0')
+local rival = ARGV[6] == '1'
+if rival then
+  if tonumber(ARGV[10]) ~= seat then return {'TAKEN', -1} end
 else
   if tonumber(redis.call('HGET', T, 'persons') or '0') >= tonumber(ARGV[11]) then return {'FULL', -1} end
   redis.call('HINCRBY', T, 'persons', 1)
+  redis.call('ZADD', PEOPLE, seat, player)
 end
 redis.call('HSET', T, 'nextSeat', seat + 1)
-redis.call('ZADD', SEATS, seat, player)
-redis.call('HSET', seat_key(player), 'playerId', player, 'name', ARGV[4], 'country', ARGV[5], 'rival', ARGV[6],
-           'coinsType', ARGV[7], 'fee', ARGV[8], 'joinedAt', ARGV[9], 'seat', seat, 'st', '', 'last', ARGV[9])
+redis.call('HSET', SEATS, player,
+           seat_text({seat, rival and 1 or 0, tonumber(ARGV[7]), tonumber(ARGV[8]), tonumber(ARGV[9]), tonumber(ARGV[9])},
+                     st_read('')))
+redis.call('HSET', NAMES, player, ARGV[4])
+redis.call('HSET', COUNTRIES, player, ARGV[5])
+redis.call('HINCRBY', T, 'version', 1)
 return {'', seat}
 )");
     return s;
@@ -112,33 +148,42 @@ return {'', seat}
 const RedisScript& LeaveScript() {
     static const RedisScript s = Script(R"(
 local player = ARGV[3]
-if not redis.call('ZSCORE', SEATS, player) or redis.call('HGET', seat_key(player), 'rival') == '1' then return 0 end
-redis.call('ZREM', SEATS, player)
-redis.call('DEL', seat_key(player))
+local text = redis.call('HGET', SEATS, player)
+if not is_latest() or not text or seat_read(text)[2] == 1 then return 0 end
+redis.call('HDEL', SEATS, player)
+redis.call('HDEL', NAMES, player)
+redis.call('HDEL', COUNTRIES, player)
+redis.call('ZREM', PEOPLE, player)
 redis.call('HINCRBY', T, 'persons', -1)
+redis.call('HINCRBY', T, 'version', 1)
 return 1
 )");
     return s;
 }
 
 // ARGV[3] the player, [4] the fish, [5] its weight, [6] when, [7] the catches the seat must
-// have (-1: any).
+// have (-1: any, and then only a person's). The standing, the name and the other people.
 const RedisScript& CatchScript() {
     static const RedisScript s = Script(R"(
 if not is_latest() or redis.call('HGET', T, 'settled') == '1' then return false end
-local k = seat_key(ARGV[3])
-local f = redis.call('HMGET', k, 'st', 'last', 'seat')
-if not f[3] then return false end
-local t = st_read(f[1])
+local text = redis.call('HGET', SEATS, ARGV[3])
+if not text then return false end
+local s = seat_read(text)
+local st = {s[7], s[8], s[9], s[10], s[11]}
 local expected = tonumber(ARGV[7])
-if expected >= 0 and t[1] ~= expected then return false end
+if expected >= 0 and st[1] ~= expected then return false end
+if expected < 0 and s[2] == 1 then return false end
 local at = tonumber(ARGV[6])
-st_add(tonumber(redis.call('HGET', T, 'type')), t, tonumber(ARGV[4]), tonumber(ARGV[5]), at)
-local text = st_text(t)
-redis.call('HSET', k, 'st', text)
-if at > tonumber(f[2] or '0') then redis.call('HSET', k, 'last', ARGV[6]) end
+st_add(tonumber(redis.call('HGET', T, 'type')), st, tonumber(ARGV[4]), tonumber(ARGV[5]), at)
+if at > s[6] then s[6] = at end
+redis.call('HSET', SEATS, ARGV[3], seat_text(s, st))
 redis.call('HINCRBY', T, 'catches', 1)
-return text
+redis.call('HINCRBY', T, 'version', 1)
+local out = {st_text(st), redis.call('HGET', NAMES, ARGV[3]) or ''}
+for _, p in ipairs(redis.call('ZRANGE', PEOPLE, 0, -1)) do
+  if p ~= ARGV[3] then out[#out + 1] = p end
+end
+return out
 )");
     return s;
 }
@@ -149,6 +194,7 @@ const RedisScript& SettleScript() {
 if redis.call('HGET', T, 'settled') == '1' then return 0 end
 if tonumber(redis.call('HGET', T, 'catches') or '0') ~= tonumber(ARGV[3]) then return -1 end
 redis.call('HSET', T, 'settled', '1')
+redis.call('HINCRBY', T, 'version', 1)
 return 1
 )");
     return s;
@@ -189,9 +235,33 @@ RedisReply RedisTournamentBook::Run(const RedisScript& script, RedisClient::Argv
 }
 
 std::optional<TournamentBook::Snapshot> RedisTournamentBook::Latest() {
-    auto reply = Run(LatestScript(), {"0"});
+    std::string knownId, knownVersion;
+    {
+        std::lock_guard lock(cacheMutex_);
+        if (cached_) {
+            knownId = Num(cached_->t.id);
+            knownVersion = cachedVersion_;
+        }
+    }
+    auto reply = Run(LatestScript(), {knownId, knownVersion});
     if (reply.nil() || reply.items.empty()) return std::nullopt;
-    auto f = Fields(reply.items[0]);
+    if (reply.items.size() == 1) {
+        // Nothing changed since the last read: every seat as it was.
+        {
+            std::lock_guard lock(cacheMutex_);
+            if (cached_ && reply.items[0].text == cachedVersion_) return *cached_;
+        }
+        return Latest();  // another thread read a newer one meanwhile
+    }
+    auto snap = Parse(reply);
+    std::lock_guard lock(cacheMutex_);
+    cached_ = snap;
+    cachedVersion_ = reply.items[0].text;
+    return snap;
+}
+
+std::optional<TournamentBook::Snapshot> RedisTournamentBook::Parse(const RedisReply& reply) {
+    auto f = Fields(reply.items[1]);
     Snapshot s;
     TournamentRecord& t = s.t;
     t.id = static_cast<int>(NumOf(f, "id"));
@@ -206,29 +276,34 @@ std::optional<TournamentBook::Snapshot> RedisTournamentBook::Latest() {
     t.timeStart = NumOf(f, "timeStart");
     t.settled = NumOf(f, "settled") != 0;
     if (t.id == 0) return std::nullopt;
-    for (size_t i = 1; i < reply.items.size(); ++i) {
-        auto g = Fields(reply.items[i]);
+    if (reply.items.size() < 5) return s;
+    auto names = Fields(reply.items[3]), countries = Fields(reply.items[4]);
+    const auto& seats = reply.items[2].items;
+    for (size_t i = 0; i + 1 < seats.size(); i += 2) {
         Seat seat;
         TournamentEntry& e = seat.entry;
         e.tournamentId = t.id;
-        e.playerId = TextOf(g, "playerId");
-        e.playerName = TextOf(g, "name");
-        e.country = TextOf(g, "country");
-        e.rival = NumOf(g, "rival") != 0;
-        e.coinsType = static_cast<int>(NumOf(g, "coinsType"));
-        e.fee = static_cast<int>(NumOf(g, "fee"));
-        e.joinedAt = NumOf(g, "joinedAt");
-        e.seat = static_cast<int>(NumOf(g, "seat"));
+        e.playerId = seats[i].text;
+        e.playerName = TextOf(names, e.playerId.c_str());
+        e.country = TextOf(countries, e.playerId.c_str());
+        const char* p = seats[i + 1].text.c_str();
+        char* end = nullptr;
+        e.seat = static_cast<int>(std::strtol(p, &end, 10));
+        e.rival = std::strtol(end, &end, 10) != 0;
+        e.coinsType = static_cast<int>(std::strtol(end, &end, 10));
+        e.fee = static_cast<int>(std::strtol(end, &end, 10));
+        e.joinedAt = std::strtoll(end, &end, 10);
+        seat.lastCatchAt = std::strtoll(end, &end, 10);
         auto& st = seat.standing;
+        RedisStanding::Read(end, st);
         st.playerId = e.playerId;
         st.playerName = e.playerName;
         st.country = e.country;
         st.rival = e.rival;
         st.seat = e.seat;
-        RedisStanding::Read(TextOf(g, "st"), st);
-        seat.lastCatchAt = NumOf(g, "last");
         s.seats.push_back(std::move(seat));
     }
+    std::sort(s.seats.begin(), s.seats.end(), [](auto& x, auto& y) { return x.entry.seat < y.entry.seat; });
     return s;
 }
 
@@ -252,10 +327,9 @@ void RedisTournamentBook::Restore(const Snapshot& s) {
     for (auto& v : record) a.push_back(std::move(v));
     for (auto& seat : s.seats) {
         const TournamentEntry& e = seat.entry;
-        for (auto v : {e.playerId, e.playerName, e.country, std::string(e.rival ? "1" : "0"), Num(e.coinsType),
-                       Num(e.fee), Num(e.joinedAt), Num(e.seat), RedisStanding::Text(seat.standing),
-                       Num(seat.lastCatchAt)})
-            a.push_back(std::move(v));
+        std::string text = Num(e.seat) + (e.rival ? " 1 " : " 0 ") + Num(e.coinsType) + " " + Num(e.fee) + " " +
+                           Num(e.joinedAt) + " " + Num(seat.lastCatchAt) + " " + RedisStanding::Text(seat.standing);
+        for (auto v : {e.playerId, e.playerName, e.country, text, std::string(e.rival ? "1" : "0")}) a.push_back(std::move(v));
     }
     Run(RestoreScript(), std::move(a));
 }
@@ -273,15 +347,40 @@ bool RedisTournamentBook::Leave(int tournamentId, const std::string& playerId) {
     return Run(LeaveScript(), {Num(tournamentId), playerId}).integer == 1;
 }
 
-std::optional<TournamentScoring::Standing> RedisTournamentBook::AddCatch(int tournamentId, const std::string& playerId,
-                                                                        int fishId, double weight, int64_t at,
-                                                                        int expected) {
+std::optional<TournamentBook::Counted> RedisTournamentBook::AddCatch(int tournamentId, const std::string& playerId,
+                                                                     int fishId, double weight, int64_t at,
+                                                                     int expected) {
     auto reply = Run(CatchScript(), {Num(tournamentId), playerId, Num(fishId), RedisStanding::Exact(weight), Num(at),
                                      Num(expected)});
-    if (reply.nil()) return std::nullopt;
-    TournamentScoring::Standing s;
-    RedisStanding::Read(reply.text, s);
-    return s;
+    if (reply.nil() || reply.items.size() < 2) return std::nullopt;
+    Counted c;
+    RedisStanding::Read(reply.items[0].text, c.standing);
+    c.name = reply.items[1].text;
+    for (size_t i = 2; i < reply.items.size(); ++i) c.others.push_back(std::move(reply.items[i].text));
+    return c;
+}
+
+std::optional<TournamentBook::Brief> RedisTournamentBook::Look(const std::string& playerId) {
+    auto reply = Run(LookScript(), {"0", playerId});
+    if (reply.nil() || reply.items.size() < 13) return std::nullopt;
+    auto n = [&](size_t i) { return std::strtoll(reply.items[i].text.c_str(), nullptr, 10); };
+    Brief b;
+    TournamentRecord& t = b.t;
+    t.id = static_cast<int>(n(0));
+    t.scheduleIndex = static_cast<int>(n(1));
+    t.mapId = static_cast<int>(n(2));
+    t.type = static_cast<int>(n(3));
+    t.entryFee = static_cast<int>(n(4));
+    t.maxParticipants = static_cast<int>(n(5));
+    t.duration = static_cast<int>(n(6));
+    t.weather = static_cast<int>(n(7));
+    t.day = static_cast<int>(n(8));
+    t.timeStart = n(9);
+    t.settled = n(10) != 0;
+    b.persons = static_cast<int>(n(11));
+    b.joined = reply.items[12].text == "1";
+    if (t.id == 0) return std::nullopt;
+    return b;
 }
 
 TournamentBook::Settled RedisTournamentBook::Settle(int tournamentId, int catches) {

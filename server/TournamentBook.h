@@ -28,6 +28,14 @@ public:
 
     // The latest tournament with its seats; none before the first.
     virtual std::optional<Snapshot> Latest() = 0;
+    // The latest tournament, how many people it seats and whether the player is one of them:
+    // what a status answer needs, without reading every seat.
+    struct Brief {
+        TournamentRecord t;
+        int persons = 0;
+        bool joined = false;
+    };
+    virtual std::optional<Brief> Look(const std::string& playerId) = 0;
     // The schedule's owner started it: it becomes the latest, with no seats. False when the
     // book holds a tournament with that id or a newer one already.
     virtual bool Start(const TournamentRecord& t) = 0;
@@ -40,10 +48,15 @@ public:
     virtual std::string Join(TournamentEntry& e, int maxPersons) = 0;
     virtual bool Leave(int tournamentId, const std::string& playerId) = 0;
     // Counts a fish of a seated player of the latest tournament by its task; with expected >= 0
-    // only while the seat has exactly that many (a rival's). The seat's new standing.
-    virtual std::optional<TournamentScoring::Standing> AddCatch(int tournamentId, const std::string& playerId,
-                                                               int fishId, double weight, int64_t at,
-                                                               int expected = -1) = 0;
+    // only while the seat has exactly that many (a rival's). The seat's new standing, its name,
+    // and the other people seated, who are told of the fish.
+    struct Counted {
+        TournamentScoring::Standing standing;
+        std::string name;
+        std::vector<std::string> others;
+    };
+    virtual std::optional<Counted> AddCatch(int tournamentId, const std::string& playerId, int fishId, double weight,
+                                            int64_t at, int expected = -1) = 0;
     enum class Settled { Now, Already, FishCameMeanwhile };
     // Marks it settled while its seats still have `catches` fish in all, so no fish counted
     // after the places were decided is lost.

@@ -224,6 +224,8 @@ void TournamentRunner::EnsureLocked(int64_t now, Outbox& out, bool& announce) {
         nextFollow_ = now + 1;
         *current_ = LoadLive(current_->t);
     }
+    // Joins on other processes seat no rivals: the owner does on its next look.
+    if (book_) SeatRivalsLocked(*current_, now);
     RivalCatchesLocked(*current_, now, out);
     if (clustered_) SaveCatches(out);
     if (now < current_->end()) return;
@@ -284,11 +286,11 @@ bool TournamentRunner::AddCatchLocked(Live& live, int index, int fishId, double 
     if (book_) {
         auto counted = book_->AddCatch(live.t.id, e.playerId, fishId, weight, at, expected);
         if (!counted) return false;
-        st.catches = counted->catches;
-        st.value = counted->value;
-        st.fishId = counted->fishId;
-        st.best = counted->best;
-        st.reachedAt = counted->reachedAt;
+        st.catches = counted->standing.catches;
+        st.value = counted->standing.value;
+        st.fishId = counted->standing.fishId;
+        st.best = counted->standing.best;
+        st.reachedAt = counted->standing.reachedAt;
     } else {
         Scoring::AddCatch(live.t.type, st, fishId, weight, at);
     }
@@ -316,6 +318,7 @@ void TournamentRunner::Deliver(Outbox& out) {
 }
 
 void TournamentRunner::Tick() {
+    if (book_ && !scheduling_) return;  // the book is read when someone asks
     Outbox out;
     bool announce = false;
     int mapId = 0, type = 0;
@@ -336,14 +339,18 @@ void TournamentRunner::Announce() {
         delivery_.SendToAll(Frame(ev::NEW_TOURNAMENT_STARTED, NewTournamentNotyficationData{d->type, d->mapId}));
 }
 
-std::string TournamentRunner::Status(const Live& live, int64_t now) const {
-    if (live.t.settled || now >= live.end()) return "ENDED";
-    if (live.persons() >= live.t.maxParticipants) return "CLOSE_BY_USERS";
-    if (live.end() - now < kJoinClosesSeconds) return "CLOSED";
+std::string TournamentRunner::Status(const Live& live, int64_t now) const { return Status(live.t, live.persons(), now); }
+
+std::string TournamentRunner::Status(const TournamentRecord& t, int persons, int64_t now) {
+    int64_t end = t.timeStart + t.duration;
+    if (t.settled || now >= end) return "ENDED";
+    if (persons >= t.maxParticipants) return "CLOSE_BY_USERS";
+    if (end - now < kJoinClosesSeconds) return "CLOSED";
     return "OPEN";
 }
 
 TournamentData TournamentRunner::Current(const std::string& playerId) {
+    if (book_) return SharedCurrent(playerId);
     Outbox out;
     bool announce = false;
     TournamentData d;
@@ -387,10 +394,13 @@ const TournamentRunner::Live* TournamentRunner::FindLocked(int tournamentId) {
 }
 
 CurrentTournamentData TournamentRunner::Status(int tournamentId, const std::string& playerId) {
+    if (book_) return SharedStatus(tournamentId, playerId);
     std::lock_guard lock(mutex_);
+    return StatusOf(tournamentId > 0 ? FindLocked(tournamentId) : nullptr, playerId);
+}
+
+CurrentTournamentData TournamentRunner::StatusOf(const Live* l, const std::string& playerId) {
     CurrentTournamentData d;
-    if (book_) RefreshLocked(state_.Now());  // the seats taken on every process
-    const Live* l = tournamentId > 0 ? FindLocked(tournamentId) : nullptr;
     if (!l) {
         d.STATUS = "UNKNOWN";
         d.JOINED = "NO";
@@ -402,7 +412,21 @@ CurrentTournamentData TournamentRunner::Status(int tournamentId, const std::stri
     return d;
 }
 
+TournamentEntry TournamentRunner::PersonEntry(int tournamentId, const std::string& playerId, const JoinTournamentData& join,
+                                              int fee, int64_t now) {
+    TournamentEntry e;
+    e.tournamentId = tournamentId;
+    e.playerId = playerId;
+    e.playerName = GameState::CleanName(join.playerName);
+    e.country = GameState::CleanName(join.playerCountry);
+    e.coinsType = join.coinsType;
+    e.fee = fee;
+    e.joinedAt = now;
+    return e;
+}
+
 TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const JoinTournamentData& join) {
+    if (book_) return SharedJoin(playerId, join);
     Outbox out;
     bool announce = false;
     TournamentJoinedData r;
@@ -425,26 +449,10 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
         else if (l.Find(playerId) >= 0) r.REASON = "ALREADY_JOINED";
         else if (l.persons() >= l.t.maxParticipants) r.REASON = "FULL";
         else if (l.end() - now < kJoinClosesSeconds) r.REASON = "CLOSED";
-        TournamentEntry e;
         if (r.REASON.empty()) {
-            e.tournamentId = l.t.id;
-            e.playerId = playerId;
-            e.playerName = GameState::CleanName(join.playerName);
-            e.country = GameState::CleanName(join.playerCountry);
-            e.coinsType = join.coinsType;
-            e.fee = fee;
-            e.joinedAt = now;
+            TournamentEntry e = PersonEntry(l.t.id, playerId, join, fee, now);
             e.seat = l.entries.empty() ? 0 : l.entries.back().seat + 1;
-            // The book decides between joins on several processes; the seat number is its.
-            if (book_) r.REASON = book_->Join(e, l.t.maxParticipants);
-        }
-        if (r.REASON.empty()) {
-            try {
-                state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
-            } catch (...) {
-                if (book_) book_->Leave(l.t.id, playerId);
-                throw;
-            }
+            state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
             l.Add(e);
             if (scheduling_) SeatRivalsLocked(l, now);  // the schedule's owner seats them
             r.JOINED = "YES";
@@ -458,12 +466,12 @@ TournamentJoinedData TournamentRunner::Join(const std::string& playerId, const J
 }
 
 bool TournamentRunner::Leave(const std::string& playerId, int tournamentId) {
+    if (book_) return SharedLeave(playerId, tournamentId);
     std::lock_guard lock(mutex_);
     if (!current_ || current_->t.id != tournamentId) return false;
     Live& l = *current_;
     int i = l.Find(playerId);
     if (i < 0 || l.entries[size_t(i)].rival) return false;
-    if (book_ && !book_->Leave(l.t.id, playerId)) return false;
     state_.WithStorage([&](Storage& s) { s.DeleteTournamentEntry(l.t.id, playerId); });
     l.entries.erase(l.entries.begin() + i);
     l.standings.erase(l.standings.begin() + i);
@@ -492,6 +500,7 @@ std::vector<CParticipants> TournamentRunner::ParticipantsLocked(const Live& live
 }
 
 std::vector<CParticipants> TournamentRunner::Participants(int tournamentId) {
+    if (book_) return SharedParticipants(tournamentId);
     Outbox out;
     bool announce = false;
     std::vector<CParticipants> list;
@@ -509,6 +518,7 @@ std::vector<CParticipants> TournamentRunner::Participants(int tournamentId) {
 std::string TournamentRunner::ParticipantsJson(int tournamentId) { return json::ToText(Participants(tournamentId)); }
 
 bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishData& fish, std::string& refusal) {
+    if (book_) return SharedCatch(playerId, fish, refusal);
     Outbox out;
     bool announce = false;
     int64_t now = state_.Now();
@@ -523,12 +533,10 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
         int i = l.Find(playerId);
         if (fish.tournamentID != l.t.id) refusal = "not the running tournament";
         else if (i < 0 || l.entries[size_t(i)].rival) refusal = "not a participant";
-        else if (now >= l.end()) refusal = "the tournament is over";
         else if (!rivals_.Lives(l.t.mapId, fish.fishID)) refusal = "no such fish on this map";
         else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
         // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
-        if (refusal.empty() && !AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out))
-            refusal = "not a participant";
+        if (refusal.empty()) AddCatchLocked(l, i, fish.fishID, std::round(double(fish.weight) * 100) / 100, now, out);
         if (clustered_) SaveCatches(out);
     }
     Deliver(out);
@@ -538,14 +546,163 @@ bool TournamentRunner::Catch(const std::string& playerId, const TournamentFishDa
 
 std::optional<TournamentRecord> TournamentRunner::Running() {
     std::lock_guard lock(mutex_);
+    if (book_) RefreshLocked(state_.Now());
     if (!current_) return std::nullopt;
     return current_->t;
 }
 
 std::vector<TournamentEntry> TournamentRunner::Entries(int tournamentId) {
     std::lock_guard lock(mutex_);
+    if (book_) RefreshLocked(state_.Now());
     const Live* l = FindLocked(tournamentId);
     return l ? l->entries : std::vector<TournamentEntry>{};
+}
+
+// ---- With a shared book ----
+
+bool TournamentRunner::DueHere(const TournamentRecord* latest, int64_t now) const {
+    return scheduling_ && (!latest || latest->settled || now >= latest->timeStart + latest->duration);
+}
+
+const TournamentRunner::Live* TournamentRunner::FindStoredLocked(int tournamentId) {
+    if (looked_ && looked_->t.id == tournamentId && looked_->t.settled) return &*looked_;
+    auto t = state_.WithStorage([&](Storage& s) { return s.FindTournament(tournamentId); });
+    if (!t) return nullptr;
+    looked_ = LoadLive(*t);
+    return &*looked_;
+}
+
+TournamentData TournamentRunner::SharedCurrent(const std::string& playerId) {
+    int64_t now = state_.Now();
+    auto b = book_->Look(playerId);
+    if (DueHere(b ? &b->t : nullptr, now)) {
+        Tick();
+        b = book_->Look(playerId);
+    }
+    TournamentData d;
+    if (!b) {
+        d.STATUS = "ENDED";  // none yet: the game asks again
+        d.JOINED = "NO";
+        return d;
+    }
+    const TournamentRecord& t = b->t;
+    d.ID = t.id;
+    d.NUM_OF_PARTICIPANTS = b->persons;
+    d.MAX_PARTICIPANTS = t.maxParticipants;
+    d.DURATION = t.duration;
+    d.TIME_START = static_cast<int>(t.timeStart);
+    d.MAP_ID = t.mapId;
+    d.ENTRY_FEE = t.entryFee;
+    d.TYPE = t.type;
+    d.STATUS = Status(t, b->persons, now);
+    d.DAY_TYPE = t.day;
+    d.WEATHER_ID = t.weather;
+    d.JOINED = !playerId.empty() && b->joined ? "YES" : "NO";
+    return d;
+}
+
+CurrentTournamentData TournamentRunner::SharedStatus(int tournamentId, const std::string& playerId) {
+    CurrentTournamentData d;
+    auto b = tournamentId > 0 ? book_->Look(playerId) : std::nullopt;
+    if (b && b->t.id == tournamentId) {
+        d.NUM_OF_PARTICIPANTS = b->persons;
+        d.STATUS = Status(b->t, b->persons, state_.Now());
+        d.JOINED = !playerId.empty() && b->joined ? "YES" : "NO";
+        return d;
+    }
+    std::lock_guard lock(mutex_);
+    return StatusOf(tournamentId > 0 ? FindStoredLocked(tournamentId) : nullptr, playerId);
+}
+
+TournamentJoinedData TournamentRunner::SharedJoin(const std::string& playerId, const JoinTournamentData& join) {
+    TournamentJoinedData r;
+    r.COINS_TYPE = join.coinsType;
+    r.JOINED = "NO";
+    r.ID = join.tournamentID;
+    int64_t now = state_.Now();
+    auto b = book_->Look(playerId);
+    if (DueHere(b ? &b->t : nullptr, now)) {
+        Tick();
+        b = book_->Look(playerId);
+    }
+    if (!b || b->t.settled || now >= b->t.timeStart + b->t.duration) {
+        r.REASON = "ENDED";
+        return r;
+    }
+    const TournamentRecord& t = b->t;
+    int fee = TournamentSchedule::Fee(t.entryFee, join.coinsType);
+    if (join.tournamentID != t.id) r.REASON = "ENDED";
+    else if (fee < 0) r.REASON = "BAD_COINS";
+    else if (b->joined) r.REASON = "ALREADY_JOINED";
+    else if (b->persons >= t.maxParticipants) r.REASON = "FULL";
+    else if (t.timeStart + t.duration - now < kJoinClosesSeconds) r.REASON = "CLOSED";
+    if (!r.REASON.empty()) return r;
+    TournamentEntry e = PersonEntry(t.id, playerId, join, fee, now);
+    // The book decides between joins on several processes at once, and numbers the seat.
+    r.REASON = book_->Join(e, t.maxParticipants);
+    if (!r.REASON.empty()) return r;
+    try {
+        state_.WithStorage([&](Storage& s) { s.SaveTournamentEntry(e); });
+    } catch (...) {
+        book_->Leave(t.id, playerId);
+        throw;
+    }
+    if (scheduling_) {
+        std::lock_guard lock(mutex_);
+        RefreshLocked(now);
+        if (current_) SeatRivalsLocked(*current_, now);
+    }
+    r.JOINED = "YES";
+    r.COINS_VALUE = fee;
+    log_->debug("player '{}' joined tournament {} for {} coins of type {}", playerId, t.id, fee, join.coinsType);
+    return r;
+}
+
+bool TournamentRunner::SharedLeave(const std::string& playerId, int tournamentId) {
+    if (!book_->Leave(tournamentId, playerId)) return false;
+    state_.WithStorage([&](Storage& s) { s.DeleteTournamentEntry(tournamentId, playerId); });
+    return true;
+}
+
+std::vector<CParticipants> TournamentRunner::SharedParticipants(int tournamentId) {
+    int64_t now = state_.Now();
+    auto snap = book_->Latest();
+    // A game polling the one that just ended sees it settled.
+    if (DueHere(snap ? &snap->t : nullptr, now)) {
+        Tick();
+        snap = book_->Latest();
+    }
+    if (snap && snap->t.id == tournamentId) return ParticipantsLocked(LiveOf(*snap));
+    std::lock_guard lock(mutex_);
+    const Live* l = tournamentId > 0 ? FindStoredLocked(tournamentId) : nullptr;
+    return l ? ParticipantsLocked(*l) : std::vector<CParticipants>{};
+}
+
+bool TournamentRunner::SharedCatch(const std::string& playerId, const TournamentFishData& fish, std::string& refusal) {
+    int64_t now = state_.Now();
+    auto b = book_->Look(playerId);
+    if (DueHere(b ? &b->t : nullptr, now)) {
+        Tick();
+        b = book_->Look(playerId);
+    }
+    if (!b || b->t.settled || now >= b->t.timeStart + b->t.duration) refusal = "no tournament is running";
+    else if (fish.tournamentID != b->t.id) refusal = "not the running tournament";
+    else if (!b->joined) refusal = "not a participant";
+    else if (!rivals_.Lives(b->t.mapId, fish.fishID)) refusal = "no such fish on this map";
+    else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
+    if (!refusal.empty()) return false;
+    // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
+    double weight = std::round(double(fish.weight) * 100) / 100;
+    auto counted = book_->AddCatch(b->t.id, playerId, fish.fishID, weight, now);
+    if (!counted) {
+        refusal = "not a participant";
+        return false;
+    }
+    state_.WithStorage([&](Storage& s) { s.SaveTournamentCatch(TournamentCatch{b->t.id, playerId, fish.fishID, weight, now}); });
+    std::string frame = Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{playerId, counted->name, fish.fishID,
+                                                                            static_cast<float>(weight)});
+    for (auto& other : counted->others) delivery_.SendToPlayer(other, frame);
+    return true;
 }
 
 }  // namespace lakeside::server

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,23 @@ private:
     void Deliver(Outbox& out);
     void Announce();
     std::string Status(const Live& live, int64_t now) const;
+    static std::string Status(const TournamentRecord& t, int persons, int64_t now);
+    protocol::CurrentTournamentData StatusOf(const Live* live, const std::string& playerId);
+    static TournamentEntry PersonEntry(int tournamentId, const std::string& playerId,
+                                       const protocol::JoinTournamentData& join, int fee, int64_t now);
+
+    // With a shared book every call reads and changes the book without this object's mutex, so
+    // the players of one process never queue behind each other's round trips; the schedule's
+    // owner takes it only to start and settle on time.
+    bool DueHere(const TournamentRecord* latest, int64_t now) const;
+    protocol::TournamentData SharedCurrent(const std::string& playerId);
+    protocol::CurrentTournamentData SharedStatus(int tournamentId, const std::string& playerId);
+    protocol::TournamentJoinedData SharedJoin(const std::string& playerId, const protocol::JoinTournamentData& join);
+    bool SharedLeave(const std::string& playerId, int tournamentId);
+    std::vector<protocol::CParticipants> SharedParticipants(int tournamentId);
+    bool SharedCatch(const std::string& playerId, const protocol::TournamentFishData& fish, std::string& refusal);
+    // A finished tournament, from the storage.
+    const Live* FindStoredLocked(int tournamentId);
 
     GameState& state_;
     Delivery& delivery_;
@@ -116,7 +134,7 @@ private:
     std::optional<Live> current_;
     std::optional<Live> previous_;  // the one that ended last, for games still showing its results
     std::optional<Live> looked_;    // an older one asked for by id
-    bool scheduling_ = true;        // under mutex_
+    std::atomic<bool> scheduling_{true};
     bool clustered_ = false;        // other processes may write the same tournaments
     int64_t nextFollow_ = 0;        // when the storage is read back again (with other processes)
 };

@@ -355,7 +355,9 @@ TEST_F(SharedRooms, TheTournamentStandingsAreTheSameOnBothProcessesRightAfterACa
     now += 600;
     a->runner->Tick();
     for (auto& e : a->runner->Entries(id))
-        if (e.playerId == "ann" || e.playerId == "bob") EXPECT_EQ(e.place, e.playerId == "ann" ? 1 : 2) << e.playerId;
+        if (e.playerId == "ann" || e.playerId == "bob") {
+            EXPECT_EQ(e.place, e.playerId == "ann" ? 1 : 2) << e.playerId;
+        }
     EXPECT_EQ(b->runner->Status(id, "ann").STATUS, "ENDED");
     EXPECT_NE(b->runner->Current("ann").ID, id) << "the next tournament is not followed";
 }
@@ -378,11 +380,11 @@ TEST_F(SharedRooms, TheScriptsScoreAsTheRules) {
             server::TournamentScoring::AddCatch(task, rules, static_cast<int>(at), kg, at);
             auto counted = book.AddCatch(7, "ann", static_cast<int>(at), kg, at, -1);
             ASSERT_TRUE(counted);
-            EXPECT_EQ(counted->value, rules.value) << "task " << task;
-            EXPECT_EQ(counted->fishId, rules.fishId) << "task " << task;
-            EXPECT_EQ(counted->best, rules.best) << "task " << task;
-            EXPECT_EQ(counted->reachedAt, rules.reachedAt) << "task " << task;
-            EXPECT_EQ(counted->catches, rules.catches) << "task " << task;
+            EXPECT_EQ(counted->standing.value, rules.value) << "task " << task;
+            EXPECT_EQ(counted->standing.fishId, rules.fishId) << "task " << task;
+            EXPECT_EQ(counted->standing.best, rules.best) << "task " << task;
+            EXPECT_EQ(counted->standing.reachedAt, rules.reachedAt) << "task " << task;
+            EXPECT_EQ(counted->standing.catches, rules.catches) << "task " << task;
         }
         EXPECT_FALSE(book.AddCatch(7, "nobody", 1, 1.0, 60, -1)) << "a fish of someone not seated counted";
     }
