@@ -41,8 +41,9 @@ end
 
 RedisScript Script(const char* body) { return RedisScript(std::string(RedisStanding::Lua()) + kTournament + body); }
 
-// The latest tournament: its record, its seats, their names and countries; only its version
-// when that is ARGV[3] of tournament ARGV[2] (the caller has it already).
+// The latest tournament: its version and count of seat changes, its record, its seats, and
+// their names and countries. Only the version when that is ARGV[3] of tournament ARGV[2] (the
+// caller has it already); no names when no seat changed since ARGV[4].
 const RedisScript& LatestScript() {
     static const RedisScript s = Script(R"(
 local known = id
@@ -51,8 +52,13 @@ if not id then return false end
 T = P .. 'tour:' .. id
 local version = redis.call('HGET', T, 'version') or '0'
 if id == known and version == ARGV[3] then return {version} end
-return {version, redis.call('HGETALL', T), redis.call('HGETALL', T .. ':seats'), redis.call('HGETALL', T .. ':names'),
-        redis.call('HGETALL', T .. ':countries')}
+local seated = redis.call('HGET', T, 'seated') or '0'
+local out = {version, seated, redis.call('HGETALL', T), redis.call('HGETALL', T .. ':seats')}
+if id ~= known or seated ~= ARGV[4] then
+  out[5] = redis.call('HGETALL', T .. ':names')
+  out[6] = redis.call('HGETALL', T .. ':countries')
+end
+return out
 )");
     return s;
 }
@@ -78,7 +84,7 @@ const RedisScript& StartScript() {
 local before = redis.call('GET', P .. 'tour:latest')
 if before and tonumber(before) >= tonumber(id) then return 0 end
 redis.call('HSET', T, unpack(fields(3, #ARGV)))
-redis.call('HSET', T, 'version', fresh_version())
+redis.call('HSET', T, 'version', fresh_version(), 'seated', fresh_version())
 redis.call('SET', P .. 'tour:latest', id)
 if before then
   local B = P .. 'tour:' .. before
@@ -109,7 +115,7 @@ for i = 4 + n, #ARGV, 5 do
   end
   if seat[1] >= nxt then nxt = seat[1] + 1 end
 end
-redis.call('HSET', T, 'persons', persons, 'nextSeat', nxt, 'version', fresh_version())
+redis.call('HSET', T, 'persons', persons, 'nextSeat', nxt, 'version', fresh_version(), 'seated', fresh_version())
 redis.call('SET', P .. 'tour:latest', id)
 return 1
 )");
@@ -139,6 +145,7 @@ redis.call('HSET', SEATS, player,
 redis.call('HSET', NAMES, player, ARGV[4])
 redis.call('HSET', COUNTRIES, player, ARGV[5])
 redis.call('HINCRBY', T, 'version', 1)
+redis.call('HINCRBY', T, 'seated', 1)
 return {'', seat}
 )");
     return s;
@@ -156,6 +163,7 @@ redis.call('HDEL', COUNTRIES, player)
 redis.call('ZREM', PEOPLE, player)
 redis.call('HINCRBY', T, 'persons', -1)
 redis.call('HINCRBY', T, 'version', 1)
+redis.call('HINCRBY', T, 'seated', 1)
 return 1
 )");
     return s;
@@ -235,33 +243,35 @@ RedisReply RedisTournamentBook::Run(const RedisScript& script, RedisClient::Argv
 }
 
 std::optional<TournamentBook::Snapshot> RedisTournamentBook::Latest() {
-    std::string knownId, knownVersion;
-    {
-        std::lock_guard lock(cacheMutex_);
-        if (cached_) {
-            knownId = Num(cached_->t.id);
-            knownVersion = cachedVersion_;
-        }
-    }
-    auto reply = Run(LatestScript(), {knownId, knownVersion});
-    if (reply.nil() || reply.items.empty()) return std::nullopt;
-    if (reply.items.size() == 1) {
-        // Nothing changed since the last read: every seat as it was.
+    for (int attempt = 0;; ++attempt) {
+        std::string knownId, knownVersion, knownSeated;
         {
             std::lock_guard lock(cacheMutex_);
-            if (cached_ && reply.items[0].text == cachedVersion_) return *cached_;
+            if (cached_ && attempt == 0) {
+                knownId = Num(cached_->t.id);
+                knownVersion = cachedVersion_;
+                knownSeated = cachedSeated_;
+            }
         }
-        return Latest();  // another thread read a newer one meanwhile
+        auto reply = Run(LatestScript(), {knownId, knownVersion, knownSeated});
+        if (reply.nil() || reply.items.empty()) return std::nullopt;
+        std::lock_guard lock(cacheMutex_);
+        bool sameCache = cached_ && Num(cached_->t.id) == knownId && cachedVersion_ == knownVersion;
+        // Another thread read a newer one meanwhile: read it all once more.
+        if (reply.items.size() < 6 && !sameCache && attempt == 0) continue;
+        // Nothing changed since the last read: every seat as it was.
+        if (reply.items.size() == 1) return *cached_;
+        // Without names in the answer the seats are the ones cached, with theirs.
+        auto snap = Parse(reply, cached_ ? &*cached_ : nullptr);
+        cached_ = snap;
+        cachedVersion_ = reply.items[0].text;
+        cachedSeated_ = reply.items[1].text;
+        return snap;
     }
-    auto snap = Parse(reply);
-    std::lock_guard lock(cacheMutex_);
-    cached_ = snap;
-    cachedVersion_ = reply.items[0].text;
-    return snap;
 }
 
-std::optional<TournamentBook::Snapshot> RedisTournamentBook::Parse(const RedisReply& reply) {
-    auto f = Fields(reply.items[1]);
+std::optional<TournamentBook::Snapshot> RedisTournamentBook::Parse(const RedisReply& reply, const Snapshot* named) {
+    auto f = Fields(reply.items[2]);
     Snapshot s;
     TournamentRecord& t = s.t;
     t.id = static_cast<int>(NumOf(f, "id"));
@@ -276,9 +286,18 @@ std::optional<TournamentBook::Snapshot> RedisTournamentBook::Parse(const RedisRe
     t.timeStart = NumOf(f, "timeStart");
     t.settled = NumOf(f, "settled") != 0;
     if (t.id == 0) return std::nullopt;
-    if (reply.items.size() < 5) return s;
-    auto names = Fields(reply.items[3]), countries = Fields(reply.items[4]);
-    const auto& seats = reply.items[2].items;
+    if (reply.items.size() < 4) return s;
+    std::map<std::string, std::string> names, countries;
+    if (reply.items.size() >= 6) {
+        names = Fields(reply.items[4]);
+        countries = Fields(reply.items[5]);
+    } else if (named) {
+        for (auto& seat : named->seats) {
+            names[seat.entry.playerId] = seat.entry.playerName;
+            countries[seat.entry.playerId] = seat.entry.country;
+        }
+    }
+    const auto& seats = reply.items[3].items;
     for (size_t i = 0; i + 1 < seats.size(); i += 2) {
         Seat seat;
         TournamentEntry& e = seat.entry;

@@ -30,14 +30,15 @@ public:
 
 private:
     RedisReply Run(const RedisScript& script, RedisClient::Argv args);
-    static std::optional<Snapshot> Parse(const RedisReply& reply);
+    // named: an earlier read of the same seats, for their names when the answer has none.
+    static std::optional<Snapshot> Parse(const RedisReply& reply, const Snapshot* named);
 
     RedisClient& redis_;
     std::string prefix_;
     // The last read, kept while the tournament's version (one more with every change) stays.
     std::mutex cacheMutex_;
     std::optional<Snapshot> cached_;
-    std::string cachedVersion_;
+    std::string cachedVersion_, cachedSeated_;
 };
 
 }  // namespace lakeside::server

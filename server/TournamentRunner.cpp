@@ -680,25 +680,39 @@ std::vector<CParticipants> TournamentRunner::SharedParticipants(int tournamentId
 
 bool TournamentRunner::SharedCatch(const std::string& playerId, const TournamentFishData& fish, std::string& refusal) {
     int64_t now = state_.Now();
-    auto b = book_->Look(playerId);
-    if (DueHere(b ? &b->t : nullptr, now)) {
-        Tick();
-        b = book_->Look(playerId);
+    // The tournament as last looked at: its id, map and end do not change, and the catch's
+    // script checks the seat and that it is still running. A look only when that is not it.
+    std::optional<TournamentRecord> t;
+    {
+        std::lock_guard lock(seenMutex_);
+        t = seen_;
     }
-    if (!b || b->t.settled || now >= b->t.timeStart + b->t.duration) refusal = "no tournament is running";
-    else if (fish.tournamentID != b->t.id) refusal = "not the running tournament";
-    else if (!b->joined) refusal = "not a participant";
-    else if (!rivals_.Lives(b->t.mapId, fish.fishID)) refusal = "no such fish on this map";
+    bool joined = true;
+    if (!t || t->id != fish.tournamentID || DueHere(&*t, now)) {
+        auto b = book_->Look(playerId);
+        if (DueHere(b ? &b->t : nullptr, now)) {
+            Tick();
+            b = book_->Look(playerId);
+        }
+        t = b ? std::optional(b->t) : std::nullopt;
+        joined = b && b->joined;
+        std::lock_guard lock(seenMutex_);
+        seen_ = t;
+    }
+    if (!t || t->settled || now >= t->timeStart + t->duration) refusal = "no tournament is running";
+    else if (fish.tournamentID != t->id) refusal = "not the running tournament";
+    else if (!joined) refusal = "not a participant";
+    else if (!rivals_.Lives(t->mapId, fish.fishID)) refusal = "no such fish on this map";
     else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
     if (!refusal.empty()) return false;
     // Weights travel as 32-bit floats; the game rounds them to grams of two decimals.
     double weight = std::round(double(fish.weight) * 100) / 100;
-    auto counted = book_->AddCatch(b->t.id, playerId, fish.fishID, weight, now);
+    auto counted = book_->AddCatch(t->id, playerId, fish.fishID, weight, now);
     if (!counted) {
         refusal = "not a participant";
         return false;
     }
-    state_.WithStorage([&](Storage& s) { s.SaveTournamentCatch(TournamentCatch{b->t.id, playerId, fish.fishID, weight, now}); });
+    state_.WithStorage([&](Storage& s) { s.SaveTournamentCatch(TournamentCatch{t->id, playerId, fish.fishID, weight, now}); });
     std::string frame = Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{playerId, counted->name, fish.fishID,
                                                                             static_cast<float>(weight)});
     for (auto& other : counted->others) delivery_.SendToPlayer(other, frame);

@@ -136,7 +136,9 @@ private:
     std::optional<Live> looked_;    // an older one asked for by id
     std::atomic<bool> scheduling_{true};
     bool clustered_ = false;        // other processes may write the same tournaments
-    int64_t nextFollow_ = 0;        // when the storage is read back again (with other processes)
+    int64_t nextFollow_ = 0;
+    std::mutex seenMutex_;
+    std::optional<TournamentRecord> seen_;  // with a shared book: the latest, as a catch last looked it up        // when the storage is read back again (with other processes)
 };
 
 }  // namespace lakeside::server
