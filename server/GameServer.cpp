@@ -43,7 +43,10 @@ void GameServer::UseCluster(PlayerBus* bus, ScheduleLease* lease) {
     bus_ = bus;
     lease_ = lease;
     // Until the lease is taken another process may be running the schedule.
-    if (lease_) tournaments_->SetScheduling(false);
+    if (lease_) {
+        tournaments_->SetScheduling(false);
+        rooms_->SetScheduling(false);
+    }
 }
 
 void GameServer::Start() {
@@ -325,6 +328,7 @@ void GameServer::ClusterTick(std::chrono::steady_clock::time_point now) {
     if (lease_ && now >= nextLease_) {
         bool held = lease_->Tick();
         tournaments_->SetScheduling(held);
+        rooms_->SetScheduling(held);
         if (held) try {
                 state_.EndRecordsRoundIfDue();
             } catch (const std::exception& e) {

@@ -64,7 +64,9 @@ GameState::GameState(Storage& storage, ServerCatalog catalog, NowFn now, LiveSto
       ranking_(std::move(live.ranking)),
       records_(std::move(live.records)),
       sharedNames_(std::move(live.names)),
-      sharedAccounts_(live.sharedAccounts) {
+      sharedAccounts_(live.sharedAccounts),
+      sharedRooms_(std::move(live.rooms)),
+      sharedTournaments_(std::move(live.tournaments)) {
     bool sharedRanking = ranking_ != nullptr;
     if (!ranking_) ranking_ = std::make_unique<LocalRankingBoard>();
     if (!records_) records_ = std::make_unique<LocalDailyRecordBook>(storage_, storageMutex_, catalog_, [this] { NoteWrite(); });

@@ -17,8 +17,10 @@
 #include "server/DailyRecordBook.h"
 #include "server/NameRegistry.h"
 #include "server/RankingBoard.h"
+#include "server/RoomBook.h"
 #include "server/ServerCatalog.h"
 #include "server/Storage.h"
+#include "server/TournamentBook.h"
 
 namespace lakeside::server {
 
@@ -44,6 +46,8 @@ public:
         std::unique_ptr<DailyRecordBook> records; // null: in this process
         std::unique_ptr<NameRegistry> names;      // null: names are checked in this process only
         bool sharedAccounts = false;              // other processes write the same accounts
+        std::unique_ptr<RoomBook> rooms;               // null: private tournaments in this process
+        std::unique_ptr<TournamentBook> tournaments;   // null: public tournament seats in this process
     };
     static constexpr size_t kMaxIdBytes = 128;
     static constexpr size_t kMaxNameBytes = 64;
@@ -127,6 +131,10 @@ public:
     static uint64_t TakeThreadWrite();
     static uint64_t PeekThreadWrite();
 
+    // The live private rooms and public tournament seats several processes share; null alone.
+    RoomBook* sharedRooms() { return sharedRooms_.get(); }
+    TournamentBook* sharedTournaments() { return sharedTournaments_.get(); }
+
     size_t playerCount();
     std::optional<PlayerAccount> Player(const std::string& id);
 
@@ -174,6 +182,8 @@ private:
     std::unique_ptr<DailyRecordBook> records_;
     std::unique_ptr<NameRegistry> sharedNames_;
     bool sharedAccounts_ = false;
+    std::unique_ptr<RoomBook> sharedRooms_;
+    std::unique_ptr<TournamentBook> sharedTournaments_;
 
     std::atomic<uint64_t> open_{1};
     std::atomic<uint64_t> committed_{0};

@@ -5,6 +5,7 @@
 
 #include "online/protocol/ProtocolEvents.h"
 #include "server/Payloads.h"
+#include "server/LocalRoomBook.h"
 #include "server/PrivateRoomRules.h"
 #include "server/SafeText.h"
 #include "server/TournamentSchedule.h"
@@ -55,10 +56,13 @@ std::unique_ptr<PrivateRooms> PrivateRooms::Create(const ServerOptions& options,
 PrivateRooms::PrivateRooms(GameState& state, Delivery& delivery, std::shared_ptr<spdlog::logger> log,
                            TournamentRivals rivals, int rivalAfterSeconds)
     : state_(state), delivery_(delivery), log_(std::move(log)), rivals_(std::move(rivals)),
-      rivalAfter_(std::max(0, rivalAfterSeconds)) {
-    // Rooms open or mid-match when the server stopped carry on with their catches.
+      rivalAfter_(std::max(0, rivalAfterSeconds)),
+      ownBook_(state.sharedRooms() ? nullptr : std::make_unique<LocalRoomBook>()),
+      book_(state.sharedRooms() ? *state.sharedRooms() : *ownBook_) {
+    // Rooms open or mid-match when the server stopped carry on with their catches; a shared
+    // book keeps what it has, which may be newer than the storage read here.
     auto rooms = state_.WithStorage([](Storage& s) { return s.LoadLiveRooms(); });
-    for (auto& r : rooms) live_.emplace(r.id, Load(r));
+    for (auto& r : rooms) book_.Restore(Load(r));
     if (!rooms.empty()) log_->info("{} private tournaments resumed", rooms.size());
 }
 
@@ -97,10 +101,10 @@ void PrivateRooms::Deliver(Outbox& out) {
 
 std::vector<PrivateTournamentData> PrivateRooms::List(const std::string& playerId) {
     int level = LevelOf(playerId);
-    std::lock_guard lock(mutex_);
+    auto rooms = book_.Listed(playerId, level, kMaxListed);
+    std::sort(rooms.begin(), rooms.end(), [](auto& a, auto& b) { return a.id < b.id; });
     std::vector<PrivateTournamentData> list;
-    for (auto& [id, live] : live_) {
-        const RoomRecord& r = live.r;
+    for (const RoomRecord& r : rooms) {
         bool mine = Rules::SideOf(r, playerId) != Rules::Neither;
         // Only rooms the player could join: the list stays short however many are open.
         if (!mine && (level < r.minLevel || level > r.maxLevel)) continue;
@@ -139,13 +143,7 @@ PrivateTournamentStatusData PrivateRooms::CreateRoom(const std::string& playerId
     int level = LevelOf(playerId);
     if (auto why = Rules::RefuseCreate(c, level, state_.catalog())) return Refused(0, *why);
     int64_t now = state_.Now();
-    std::lock_guard lock(mutex_);
-    for (auto& [id, live] : live_) {
-        const RoomRecord& r = live.r;
-        if ((r.state == RoomRecord::Open && r.creatorId == playerId) ||
-            (r.state == RoomRecord::Running && Rules::SideOf(r, playerId) != Rules::Neither))
-            return Refused(0, "ALREADY_IN_ROOM");
-    }
+    if (book_.RoomOf(playerId) != 0) return Refused(0, "ALREADY_IN_ROOM");
     RoomRecord r;
     r.creatorId = playerId;
     r.creatorName = GameState::CleanName(playerName);
@@ -171,7 +169,13 @@ PrivateTournamentStatusData PrivateRooms::CreateRoom(const std::string& playerId
         if (r.creatorPaidOnServer) state_.GiveCoins(playerId, 0, r.fee);
         throw;
     }
-    live_.emplace(r.id, Live{r, {}, 0});
+    if (!book_.Open(r)) {
+        // The same player opened another at the same moment (on another process): this one goes.
+        r.state = RoomRecord::Cancelled;
+        Save(r);
+        if (r.creatorPaidOnServer) state_.GiveCoins(playerId, 0, r.fee);
+        return Refused(0, "ALREADY_IN_ROOM");
+    }
     log_->info("player '{}' opened private tournament {}: map {}, task {}, fee {}, {} s, levels {}-{}",
                SafeText::Escape(playerId), r.id, r.mapId, r.task, r.fee, r.duration, r.minLevel, r.maxLevel);
     PrivateTournamentStatusData s;
@@ -181,17 +185,16 @@ PrivateTournamentStatusData PrivateRooms::CreateRoom(const std::string& playerId
 }
 
 PrivateTournamentStatusData PrivateRooms::Cancel(const std::string& playerId, int roomId) {
-    std::lock_guard lock(mutex_);
-    auto it = live_.find(roomId);
-    if (it == live_.end() || it->second.r.creatorId != playerId) return Refused(roomId, "NOT_YOURS");
-    RoomRecord& r = it->second.r;
-    if (r.state != RoomRecord::Open) return Refused(roomId, "NOT_OPEN");
-    // Exactly the fee this room took, and only the once: the room is gone after this.
-    RoomRecord done = r;
+    auto live = book_.Find(roomId);
+    if (!live || live->r.creatorId != playerId) return Refused(roomId, "NOT_YOURS");
+    if (live->r.state != RoomRecord::Open) return Refused(roomId, "NOT_OPEN");
+    // Exactly the fee this room took, and only the once: of a cancel and a join at the same
+    // moment the book lets one through.
+    RoomRecord done = live->r;
     done.state = RoomRecord::Cancelled;
+    if (!book_.Close(done)) return Refused(roomId, "NOT_OPEN");
     Save(done);
     if (done.creatorPaidOnServer) state_.GiveCoins(playerId, 0, done.creatorFee);
-    live_.erase(it);
     log_->info("player '{}' cancelled private tournament {}", SafeText::Escape(playerId), roomId);
     PrivateTournamentStatusData s;
     s.tournamentID = roomId;
@@ -203,14 +206,11 @@ PrivateTournamentStatusData PrivateRooms::Join(const std::string& playerId, cons
                                                const JoinPrivateTournamentData& j) {
     int level = LevelOf(playerId);
     int64_t now = state_.Now();
-    std::lock_guard lock(mutex_);
-    auto it = live_.find(j.tournamentID);
-    if (it == live_.end()) return Refused(j.tournamentID, "NOT_OPEN");
-    for (auto& [id, other] : live_)
-        if (id != j.tournamentID && other.r.state <= RoomRecord::Running &&
-            Rules::SideOf(other.r, playerId) != Rules::Neither)
-            return Refused(j.tournamentID, "ALREADY_IN_ROOM");
-    RoomRecord r = it->second.r;
+    auto live = book_.Find(j.tournamentID);
+    if (!live) return Refused(j.tournamentID, "NOT_OPEN");
+    if (int other = book_.RoomOf(playerId); other != 0 && other != j.tournamentID)
+        return Refused(j.tournamentID, "ALREADY_IN_ROOM");
+    RoomRecord r = live->r;
     if (auto why = Rules::RefuseJoin(r, playerId, level)) return Refused(j.tournamentID, *why);
     int fee = Rules::JoinFee(r.fee, j.coinsType);
     if (fee < 0) return Refused(j.tournamentID, "BAD_COINS");
@@ -225,14 +225,14 @@ PrivateTournamentStatusData PrivateRooms::Join(const std::string& playerId, cons
     // The join starts the match: nobody can enter one without a start time.
     r.started = now;
     r.state = RoomRecord::Running;
-    try {
-        Save(r);
-    } catch (...) {
+    if (!book_.Seat(r)) {
+        // Someone else was seated, or the room cancelled, in the meantime: the fee goes back.
         if (r.opponentPaidOnServer) state_.GiveCoins(playerId, j.coinsType, fee);
-        throw;
+        auto again = book_.Find(j.tournamentID);
+        auto why = again ? Rules::RefuseJoin(again->r, playerId, level) : std::nullopt;
+        return Refused(j.tournamentID, why ? *why : again ? "ALREADY_IN_ROOM" : "NOT_OPEN");
     }
-    it->second.r = r;
-    it->second.lastRivalCatch = now;
+    Save(r);
     log_->info("player '{}' joined private tournament {}", SafeText::Escape(playerId), r.id);
     PrivateTournamentStatusData s;
     s.tournamentID = r.id;
@@ -265,9 +265,14 @@ PrivateTournamentParticipantsData PrivateRooms::Describe(const Live& live) const
 }
 
 PrivateTournamentParticipantsData PrivateRooms::Participants(int roomId) {
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = live_.find(roomId); it != live_.end()) return Describe(it->second);
+    if (auto live = book_.Find(roomId)) {
+        // Without the schedule here, whoever looks first settles a match whose time is up.
+        if (!scheduling_ && live->r.state == RoomRecord::Running) {
+            SettleIfDue(*live, state_.Now());
+            if (live->r.state == RoomRecord::Running) return Describe(*live);
+        } else {
+            return Describe(*live);
+        }
     }
     // A finished match, for games still showing its result.
     auto r = roomId > 0 ? state_.WithStorage([&](Storage& s) { return s.FindRoom(roomId); }) : std::nullopt;
@@ -279,34 +284,40 @@ PrivateTournamentParticipantsData PrivateRooms::Participants(int roomId) {
     return Describe(Load(*r));
 }
 
-void PrivateRooms::AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Outbox& out) {
+bool PrivateRooms::AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Outbox& out, int expected) {
     const RoomRecord& r = live.r;
+    auto standing = book_.AddCatch(r.id, side, fishId, weight, at, expected);
+    if (!standing) return false;
     const std::string& id = side == 0 ? r.creatorId : r.opponentId;
     const std::string& name = side == 0 ? r.creatorName : r.opponentName;
     out.catches.push_back(RoomCatch{r.id, id, fishId, weight, at});
-    Scoring::AddCatch(r.task, live.sides[side], fishId, weight, at);
+    live.sides[side] = *standing;
+    if (side == Rules::Opponent && r.opponentRival) live.lastRivalCatch = std::max(live.lastRivalCatch, at);
     bool otherIsPerson = side == 0 ? !r.opponentRival : true;
     if (otherIsPerson)
         out.frames.emplace_back(side == 0 ? r.opponentId : r.creatorId,
                          Payloads::Frame(ev::USER_CATCH_FISH, PlayerCatchFishInfoData{id, name, fishId, static_cast<float>(weight)}));
+    return true;
 }
 
 bool PrivateRooms::Catch(const std::string& playerId, const PrivateTournamentFishData& fish, std::string& refusal) {
     Outbox out;
     int64_t now = state_.Now();
     {
-        std::lock_guard lock(mutex_);
-        auto it = live_.find(fish.tournamentID);
+        auto live = book_.Find(fish.tournamentID);
         // The side is the session's; whatever side the game names is not read.
-        int side = it == live_.end() ? Rules::Neither : Rules::SideOf(it->second.r, playerId);
-        if (it == live_.end() || it->second.r.state != RoomRecord::Running) refusal = "no such match running";
+        int side = !live ? Rules::Neither : Rules::SideOf(live->r, playerId);
+        if (!live || live->r.state != RoomRecord::Running) refusal = "no such match running";
         else if (side == Rules::Neither) refusal = "not a side of this match";
-        else if (now > Rules::End(it->second.r) + Rules::kLateCatchSeconds) refusal = "the match is over";
-        else if (!rivals_.Lives(it->second.r.mapId, fish.fishID)) refusal = "no such fish on this map";
+        else if (now > Rules::End(live->r) + Rules::kLateCatchSeconds) refusal = "the match is over";
+        else if (!rivals_.Lives(live->r.mapId, fish.fishID)) refusal = "no such fish on this map";
         else if (!std::isfinite(fish.weight) || fish.weight <= 0 || fish.weight >= 10000) refusal = "implausible weight";
         if (!refusal.empty()) return false;
-        AddCatch(it->second, side, fish.fishID, std::round(double(fish.weight) * 100) / 100,
-                 std::min(now, Rules::End(it->second.r)), out);
+        if (!AddCatch(*live, side, fish.fishID, std::round(double(fish.weight) * 100) / 100,
+                      std::min(now, Rules::End(live->r)), out)) {
+            refusal = "the match is over";
+            return false;
+        }
     }
     Deliver(out);
     return true;
@@ -320,6 +331,7 @@ void PrivateRooms::SeatRival(Live& live, int64_t now) {
     r.opponentRival = true;
     r.started = now;
     r.state = RoomRecord::Running;
+    if (!book_.Seat(r)) return;  // a person came first, or another process seated the rival
     Save(r);
     live.r = r;
     live.lastRivalCatch = now;
@@ -332,7 +344,8 @@ void PrivateRooms::RivalCatches(Live& live, int64_t now, Outbox& out) {
     for (;;) {
         auto c = rivals_.NextCatch(kRivalSeedBase + live.r.id, 1, live.sides[1].catches, live.r.mapId, live.lastRivalCatch);
         if (c.at > until) break;
-        AddCatch(live, 1, c.fishId, c.weight, c.at, out);
+        // Counted once whoever ticks: the book takes it only after the fish before it.
+        if (!AddCatch(live, 1, c.fishId, c.weight, c.at, out, live.sides[1].catches)) break;
         live.lastRivalCatch = c.at;
     }
 }
@@ -343,7 +356,9 @@ void PrivateRooms::Settle(Live& live) {
     bool personWon = !r.winnerId.empty() && !(r.opponentRival && r.winnerId == r.opponentId);
     r.prize = personWon ? Rules::Prize(r) : 0;
     r.state = RoomRecord::Settled;
-    // Stored before the purse is paid: a second look finds it settled and pays nothing.
+    // Paid only by whoever the book lets settle it, and only on the fish it was decided on.
+    if (!book_.Settle(r, live.sides[0].catches, live.sides[1].catches)) return;
+    // Stored before the purse is paid.
     Save(r);
     if (r.prize > 0) state_.GiveCoins(r.winnerId, 0, r.prize);
     live.r = r;
@@ -357,6 +372,7 @@ void PrivateRooms::Expire(Live& live, Outbox& out) {
     // Told at once when the creator is here, else with the creator's next look at the list.
     bool here = delivery_.IsOnline(r.creatorId);
     r.refundDue = !here;
+    if (!book_.Close(r)) return;  // joined, cancelled or expired meanwhile
     Save(r);
     if (r.creatorPaidOnServer) state_.GiveCoins(r.creatorId, 0, r.creatorFee);
     live.r = r;
@@ -371,56 +387,54 @@ void PrivateRooms::Expire(Live& live, Outbox& out) {
 }
 
 std::vector<PrivateTournamentStatusData> PrivateRooms::TakeRefunds(const std::string& playerId) {
-    std::lock_guard lock(mutex_);
     std::vector<PrivateTournamentStatusData> out;
-    for (auto it = live_.begin(); it != live_.end();) {
-        RoomRecord& r = it->second.r;
-        if (r.refundDue && r.creatorId == playerId) {
-            RoomRecord told = r;
-            told.refundDue = false;
-            Save(told);
-            PrivateTournamentStatusData s;
-            s.tournamentID = r.id;
-            s.COINS_VALUE = r.creatorFee;
-            s.REASON = "EXPIRED";
-            out.push_back(s);
-            it = live_.erase(it);
-        } else {
-            ++it;
-        }
+    for (RoomRecord& r : book_.TakeRefunds(playerId)) {
+        RoomRecord told = r;
+        told.refundDue = false;
+        Save(told);
+        PrivateTournamentStatusData s;
+        s.tournamentID = r.id;
+        s.COINS_VALUE = r.creatorFee;
+        s.REASON = "EXPIRED";
+        out.push_back(s);
     }
     return out;
 }
 
 void PrivateRooms::Tick() {
+    if (!scheduling_) return;
     Outbox out;
     int64_t now = state_.Now();
-    {
-        std::lock_guard lock(mutex_);
-        for (auto it = live_.begin(); it != live_.end();) {
-            Live& live = it->second;
-            if (live.r.state == RoomRecord::Open) {
-                if (now - live.r.created >= Rules::kOpenSeconds) Expire(live, out);
-                else if (rivalAfter_ > 0 && live.r.invitedId == "-1" && now - live.r.created >= rivalAfter_)
-                    SeatRival(live, now);
-            }
-            if (live.r.state == RoomRecord::Running) {
-                RivalCatches(live, now, out);
-                // Fish reported just after the whistle still count, so the result waits for them.
-                if (now >= Rules::End(live.r) + Rules::kLateCatchSeconds) Settle(live);
-            }
-            bool keep = live.r.state <= RoomRecord::Running || live.r.refundDue;
-            it = keep ? std::next(it) : live_.erase(it);
+    for (Live& live : book_.Ticking()) {
+        if (live.r.state == RoomRecord::Open) {
+            if (now - live.r.created >= Rules::kOpenSeconds) Expire(live, out);
+            else if (rivalAfter_ > 0 && live.r.invitedId == "-1" && now - live.r.created >= rivalAfter_)
+                SeatRival(live, now);
+        }
+        if (live.r.state == RoomRecord::Running) {
+            RivalCatches(live, now, out);
+            SettleIfDue(live, now);
         }
     }
     Deliver(out);
 }
 
-std::optional<RoomRecord> PrivateRooms::Room(int roomId) {
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = live_.find(roomId); it != live_.end()) return it->second.r;
+void PrivateRooms::SettleIfDue(Live& live, int64_t now) {
+    // Fish reported just after the whistle still count, so the result waits for them.
+    if (now < Rules::End(live.r) + Rules::kLateCatchSeconds) return;
+    for (int tries = 0; tries < 3 && live.r.state == RoomRecord::Running; ++tries) {
+        Settle(live);
+        if (live.r.state == RoomRecord::Running) {
+            // A fish came in between (or another process settled it): look again.
+            auto again = book_.Find(live.r.id);
+            if (!again) return;
+            live = *again;
+        }
     }
+}
+
+std::optional<RoomRecord> PrivateRooms::Room(int roomId) {
+    if (auto live = book_.Find(roomId)) return live->r;
     return state_.WithStorage([&](Storage& s) { return s.FindRoom(roomId); });
 }
 

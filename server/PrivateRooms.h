@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "online/protocol/ProtocolRecords.h"
 #include "server/GameState.h"
 #include "server/Peer.h"
+#include "server/RoomBook.h"
 #include "server/ServerOptions.h"
 #include "server/Storage.h"
 #include "server/TournamentRivals.h"
@@ -27,8 +29,9 @@ namespace lakeside::server {
 // back on the server's copy of the purse where it has one; every answer names the coins, so
 // the game's purse follows. Every change is in the storage before it is answered.
 //
-// Lock order: this object's mutex, then an account shard or the storage (through the game
-// state). Catches are stored, and frames to other players sent, after the mutex is released,
+// The live rooms are in the game state's room book when several processes share one (each
+// change one step there, so two processes never both seat a joiner or pay a winner), else in
+// this process. Catches are stored, and frames to other players sent, after the book's step,
 // so one slow write never holds up the other rooms.
 class PrivateRooms {
 public:
@@ -39,6 +42,9 @@ public:
 
     // Seats rivals, lets them fish, settles matches whose time is up and expires old rooms.
     void Tick();
+    // Off while another process runs the schedule: Tick then does nothing, and a match whose
+    // time is up is settled by whichever process looks at it first.
+    void SetScheduling(bool on) { scheduling_ = on; }
 
     static constexpr int kMaxListed = 100;  // others' rooms in one list answer
 
@@ -61,11 +67,7 @@ public:
     std::optional<RoomRecord> Room(int roomId);
 
 private:
-    struct Live {
-        RoomRecord r;
-        TournamentScoring::Standing sides[2];
-        int64_t lastRivalCatch = 0;
-    };
+    using Live = RoomBook::Live;
     // What a call leaves to do once the mutex is released: catches to store, then frames to send.
     struct Outbox {
         std::vector<RoomCatch> catches;
@@ -78,7 +80,9 @@ private:
     void Expire(Live& live, Outbox& out);
     void SeatRival(Live& live, int64_t now);
     void RivalCatches(Live& live, int64_t now, Outbox& out);
-    void AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Outbox& out);
+    // False when the book did not take the fish (the match is over, or another process landed it).
+    bool AddCatch(Live& live, int side, int fishId, double weight, int64_t at, Outbox& out, int expected = -1);
+    void SettleIfDue(Live& live, int64_t now);
     void Settle(Live& live);
     protocol::PrivateTournamentParticipantsData Describe(const Live& live) const;
     void Deliver(Outbox& out);
@@ -89,8 +93,9 @@ private:
     TournamentRivals rivals_;
     int rivalAfter_;
 
-    std::mutex mutex_;
-    std::map<int, Live> live_;  // open and running rooms, and expired ones whose refund is due
+    std::unique_ptr<RoomBook> ownBook_;  // when the game state has none
+    RoomBook& book_;
+    std::atomic<bool> scheduling_{true};
 };
 
 }  // namespace lakeside::server

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,8 +46,10 @@ public:
     // Ends, settles, starts and announces as the clock says; lets rivals land their fish.
     void Tick();
     // Off while another process runs the schedule: this one then starts, settles and seats
-    // nothing, and follows (a second behind) the tournament the shared storage holds. Once
-    // called, the owner also reads every process's joins and catches back before settling.
+    // nothing, and follows the tournament the others started: from the game state's shared
+    // tournament book when it has one (every join and catch at once), else a second behind
+    // from the shared storage, whose joins and catches the owner then also reads back before
+    // settling.
     void SetScheduling(bool on);
     bool scheduling() const { return scheduling_; }
 
@@ -84,7 +87,10 @@ private:
 
     void EnsureLocked(int64_t now, Outbox& out, bool& announce);
     void FollowLocked(int64_t now);
+    // With a shared book: the latest tournament as the book has it now.
+    void RefreshLocked(int64_t now);
     Live LoadLive(const TournamentRecord& t);
+    static Live LiveOf(const TournamentBook::Snapshot& s);
     void StartNextLocked(int64_t now, int scheduleIndex, bool& announce);
     void SettleLocked(Live& live);
     // Seats other processes gave since the last read-back: a player who joined there a moment
@@ -92,7 +98,8 @@ private:
     void AddSeatsTakenElsewhereLocked(Live& live);
     void SeatRivalsLocked(Live& live, int64_t now);
     void RivalCatchesLocked(Live& live, int64_t now, Outbox& out);
-    void AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out);
+    // False when the book did not count it (the seat is gone, or another process counted it).
+    bool AddCatchLocked(Live& live, int index, int fishId, double weight, int64_t at, Outbox& out, int expected = -1);
     std::vector<protocol::CParticipants> ParticipantsLocked(const Live& live);
     const Live* FindLocked(int tournamentId);
     // Stores the outbox's catches (with other processes: before the mutex is let go).
@@ -100,6 +107,23 @@ private:
     void Deliver(Outbox& out);
     void Announce();
     std::string Status(const Live& live, int64_t now) const;
+    static std::string Status(const TournamentRecord& t, int persons, int64_t now);
+    protocol::CurrentTournamentData StatusOf(const Live* live, const std::string& playerId);
+    static TournamentEntry PersonEntry(int tournamentId, const std::string& playerId,
+                                       const protocol::JoinTournamentData& join, int fee, int64_t now);
+
+    // With a shared book every call reads and changes the book without this object's mutex, so
+    // the players of one process never queue behind each other's round trips; the schedule's
+    // owner takes it only to start and settle on time.
+    bool DueHere(const TournamentRecord* latest, int64_t now) const;
+    protocol::TournamentData SharedCurrent(const std::string& playerId);
+    protocol::CurrentTournamentData SharedStatus(int tournamentId, const std::string& playerId);
+    protocol::TournamentJoinedData SharedJoin(const std::string& playerId, const protocol::JoinTournamentData& join);
+    bool SharedLeave(const std::string& playerId, int tournamentId);
+    std::vector<protocol::CParticipants> SharedParticipants(int tournamentId);
+    bool SharedCatch(const std::string& playerId, const protocol::TournamentFishData& fish, std::string& refusal);
+    // A finished tournament, from the storage.
+    const Live* FindStoredLocked(int tournamentId);
 
     GameState& state_;
     Delivery& delivery_;
@@ -107,14 +131,17 @@ private:
     TournamentSchedule schedule_;
     TournamentRivals rivals_;
     int rivalsWanted_;
+    TournamentBook* book_;  // null: the seats are in this process
 
     std::mutex mutex_;
     std::optional<Live> current_;
     std::optional<Live> previous_;  // the one that ended last, for games still showing its results
     std::optional<Live> looked_;    // an older one asked for by id
-    bool scheduling_ = true;        // under mutex_
+    std::atomic<bool> scheduling_{true};
     bool clustered_ = false;        // other processes may write the same tournaments
-    int64_t nextFollow_ = 0;        // when the storage is read back again (with other processes)
+    int64_t nextFollow_ = 0;
+    std::mutex seenMutex_;
+    std::optional<TournamentRecord> seen_;  // with a shared book: the latest, as a catch last looked it up        // when the storage is read back again (with other processes)
 };
 
 }  // namespace lakeside::server

@@ -18,6 +18,8 @@
 #include "server/RedisDailyRecordBook.h"
 #include "server/RedisNameRegistry.h"
 #include "server/RedisRankingBoard.h"
+#include "server/RedisRoomBook.h"
+#include "server/RedisTournamentBook.h"
 #include "server/ScheduleLease.h"
 #include "server/SafeText.h"
 #include "server/SqliteBackup.h"
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
     std::string redisUrl, redisPrefix = "lakeside:";
     int leaseMs = 3000;
     app.add_option("--redis", redisUrl,
-                   "redis://[:password@]host[:port][/db]: share the rankings, daily records and players with other processes")
+                   "redis://[:password@]host[:port][/db]: share the rankings, daily records, tournaments, private rooms and players with other processes")
         ->envname("LAKESIDE_SERVER_REDIS");
     app.add_option("--redis-prefix", redisPrefix, "Start of every key and channel this game uses on that Redis")
         ->envname("LAKESIDE_SERVER_REDIS_PREFIX")
@@ -252,6 +254,8 @@ int main(int argc, char** argv) {
             live.ranking = std::make_unique<RedisRankingBoard>(*redis, redisPrefix, log);
             live.records = std::make_unique<RedisDailyRecordBook>(*redis, redisPrefix);
             live.names = std::make_unique<RedisNameRegistry>(*redis, redisPrefix);
+            live.rooms = std::make_unique<RedisRoomBook>(*redis, redisPrefix);
+            live.tournaments = std::make_unique<RedisTournamentBook>(*redis, redisPrefix);
             live.sharedAccounts = true;
             bus = std::make_unique<PlayerBus>(*redis, redisPrefix, log);
             lease = std::make_unique<ScheduleLease>(*redis, redisPrefix, bus->processId(), log, std::chrono::milliseconds(leaseMs));

@@ -87,18 +87,22 @@ TEST_F(Cluster, TheStandbyRunsTheScheduleWhenItsOwnerIsKilled) {
     ASSERT_FALSE(standby.url().empty()) << ReadFile(dir.file("b.log"));
     TestClient atStandby(standby.url());
     atStandby.Login("bob", "Bob");
-    // The standby's own file has no tournament and it starts none while the owner lives.
+    // The standby follows the owner's tournament from Redis at once and starts none while the
+    // owner lives.
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
     atStandby.Emit("GET_CURRENT_TOURNAMENT");
-    EXPECT_EQ(json::FromText<TournamentData>(atStandby.Wait("USER_GET_CURRENT_TOURNAMENT").value_or("{}")).ID, 0);
+    EXPECT_EQ(json::FromText<TournamentData>(atStandby.Wait("USER_GET_CURRENT_TOURNAMENT").value_or("{}")).ID, running);
     EXPECT_FALSE(atStandby.Received("NEW_TOURNAMENT_STARTED"));
 
+    // Once the owner is gone the standby runs the schedule, carrying on the same tournament.
     owner.Kill();
-    ASSERT_TRUE(atStandby.Wait("NEW_TOURNAMENT_STARTED", std::chrono::seconds(10)))
+    for (int i = 0; i < 200 && ReadFile(dir.file("b.log")).find("took the schedule lease") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(ReadFile(dir.file("b.log")).find("took the schedule lease"), std::string::npos)
         << "the standby did not take over:\n" << ReadFile(dir.file("b.log"));
     atStandby.Emit("GET_CURRENT_TOURNAMENT");
     auto t = json::FromText<TournamentData>(atStandby.Wait("USER_GET_CURRENT_TOURNAMENT").value_or("{}"));
-    EXPECT_GT(t.ID, 0);
+    EXPECT_EQ(t.ID, running);
     EXPECT_EQ(t.STATUS, "OPEN");
-    EXPECT_NE(ReadFile(dir.file("b.log")).find("took the schedule lease"), std::string::npos);
+    EXPECT_FALSE(atStandby.Received("NEW_TOURNAMENT_STARTED"));
 }
