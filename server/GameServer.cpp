@@ -310,12 +310,14 @@ void GameServer::SendToAllHere(const std::string& frame) {
     for (auto& s : online) s->Send(frame);
 }
 
+bool GameServer::IsHere(const std::string& playerId) {
+    std::lock_guard lock(mutex_);
+    auto it = players_.find(playerId);
+    return it != players_.end() && !it->second.expired();
+}
+
 bool GameServer::IsOnline(const std::string& playerId) {
-    {
-        std::lock_guard lock(mutex_);
-        auto it = players_.find(playerId);
-        if (it != players_.end() && !it->second.expired()) return true;
-    }
+    if (IsHere(playerId)) return true;
     if (!bus_) return false;
     try {
         return bus_->IsOnline(playerId);

@@ -54,6 +54,7 @@ public:
     void SendToPlayer(const std::string& playerId, std::string frame) override;
     void SendToAll(const std::string& frame) override;
     bool IsOnline(const std::string& playerId) override;
+    bool IsHere(const std::string& playerId) override;
     TournamentRunner& tournaments() { return *tournaments_; }
     PrivateRooms& rooms() { return *rooms_; }
 

@@ -275,6 +275,22 @@ void GameState::GiveCoins(const std::string& id, int coinsType, int amount) {
     MarkDirty(shard, p);
 }
 
+void GameState::GiveCoinsElsewhere(const std::string& id, int coinsType, int amount) {
+    if (amount <= 0) return;
+    if (sharedAccounts_) {
+        Shard& shard = ShardOf(id);
+        std::unique_lock lock(shard.mutex);
+        auto it = shard.players.find(id);
+        if (it == shard.players.end() || !it->second.dirty) {
+            lock.unlock();
+            std::lock_guard s(storageMutex_);
+            storage_.AddCoins(id, coinsType, amount);
+            return;
+        }
+    }
+    GiveCoins(id, coinsType, amount);
+}
+
 void GameState::AddFish(const std::string& id, double weight) {
     Shard& shard = ShardOf(id);
     std::lock_guard lock(shard.mutex);

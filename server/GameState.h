@@ -82,6 +82,12 @@ public:
     enum class PurseOutcome { Taken, NoPurse, TooFew };
     PurseOutcome TakeCoins(const std::string& id, int coinsType, int amount);
     void GiveCoins(const std::string& id, int coinsType, int amount);  // nothing without a purse
+    // The same for a player connected to another process, whose copy of the account is the
+    // one that counts there: this process's copy is left as it is (written back, it would
+    // undo that process's changes) and the stored purse gets the coins. Plain GiveCoins
+    // when the accounts are not shared or this process holds an unwritten change.
+    void GiveCoinsElsewhere(const std::string& id, int coinsType, int amount);
+    bool sharedAccounts() const { return sharedAccounts_; }
     void AddFish(const std::string& id, double weight);
 
     std::vector<protocol::RankingEntry> RankingPage(int offset, int limit);

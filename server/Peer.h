@@ -25,6 +25,8 @@ public:
     // Every logged-in player (news such as a new tournament).
     virtual void SendToAll(const std::string& /*frame*/) {}
     virtual bool IsOnline(const std::string& /*playerId*/) { return false; }
+    // Connected to this very process (not merely somewhere).
+    virtual bool IsHere(const std::string& /*playerId*/) { return false; }
 };
 
 }  // namespace lakeside::server

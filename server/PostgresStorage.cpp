@@ -255,6 +255,15 @@ bool PostgresStorage::DeleteCloudSlot(const std::string& playerId, const std::st
                .Affected() > 0;
 }
 
+bool PostgresStorage::AddCoins(const std::string& playerId, int coinsType, int amount) {
+    std::lock_guard lock(mutex_);
+    auto r = db_.Exec(coinsType == 1
+                          ? "UPDATE players SET gold = LEAST(gold + $1, 2147483647) WHERE id = $2 AND has_snapshot = 1"
+                          : "UPDATE players SET silver = LEAST(silver + $1, 2147483647) WHERE id = $2 AND has_snapshot = 1",
+                      PgParams().Int(amount).Text(playerId));
+    return r.Affected() > 0;
+}
+
 void PostgresStorage::SetBanned(const std::string& id, bool banned) {
     std::lock_guard lock(mutex_);
     db_.Exec(banned ? "INSERT INTO bans (player_id) VALUES ($1) ON CONFLICT DO NOTHING" : "DELETE FROM bans WHERE player_id = $1",

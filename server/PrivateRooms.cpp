@@ -166,14 +166,14 @@ PrivateTournamentStatusData PrivateRooms::CreateRoom(const std::string& playerId
     try {
         r.id = state_.WithStorage([&](Storage& s) { return s.CreateRoom(r); });
     } catch (...) {
-        if (r.creatorPaidOnServer) state_.GiveCoins(playerId, 0, r.fee);
+        if (r.creatorPaidOnServer) Pay(playerId, 0, r.fee);
         throw;
     }
     if (!book_.Open(r)) {
         // The same player opened another at the same moment (on another process): this one goes.
         r.state = RoomRecord::Cancelled;
         Save(r);
-        if (r.creatorPaidOnServer) state_.GiveCoins(playerId, 0, r.fee);
+        if (r.creatorPaidOnServer) Pay(playerId, 0, r.fee);
         return Refused(0, "ALREADY_IN_ROOM");
     }
     log_->info("player '{}' opened private tournament {}: map {}, task {}, fee {}, {} s, levels {}-{}",
@@ -194,7 +194,7 @@ PrivateTournamentStatusData PrivateRooms::Cancel(const std::string& playerId, in
     done.state = RoomRecord::Cancelled;
     if (!book_.Close(done)) return Refused(roomId, "NOT_OPEN");
     Save(done);
-    if (done.creatorPaidOnServer) state_.GiveCoins(playerId, 0, done.creatorFee);
+    if (done.creatorPaidOnServer) Pay(playerId, 0, done.creatorFee);
     log_->info("player '{}' cancelled private tournament {}", SafeText::Escape(playerId), roomId);
     PrivateTournamentStatusData s;
     s.tournamentID = roomId;
@@ -227,7 +227,7 @@ PrivateTournamentStatusData PrivateRooms::Join(const std::string& playerId, cons
     r.state = RoomRecord::Running;
     if (!book_.Seat(r)) {
         // Someone else was seated, or the room cancelled, in the meantime: the fee goes back.
-        if (r.opponentPaidOnServer) state_.GiveCoins(playerId, j.coinsType, fee);
+        if (r.opponentPaidOnServer) Pay(playerId, j.coinsType, fee);
         auto again = book_.Find(j.tournamentID);
         auto why = again ? Rules::RefuseJoin(again->r, playerId, level) : std::nullopt;
         return Refused(j.tournamentID, why ? *why : again ? "ALREADY_IN_ROOM" : "NOT_OPEN");
@@ -360,10 +360,15 @@ void PrivateRooms::Settle(Live& live) {
     if (!book_.Settle(r, live.sides[0].catches, live.sides[1].catches)) return;
     // Stored before the purse is paid.
     Save(r);
-    if (r.prize > 0) state_.GiveCoins(r.winnerId, 0, r.prize);
+    if (r.prize > 0) Pay(r.winnerId, 0, r.prize);
     live.r = r;
     log_->info("private tournament {} settled: {} against {}, winner '{}', prize {}", r.id, live.sides[0].value,
                live.sides[1].value, SafeText::Escape(r.winnerId), r.prize);
+}
+
+void PrivateRooms::Pay(const std::string& playerId, int coinsType, int amount) {
+    if (state_.sharedAccounts() && !delivery_.IsHere(playerId)) return state_.GiveCoinsElsewhere(playerId, coinsType, amount);
+    state_.GiveCoins(playerId, coinsType, amount);
 }
 
 void PrivateRooms::Expire(Live& live, Outbox& out) {
@@ -374,7 +379,7 @@ void PrivateRooms::Expire(Live& live, Outbox& out) {
     r.refundDue = !here;
     if (!book_.Close(r)) return;  // joined, cancelled or expired meanwhile
     Save(r);
-    if (r.creatorPaidOnServer) state_.GiveCoins(r.creatorId, 0, r.creatorFee);
+    if (r.creatorPaidOnServer) Pay(r.creatorId, 0, r.creatorFee);
     live.r = r;
     if (here) {
         PrivateTournamentStatusData s;

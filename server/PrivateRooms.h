@@ -86,6 +86,8 @@ private:
     void Settle(Live& live);
     protocol::PrivateTournamentParticipantsData Describe(const Live& live) const;
     void Deliver(Outbox& out);
+    // Fees back and prizes, to whichever copy of the purse counts.
+    void Pay(const std::string& playerId, int coinsType, int amount);
 
     GameState& state_;
     Delivery& delivery_;

@@ -283,6 +283,15 @@ bool SqliteStorage::DeleteCloudSlot(const std::string& playerId, const std::stri
     return sqlite3_changes(db_) > 0;
 }
 
+bool SqliteStorage::AddCoins(const std::string& playerId, int coinsType, int amount) {
+    Statement s(db_, coinsType == 1
+                         ? "UPDATE players SET gold = min(gold + ?, 2147483647) WHERE id = ? AND has_snapshot = 1"
+                         : "UPDATE players SET silver = min(silver + ?, 2147483647) WHERE id = ? AND has_snapshot = 1");
+    s.Bind(1, amount).Bind(2, playerId);
+    s.Run();
+    return sqlite3_changes(db_) > 0;
+}
+
 void SqliteStorage::SetBanned(const std::string& id, bool banned) {
     Statement s(db_, banned ? "INSERT OR IGNORE INTO bans (player_id) VALUES (?)" : "DELETE FROM bans WHERE player_id = ?");
     s.Bind(1, id);

@@ -28,6 +28,7 @@ public:
     int SaveCloudSlot(const std::string& playerId, const std::string& name, const std::string& description,
                       const std::string& data, int64_t time) override;
     bool DeleteCloudSlot(const std::string& playerId, const std::string& name) override;
+    bool AddCoins(const std::string& playerId, int coinsType, int amount) override;
     void SetBanned(const std::string& id, bool banned) override;
     std::vector<std::string> BannedIds() override;
     int64_t RecordsRoundEnd() override;

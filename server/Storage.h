@@ -128,6 +128,10 @@ public:
                               const std::string& data, int64_t time) = 0;
     virtual bool DeleteCloudSlot(const std::string& playerId, const std::string& name) = 0;
 
+    // Adds coins (type 0 silver, 1 gold) to a stored purse in one statement, for a player whose
+    // account another process holds; false when there is no stored purse.
+    virtual bool AddCoins(const std::string& playerId, int coinsType, int amount) = 0;
+
     // Bans are kept apart from accounts so an admin tool can write them while the server runs.
     virtual void SetBanned(const std::string& id, bool banned) = 0;
     virtual std::vector<std::string> BannedIds() = 0;

@@ -6,6 +6,7 @@
 
 #include <barrier>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <spdlog/sinks/null_sink.h>
@@ -39,6 +40,18 @@ public:
         frames_.emplace_back(id, std::move(frame));
     }
     bool IsOnline(const std::string&) override { return true; }
+    bool IsHere(const std::string& id) override {
+        std::lock_guard lock(mutex_);
+        return here_.count(id) > 0;
+    }
+    void Arrived(const std::string& id) {
+        std::lock_guard lock(mutex_);
+        here_.insert(id);
+    }
+    void Left(const std::string& id) {
+        std::lock_guard lock(mutex_);
+        here_.erase(id);
+    }
     int Count(const std::string& id, const std::string& event) {
         std::lock_guard lock(mutex_);
         int n = 0;
@@ -49,6 +62,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::pair<std::string, std::string>> frames_;
+    std::set<std::string> here_;
 };
 
 std::shared_ptr<spdlog::logger> Quiet() {
@@ -125,6 +139,7 @@ protected:
         s.silverCoins = silver;
         p.state->UpdateSnapshot(id, s);
         p.state->Flush();
+        p.out.Arrived(id);
     }
     static CreatePrivateTournamentData Room(int task = 1, int fee = 100) {
         CreatePrivateTournamentData c;
@@ -274,6 +289,31 @@ TEST_F(SharedRooms, BothProcessesTickingAtOnceSettleAndRefundOnce) {
     EXPECT_EQ(a->out.Count("carl", "USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE") +
                   b->out.Count("carl", "USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE"),
               1);
+}
+
+TEST_F(SharedRooms, APrizeForAPlayerOnTheOtherProcessLeavesThatProcesssChangesStanding) {
+    // Bob was on a once, so a still has his old copy; now he plays on b and earns points there.
+    Player(*a, "bob");
+    a->out.Left("bob");
+    Player(*a, "ann");
+    Player(*b, "bob");
+    int id = Open(*a, "ann");
+    ASSERT_EQ(Join(*b, "bob", id).REASON, "");
+    b->state->AddPoints("bob", 500, false);
+    b->state->Flush();
+    ASSERT_TRUE(Catch(*a, "ann", id, 0.5f));
+    ASSERT_TRUE(Catch(*b, "bob", id, 1.5f));
+
+    now += 5 * 60 + Rules::kLateCatchSeconds;
+    a->rooms->SetScheduling(true);
+    a->rooms->Tick();  // a settles, with bob connected to b
+    ASSERT_EQ(a->rooms->Room(id)->winnerId, "bob");
+    a->state->Flush();
+    b->state->Flush();
+    auto stored = a->storage->FindPlayer("bob");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->points, 500) << "a's old copy of bob overwrote what b stored";
+    EXPECT_EQ(stored->silver, 900 + Rules::Prize(*a->rooms->Room(id))) << "the prize did not reach the stored purse";
 }
 
 TEST_F(SharedRooms, AProcessRestartingMidMatchLosesNothing) {
