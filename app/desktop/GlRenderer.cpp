@@ -367,17 +367,23 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     m.viewProj = f.proj * m.view;
     m.camPos = Vector3(f.camPos.x, 2 * level - f.camPos.y, f.camPos.z);
     m.mirror = Vector3(0);
-    m.cullBelow = level - 0.05f;
+    // What rises only a hand's breadth above the water (lily pads, a flat beach) leaves no
+    // mirror image the ripples would not smear away.
+    m.cullBelow = level + 0.15f;
     m.lodBias = 1;
     m.farFrom = 0;
     m.stamp = ++frameStamp_;
+    // Only what can land in the lake's part of the picture is drawn: trees whose mirror image
+    // falls on the bank or the sky cost their vertices for nothing otherwise.
+    m.narrowed = true;
+    m.narrowViewProj = PlaneOnScreen::Narrowed(m.viewProj, area, w, h);
     gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
     gl::Viewport(0, 0, w, h);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::FrontFace(GL_CCW);  // a mirror turns the winding over
-    const Planes planes(m.viewProj);
+    const Planes planes(m.CullViewProj());
     std::vector<Deferred> opaque, transparent;
     CollectMeshes(world, cam, m, planes, Terrain::activeTerrain(), opaque, transparent);
     DrawOpaque(m, opaque);

@@ -52,7 +52,7 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
         stats_.triangles += gm.indexCount / 3;
     } else {
         // Only the patches in view, in one draw.
-        const Planes planes(f.viewProj);
+        const Planes planes(f.CullViewProj());
         const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
                                                 glm::dot(Vector3(model[1]), Vector3(model[1])),
                                                 glm::dot(Vector3(model[2]), Vector3(model[2]))}));

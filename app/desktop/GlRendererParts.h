@@ -102,7 +102,7 @@ struct GlRenderer::GpuGrid {
         int level;
         if (water) {
             // Full detail only where the waves still lift the surface (see the water shader).
-            level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
+            level = d < 20 ? 0 : d < 60 ? 1 : d < 140 ? 2 : 3;
         } else {
             // About the same screen size for a cell at every level.
             const float k = d / (spacing * scale * 11.f);
@@ -155,6 +155,10 @@ struct GlRenderer::Frame {
     int lodBias = 0;
     // Patches of a large mesh at least this far (on the ground) are drawn from its cheaper look.
     float farFrom = 1e30f;
+    // A pass drawn only in part of its target culls against that part alone.
+    bool narrowed = false;
+    Matrix4 narrowViewProj{1.f};
+    const Matrix4& CullViewProj() const { return narrowed ? narrowViewProj : viewProj; }
 };
 
 // A mesh picked for this camera, drawn once the pass it belongs to comes.

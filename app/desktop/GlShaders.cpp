@@ -78,7 +78,7 @@ void main() {
 #if SHADING == 3
     // Waves calm down with distance: a few centimetres are below a pixel out there, and the
     // coarser far grid then stays crack-free and free of aliased ripples.
-    float lift = 1.0 - smoothstep(25.0, 40.0, dist);
+    float lift = 1.0 - smoothstep(12.0, 20.0, dist);
     float ripple = 1.0 - smoothstep(50.0, 100.0, dist);
     float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
     vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.4, 0.9), d3 = vec2(0.95, -0.3);
