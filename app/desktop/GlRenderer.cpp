@@ -128,6 +128,7 @@ const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool ski
         gl::Uniform1i(u[uTex], 0);
         gl::Uniform1i(u[uMirrorTex], 1);
         gl::Uniform3f(u[uMirror], f.mirror.x, f.mirror.y, f.mirror.z);
+        gl::UniformMatrix4fv(u[uMirrorViewProj], 1, GL_FALSE, glm::value_ptr(f.mirrorViewProj));
         gl::Uniform1f(u[uGlint], f.glint);
         const RenderSettings& s = f.settings;
         gl::Uniform3f(u[uFogColor], s.fogColor.r, s.fogColor.g, s.fogColor.b);
@@ -294,8 +295,20 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     for (auto& d : transparent)
         if (d.grid && d.water && d.water->renderMode != WaterSurface::RenderMode::Simple && f.camPos.y > d.model[3].y + 0.2f &&
             cam.clearFlags == Camera::ClearFlags::Skybox) {
-            if (DrawMirror(world, cam, f, d, width, height)) {
-                f.mirror = Vector3(1.f / float(width), 1.f / float(height), 1.f);
+            const float level = d.model[3].y;
+            const int keep = QualitySettings::MirrorFrames(RenderSystem::Of(world).qualityLevel);
+            bool have = mirrorView_.shown < keep && MirrorStillServes(cam, f, level, width, height);
+            if (have) {
+                gl::ActiveTexture(GL_TEXTURE1);
+                gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
+                gl::ActiveTexture(GL_TEXTURE0);
+            } else {
+                have = DrawMirror(world, cam, f, d, width, height);
+            }
+            if (have) {
+                ++mirrorView_.shown;
+                f.mirror = Vector3(0, 0, 1);
+                f.mirrorViewProj = mirrorView_.viewProj;
                 f.stamp = ++frameStamp_;
             }
             break;
@@ -324,6 +337,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
 }
 
 bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, const Deferred& water, int width, int height) {
+    mirrorView_.valid = false;
     // Half the target's size: the waves blur the picture anyway.
     const int w = std::max(1, width / 2), h = std::max(1, height / 2);
     const float level = water.model[3].y;
@@ -377,6 +391,7 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     // falls on the bank or the sky cost their vertices for nothing otherwise.
     m.narrowed = true;
     m.narrowViewProj = PlaneOnScreen::Narrowed(m.viewProj, area, w, h);
+    mirrorView_ = {&cam, m.viewProj, f.camPos, f.camForward, f.camUp, f.proj, level, 0, false};
     gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
     gl::Viewport(0, 0, w, h);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -397,7 +412,18 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
     gl::ActiveTexture(GL_TEXTURE0);
+    mirrorView_.valid = true;
     return true;
+}
+
+bool GlRenderer::MirrorStillServes(const Camera& cam, const Frame& f, float level, int width, int height) const {
+    const MirrorView& v = mirrorView_;
+    if (!v.valid || v.camera != &cam || v.level != level || v.proj != f.proj) return false;
+    if (std::max(1, width / 2) != mirrorWidth_ || std::max(1, height / 2) != mirrorHeight_) return false;
+    // A step or a turn of more than a sliver and the old picture would be seen to lag.
+    constexpr float kMove = 0.03f, kTurn = 0.99996f;  // metres; the cosine of half a degree
+    return glm::length(f.camPos - v.camPos) < kMove && glm::dot(f.camForward, v.camForward) > kTurn &&
+           glm::dot(f.camUp, v.camUp) > kTurn;
 }
 
 unsigned GlRenderer::IconTexture(const std::string& sprite) {

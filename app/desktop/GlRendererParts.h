@@ -146,9 +146,10 @@ struct GlRenderer::Frame {
     int fogMode = 0;
     float glint = 1;
     uint64_t stamp = 0;
-    // 1/width, 1/height of the target, and 1 when a mirrored picture of the scene is bound
-    // for the water (texture unit 1).
+    // z is 1 when a mirrored picture of the scene is bound for the water (texture unit 1),
+    // drawn with mirrorViewProj.
     Vector3 mirror{0, 0, 0};
+    Matrix4 mirrorViewProj{1.f};
     // The mirrored scene leaves out what lies wholly under the water (it cannot show above
     // it) and draws the ground a level coarser: the picture is small and rippled anyway.
     float cullBelow = -1e30f;
