@@ -174,9 +174,10 @@ void GlRenderer::DrawOpaque(const Frame& f, std::vector<Deferred>& opaque) {
     }
 }
 
-// Simple water shades no waves, so a coarser grid does.
+// Simple water shades no waves, so a coarser grid does: every fourth vertex, which still
+// rocks with the waves near by and, all of one level there, shows no cracks.
 int GlRenderer::WaterMinLevel(const WaterSurface* water) {
-    return water && water->renderMode == WaterSurface::RenderMode::Simple ? 1 : 0;
+    return water && water->renderMode == WaterSurface::RenderMode::Simple ? 2 : 0;
 }
 
 // Blended surfaces, far to near.
