@@ -297,7 +297,8 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
             cam.clearFlags == Camera::ClearFlags::Skybox) {
             const float level = d.model[3].y;
             const int keep = QualitySettings::MirrorFrames(RenderSystem::Of(world).qualityLevel);
-            bool have = mirrorView_.shown < keep && MirrorStillServes(cam, f, level, width, height);
+            const MirrorKeep::View now{&cam, f.camPos, f.camForward, f.camUp, f.proj, level, std::max(1, width / 2), std::max(1, height / 2)};
+            bool have = mirrorView_.valid && MirrorKeep::StillServes(mirrorView_.view, now, mirrorView_.shown, keep);
             if (have) {
                 gl::ActiveTexture(GL_TEXTURE1);
                 gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
@@ -391,7 +392,7 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     // falls on the bank or the sky cost their vertices for nothing otherwise.
     m.narrowed = true;
     m.narrowViewProj = PlaneOnScreen::Narrowed(m.viewProj, area, w, h);
-    mirrorView_ = {&cam, m.viewProj, f.camPos, f.camForward, f.camUp, f.proj, level, 0, false};
+    mirrorView_ = {{&cam, f.camPos, f.camForward, f.camUp, f.proj, level, w, h}, m.viewProj, 0, false};
     gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
     gl::Viewport(0, 0, w, h);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -416,15 +417,6 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     return true;
 }
 
-bool GlRenderer::MirrorStillServes(const Camera& cam, const Frame& f, float level, int width, int height) const {
-    const MirrorView& v = mirrorView_;
-    if (!v.valid || v.camera != &cam || v.level != level || v.proj != f.proj) return false;
-    if (std::max(1, width / 2) != mirrorWidth_ || std::max(1, height / 2) != mirrorHeight_) return false;
-    // A step or a turn of more than a sliver and the old picture would be seen to lag.
-    constexpr float kMove = 0.03f, kTurn = 0.99996f;  // metres; the cosine of half a degree
-    return glm::length(f.camPos - v.camPos) < kMove && glm::dot(f.camForward, v.camForward) > kTurn &&
-           glm::dot(f.camUp, v.camUp) > kTurn;
-}
 
 unsigned GlRenderer::IconTexture(const std::string& sprite) {
     if (!ready_ || sprite.empty()) return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop/MeshClusters.h"
+#include "app/desktop/MirrorKeep.h"
 #include "app/desktop/SunkParts.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Material.h"
@@ -114,8 +115,6 @@ private:
     // Reflective water: the scene above the water mirrored in its plane, drawn into a picture
     // the water samples. False when there is nothing to mirror.
     bool DrawMirror(World& world, const Camera& cam, const Frame& f, const Deferred& water, int width, int height);
-    // Whether last frame's mirror image still serves this view (see QualitySettings::MirrorFrames).
-    bool MirrorStillServes(const Camera& cam, const Frame& f, float level, int width, int height) const;
     static int WaterMinLevel(const class WaterSurface* water);
 
     unsigned skyProgram_ = 0;
@@ -152,11 +151,8 @@ private:
     int mirrorWidth_ = 0, mirrorHeight_ = 0;
     // The view the mirror image was drawn for, and for how many frames it has been shown.
     struct MirrorView {
-        const Camera* camera = nullptr;
+        MirrorKeep::View view;
         Matrix4 viewProj{1.f};  // the mirrored camera's, which the water samples it by
-        Vector3 camPos{0}, camForward{0}, camUp{0};
-        Matrix4 proj{1.f};
-        float level = 0;
         int shown = 0;
         bool valid = false;
     } mirrorView_;

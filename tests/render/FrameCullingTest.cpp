@@ -2,7 +2,7 @@
 // those in view are drawn), the parts of the screen the interface covers (only those are
 // laid over the world), the part the lake covers (only there is the mirrored scene drawn, and
 // only what lands there) and the places where things sink into the lake bed (only there is
-// the bed's depth drawn).
+// the bed's depth drawn), and when the water's mirror image may serve another frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/desktop/MeshClusters.h"
+#include "app/desktop/MirrorKeep.h"
 #include "app/desktop/PlaneOnScreen.h"
 #include "app/desktop/ScreenCover.h"
 #include "app/desktop/SunkParts.h"
@@ -224,4 +225,42 @@ TEST(SunkParts, OnlyWhatSinksIntoGroundUnderTheWater) {
     }
     // Placed by its model matrix: the same post moved out over dry ground is not sunk there.
     EXPECT_TRUE(SunkParts::Find(post(20, -2.5f, 0.5f), glm::translate(Matrix4(1.f), Vector3(-40, 2.5f, 0)), ground, surface).empty());
+}
+
+TEST(MirrorKeep, APictureServesAgainOnlyWhileTheViewBarelyMoves) {
+    const Camera* eye = reinterpret_cast<const Camera*>(0x10);
+    const Camera* other = reinterpret_cast<const Camera*>(0x20);
+    const MirrorKeep::View drawn{eye, Vector3(0, 1.7f, 0), Vector3(0, 0, 1), Vector3(0, 1, 0),
+                                 glm::perspective(glm::radians(60.f), 16.f / 9.f, 0.1f, 600.f), 0.f, 480, 270};
+    auto turned = [&](float degrees) {
+        MirrorKeep::View v = drawn;
+        v.forward = Vector3(glm::rotate(Matrix4(1.f), glm::radians(degrees), Vector3(0, 1, 0)) * Vector4(drawn.forward, 0));
+        return v;
+    };
+    auto with = [&](auto change) {
+        MirrorKeep::View v = drawn;
+        change(v);
+        return v;
+    };
+    const struct {
+        const char* what;
+        MirrorKeep::View now;
+        int shown, frames;
+        bool serves;
+    } cases[] = {
+        {"the same view, once shown, two allowed", drawn, 1, 2, true},
+        {"shown as often as allowed", drawn, 2, 2, false},
+        {"High allows one: drawn every frame", drawn, 1, 1, false},
+        {"a breath of sway", with([](auto& v) { v.position.y += 0.01f; }), 1, 2, true},
+        {"a step", with([](auto& v) { v.position.z += 0.1f; }), 1, 2, false},
+        {"a tenth of a degree's turn", turned(0.1f), 1, 2, true},
+        {"a turn of a degree", turned(1.f), 1, 2, false},
+        {"another camera", with([&](auto& v) { v.camera = other; }), 1, 2, false},
+        {"other water", with([](auto& v) { v.waterLevel = 0.5f; }), 1, 2, false},
+        {"the window resized", with([](auto& v) { v.width = 640; }), 1, 2, false},
+        {"zoomed", with([](auto& v) { v.proj = glm::perspective(glm::radians(40.f), 16.f / 9.f, 0.1f, 600.f); }), 1, 2, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MirrorKeep::StillServes(drawn, c.now, c.shown, c.frames), c.serves) << c.what;
+    // Nothing drawn yet serves nothing.
+    EXPECT_FALSE(MirrorKeep::StillServes(MirrorKeep::View{}, drawn, 0, 2));
 }
