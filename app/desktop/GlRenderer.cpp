@@ -128,6 +128,7 @@ const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool ski
         gl::Uniform1i(u[uTex], 0);
         gl::Uniform1i(u[uMirrorTex], 1);
         gl::Uniform3f(u[uMirror], f.mirror.x, f.mirror.y, f.mirror.z);
+        gl::UniformMatrix4fv(u[uMirrorViewProj], 1, GL_FALSE, glm::value_ptr(f.mirrorViewProj));
         gl::Uniform1f(u[uGlint], f.glint);
         const RenderSettings& s = f.settings;
         gl::Uniform3f(u[uFogColor], s.fogColor.r, s.fogColor.g, s.fogColor.b);
@@ -294,8 +295,21 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
     for (auto& d : transparent)
         if (d.grid && d.water && d.water->renderMode != WaterSurface::RenderMode::Simple && f.camPos.y > d.model[3].y + 0.2f &&
             cam.clearFlags == Camera::ClearFlags::Skybox) {
-            if (DrawMirror(world, cam, f, d, width, height)) {
-                f.mirror = Vector3(1.f / float(width), 1.f / float(height), 1.f);
+            const float level = d.model[3].y;
+            const int keep = QualitySettings::MirrorFrames(RenderSystem::Of(world).qualityLevel);
+            const MirrorKeep::View now{&cam, f.camPos, f.camForward, f.camUp, f.proj, level, std::max(1, width / 2), std::max(1, height / 2)};
+            bool have = mirrorView_.valid && MirrorKeep::StillServes(mirrorView_.view, now, mirrorView_.shown, keep);
+            if (have) {
+                gl::ActiveTexture(GL_TEXTURE1);
+                gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
+                gl::ActiveTexture(GL_TEXTURE0);
+            } else {
+                have = DrawMirror(world, cam, f, d, width, height);
+            }
+            if (have) {
+                ++mirrorView_.shown;
+                f.mirror = Vector3(0, 0, 1);
+                f.mirrorViewProj = mirrorView_.viewProj;
                 f.stamp = ++frameStamp_;
             }
             break;
@@ -324,6 +338,7 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
 }
 
 bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, const Deferred& water, int width, int height) {
+    mirrorView_.valid = false;
     // Half the target's size: the waves blur the picture anyway.
     const int w = std::max(1, width / 2), h = std::max(1, height / 2);
     const float level = water.model[3].y;
@@ -367,17 +382,24 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     m.viewProj = f.proj * m.view;
     m.camPos = Vector3(f.camPos.x, 2 * level - f.camPos.y, f.camPos.z);
     m.mirror = Vector3(0);
-    m.cullBelow = level - 0.05f;
+    // What rises only a hand's breadth above the water (lily pads, a flat beach) leaves no
+    // mirror image the ripples would not smear away.
+    m.cullBelow = level + 0.15f;
     m.lodBias = 1;
     m.farFrom = 0;
     m.stamp = ++frameStamp_;
+    // Only what can land in the lake's part of the picture is drawn: trees whose mirror image
+    // falls on the bank or the sky cost their vertices for nothing otherwise.
+    m.narrowed = true;
+    m.narrowViewProj = PlaneOnScreen::Narrowed(m.viewProj, area, w, h);
+    mirrorView_ = {{&cam, f.camPos, f.camForward, f.camUp, f.proj, level, w, h}, m.viewProj, 0, false};
     gl::BindFramebuffer(GL_FRAMEBUFFER, mirrorFbo_);
     gl::Viewport(0, 0, w, h);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::FrontFace(GL_CCW);  // a mirror turns the winding over
-    const Planes planes(m.viewProj);
+    const Planes planes(m.CullViewProj());
     std::vector<Deferred> opaque, transparent;
     CollectMeshes(world, cam, m, planes, Terrain::activeTerrain(), opaque, transparent);
     DrawOpaque(m, opaque);
@@ -391,8 +413,10 @@ bool GlRenderer::DrawMirror(World& world, const Camera& cam, const Frame& f, con
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, mirrorTexture_);
     gl::ActiveTexture(GL_TEXTURE0);
+    mirrorView_.valid = true;
     return true;
 }
+
 
 unsigned GlRenderer::IconTexture(const std::string& sprite) {
     if (!ready_ || sprite.empty()) return 0;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/desktop/MeshClusters.h"
+#include "app/desktop/MirrorKeep.h"
+#include "app/desktop/SunkParts.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Material.h"
 
@@ -93,6 +95,9 @@ private:
     void DrawLines(World& world, const Camera& cam, const Frame& f, int height, std::vector<float>& verts);
     void DrawParticles(World& world, const Frame& f, std::vector<float>& verts);
     Color BedColor(const Frame& f, const class Terrain& t, float waterLevel);
+    // The parts of a drawn mesh sunk into ground the water (up to height `surface`) may cover,
+    // worked out once per mesh, place and ground.
+    const std::vector<SunkParts::Sphere>& SunkPartsOf(const Deferred& d, const class Terrain& t, float surface);
     void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
     // A mesh cut into patches draws only those whose ground lies from `from` to `to` metres away.
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
@@ -131,11 +136,26 @@ private:
         float level = 0;
         Vector3 colour{1};
     } bed_;
+    struct UnderGround {
+        uint32_t version = 0;
+        uint64_t ground = 0;
+        Matrix4 model{1.f};
+        float surface = 0;
+        std::vector<SunkParts::Sphere> parts;
+    };
+    std::map<uint64_t, UnderGround> underGround_;  // by mesh id
     uint64_t iconRevision_ = 0;
     unsigned iconFbo_ = 0, iconDepth_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     unsigned mirrorFbo_ = 0, mirrorTexture_ = 0, mirrorDepth_ = 0;
     int mirrorWidth_ = 0, mirrorHeight_ = 0;
+    // The view the mirror image was drawn for, and for how many frames it has been shown.
+    struct MirrorView {
+        MirrorKeep::View view;
+        Matrix4 viewProj{1.f};  // the mirrored camera's, which the water samples it by
+        int shown = 0;
+        bool valid = false;
+    } mirrorView_;
     int sceneWidth_ = 0, sceneHeight_ = 0;
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;

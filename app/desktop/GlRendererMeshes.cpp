@@ -52,7 +52,7 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
         stats_.triangles += gm.indexCount / 3;
     } else {
         // Only the patches in view, in one draw.
-        const Planes planes(f.viewProj);
+        const Planes planes(f.CullViewProj());
         const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
                                                 glm::dot(Vector3(model[1]), Vector3(model[1])),
                                                 glm::dot(Vector3(model[2]), Vector3(model[2]))}));
@@ -174,9 +174,10 @@ void GlRenderer::DrawOpaque(const Frame& f, std::vector<Deferred>& opaque) {
     }
 }
 
-// Simple water shades no waves, so a coarser grid does.
+// Simple water shades no waves, so a coarser grid does: every fourth vertex, which still
+// rocks with the waves near by and, all of one level there, shows no cracks.
 int GlRenderer::WaterMinLevel(const WaterSurface* water) {
-    return water && water->renderMode == WaterSurface::RenderMode::Simple ? 1 : 0;
+    return water && water->renderMode == WaterSurface::RenderMode::Simple ? 2 : 0;
 }
 
 // Blended surfaces, far to near.

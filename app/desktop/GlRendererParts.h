@@ -102,7 +102,7 @@ struct GlRenderer::GpuGrid {
         int level;
         if (water) {
             // Full detail only where the waves still lift the surface (see the water shader).
-            level = d < 40 ? 0 : d < 100 ? 1 : d < 200 ? 2 : 3;
+            level = d < 20 ? 0 : d < 60 ? 1 : d < 140 ? 2 : 3;
         } else {
             // About the same screen size for a cell at every level.
             const float k = d / (spacing * scale * 11.f);
@@ -146,15 +146,20 @@ struct GlRenderer::Frame {
     int fogMode = 0;
     float glint = 1;
     uint64_t stamp = 0;
-    // 1/width, 1/height of the target, and 1 when a mirrored picture of the scene is bound
-    // for the water (texture unit 1).
+    // z is 1 when a mirrored picture of the scene is bound for the water (texture unit 1),
+    // drawn with mirrorViewProj.
     Vector3 mirror{0, 0, 0};
+    Matrix4 mirrorViewProj{1.f};
     // The mirrored scene leaves out what lies wholly under the water (it cannot show above
     // it) and draws the ground a level coarser: the picture is small and rippled anyway.
     float cullBelow = -1e30f;
     int lodBias = 0;
     // Patches of a large mesh at least this far (on the ground) are drawn from its cheaper look.
     float farFrom = 1e30f;
+    // A pass drawn only in part of its target culls against that part alone.
+    bool narrowed = false;
+    Matrix4 narrowViewProj{1.f};
+    const Matrix4& CullViewProj() const { return narrowed ? narrowViewProj : viewProj; }
 };
 
 // A mesh picked for this camera, drawn once the pass it belongs to comes.

@@ -129,6 +129,7 @@ void GlRenderer::Collect() {
             gl::DeleteVertexArrays(1, &it->second.vao);
             gl::DeleteBuffers(1, &it->second.vbo);
             gl::DeleteBuffers(1, &it->second.ibo);
+            underGround_.erase(it->first);
             it = meshes_.erase(it);
         } else {
             ++it;

@@ -1,4 +1,5 @@
 #include "app/desktop/GlRendererParts.h"
+#include "app/desktop/SunkParts.h"
 
 #include <cmath>
 
@@ -7,6 +8,7 @@
 
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/WaterSurface.h"
@@ -53,9 +55,20 @@ Color GlRenderer::BedColor(const Frame& f, const Terrain& t, float waterLevel) {
     return Color(c.x, c.y, c.z, 1);
 }
 
+const std::vector<SunkParts::Sphere>& GlRenderer::SunkPartsOf(const Deferred& d, const Terrain& t, float surface) {
+    const std::shared_ptr<const Mesh> mesh = d.renderer->mesh();
+    const std::shared_ptr<const Mesh> ground = t.MeshForStep(1);
+    const uint64_t groundId = ground ? ground->id() : 0;
+    UnderGround& u = underGround_[mesh->id()];
+    if (u.version != mesh->version() || u.ground != groundId || u.model != d.model || u.surface != surface)
+        u = {mesh->version(), groundId, d.model, surface,
+             SunkParts::Find(*mesh, d.model, [&t](const Vector3& p) { return t.SampleHeight(p); }, surface)};
+    return u.parts;
+}
+
 void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
                           const WaterSurface* ws, int minLevel) {
-    const Planes planes(f.viewProj);
+    const Planes planes(f.CullViewProj());
     struct Pick {
         float distance;
         const GridLod::Range* range;
@@ -109,22 +122,31 @@ void GlRenderer::DrawBedUnderWater(World& world, const Camera& cam, const Frame&
             waterLo = glm::min(waterLo, glm::min(a, b));
             waterHi = glm::max(waterHi, glm::max(a, b));
         }
-    waterHi.y += 2.f;  // wave crests
+    // Up to the highest wave crest: nothing above it is in the water.
+    float surface = -1e30f;
+    for (auto& d : transparent)
+        surface = std::max(surface, d.model[3].y + (d.water ? d.water->waveHeight : WaterSurface().waveHeight) * 1.75f + 0.05f);
+    waterHi.y = std::max(waterHi.y, surface);
     std::vector<std::pair<Vector3, float>> wet;
     auto addIfWet = [&](const Vector3& c, float r, const Vector3& lo) {
         if (glm::length(glm::clamp(c, lo, waterHi) - c) <= r) wet.emplace_back(c, r);
     };
     // A patch wholly under the surface counts too: it may still reach below the bed.
     const Vector3 underLo(waterLo.x, -1e30f, waterLo.z);
+    // A thing counts only where it sinks into the ground (the trees, reeds and rocks round the
+    // lake are a mesh each, whose sphere would take in the lake). A skinned one, whose vertices
+    // move, counts whole where it reaches into the water.
     for (auto& d : opaque) {
         if (!d.mesh) continue;
-        if (d.mesh->clusters.empty()) {
-            addIfWet(Vector3(d.model * Vector4(d.mesh->centre, 1)), d.mesh->radius * d.scale, waterLo);
+        const Vector3 centre = Vector3(d.model * Vector4(d.mesh->centre, 1));
+        const float radius = d.mesh->radius * d.scale;
+        if (glm::length(glm::clamp(centre, waterLo, waterHi) - centre) > radius) continue;  // all of it out of the water
+        const Mesh* mesh = d.renderer ? d.renderer->mesh().get() : nullptr;
+        if (!mesh || mesh->skinned()) {
+            wet.emplace_back(centre, radius);
             continue;
         }
-        // A mesh ringing the lake reaches the water only in some of its patches (reeds, not trees).
-        for (const MeshClusters::Cluster& c : d.mesh->clusters)
-            addIfWet(Vector3(d.model * Vector4((c.lo + c.hi) * 0.5f, 1)), glm::length(c.hi - c.lo) * 0.5f * d.scale, underLo);
+        for (const SunkParts::Sphere& part : SunkPartsOf(d, terrain, surface)) addIfWet(part.centre, part.radius, underLo);
     }
     // The bed's depth matters only under what reaches into the water: the rest of the ground is
     // shaded later over its own depth, and the water sheet hides the bed elsewhere. So the pass

@@ -34,9 +34,11 @@ uniform vec3 uSkyHorizon;
 uniform int uWaterMode;
 uniform vec4 uShallow;
 uniform vec4 uDeep;
+uniform mat4 uMirrorViewProj;
 out vec4 vWater;
 out vec3 vReflect;
 out float vMirror;
+out vec4 vMirrorAt;
 #endif
 #if SHADING == 2
 uniform vec3 uSunDir;
@@ -78,8 +80,11 @@ void main() {
 #if SHADING == 3
     // Waves calm down with distance: a few centimetres are below a pixel out there, and the
     // coarser far grid then stays crack-free and free of aliased ripples.
-    float lift = 1.0 - smoothstep(25.0, 40.0, dist);
+    float lift = 1.0 - smoothstep(12.0, 20.0, dist);
     float ripple = 1.0 - smoothstep(50.0, 100.0, dist);
+    // Where the surface at rest lies in the mirrored picture: the picture may be a frame old,
+    // drawn for a view that has moved a little since.
+    vMirrorAt = uMirrorViewProj * w;
     float k = uWave.y, t = uTime * uWave.z, h = uWave.x;
     vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.4, 0.9), d3 = vec2(0.95, -0.3);
     float a1 = dot(d1, w.xz) * k + t, a2 = dot(d2, w.xz) * k * 1.7 + t * 1.3, a3 = dot(d3, w.xz) * k * 3.1 + t * 1.9;
@@ -156,6 +161,7 @@ in vec3 vSpec;
 in vec4 vWater;
 in vec3 vReflect;
 in float vMirror;
+in vec4 vMirrorAt;
 uniform sampler2D uMirrorTex;
 uniform vec3 uMirror;
 #endif
@@ -192,7 +198,7 @@ void main() {
     col = vWater.rgb;
     if (uMirror.z > 0.5) {
         // The mirrored scene, rippled a little by the waves' slope.
-        vec2 uv = gl_FragCoord.xy * uMirror.xy + normalize(vNormal).xz * 0.025;
+        vec2 uv = vMirrorAt.xy / vMirrorAt.w * 0.5 + 0.5 + normalize(vNormal).xz * 0.025;
         col = mix(col, texture(uMirrorTex, uv).rgb, vMirror);
     }
     col = (col + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
@@ -335,6 +341,6 @@ unsigned Link(const std::string& vs, const std::string& fs, std::string& error) 
 const char* const kUniformNames[kUniformCount] = {
     "uModel", "uViewProj", "uNormalMat", "uBones", "uTime", "uWave", "uColor", "uEmission", "uTex", "uTexScale",
     "uSunDir", "uSunColor", "uAmbient", "uSkyTop", "uSkyHorizon", "uFogColor", "uFogParams", "uCamPos",
-    "uWaterMode", "uShallow", "uDeep", "uSmooth", "uGlint", "uMirrorTex", "uMirror"};
+    "uWaterMode", "uShallow", "uDeep", "uSmooth", "uGlint", "uMirrorTex", "uMirror", "uMirrorViewProj"};
 
 }  // namespace lakeside::gl_shaders

@@ -20,7 +20,7 @@ enum Shading { kUnlit = 0, kLit = 1, kLitVertex = 2, kWater = 3 };
 enum Uniform {
     uModel, uViewProj, uNormalMat, uBones, uTime, uWave, uColor, uEmission, uTex, uTexScale, uSunDir, uSunColor,
     uAmbient, uSkyTop, uSkyHorizon, uFogColor, uFogParams, uCamPos, uWaterMode, uShallow, uDeep, uSmooth, uGlint,
-    uMirrorTex, uMirror, kUniformCount
+    uMirrorTex, uMirror, uMirrorViewProj, kUniformCount
 };
 extern const char* const kUniformNames[kUniformCount];
 

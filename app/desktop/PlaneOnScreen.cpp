@@ -42,4 +42,17 @@ PlaneOnScreen::Rect PlaneOnScreen::Bounds(const Matrix4& viewProj, const std::ar
     return r;
 }
 
+Matrix4 PlaneOnScreen::Narrowed(const Matrix4& viewProj, const Rect& area, int width, int height) {
+    if (area.empty() || width <= 0 || height <= 0) return viewProj;
+    // The rect's middle and half size in device coordinates (-1 to 1).
+    const float cx = float(area.x0 + area.x1) / float(width) - 1, hx = float(area.x1 - area.x0) / float(width);
+    const float cy = float(area.y0 + area.y1) / float(height) - 1, hy = float(area.y1 - area.y0) / float(height);
+    Matrix4 crop(1.f);
+    crop[0][0] = 1 / hx;
+    crop[3][0] = -cx / hx;
+    crop[1][1] = 1 / hy;
+    crop[3][1] = -cy / hy;
+    return crop * viewProj;
+}
+
 }  // namespace lakeside

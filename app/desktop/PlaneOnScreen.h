@@ -21,6 +21,9 @@ struct PlaneOnScreen {
     // the camera still gives its true outline.
     static Rect Bounds(const Matrix4& viewProj, const std::array<Vector3, 4>& corners, int width, int height,
                        int margin);
+    // viewProj narrowed to a rect of a width × height target: what it maps to the rect's edges
+    // now lies on the clip volume's, so culling with it keeps only what can land in the rect.
+    static Matrix4 Narrowed(const Matrix4& viewProj, const Rect& area, int width, int height);
 };
 
 }  // namespace lakeside

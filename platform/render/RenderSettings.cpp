@@ -68,6 +68,7 @@ const char* QualitySettings::LevelName(int level) {
 
 float QualitySettings::ResolutionScale(int level) { return level <= 0 ? 0.5f : level == 1 ? 0.75f : 1.f; }
 float QualitySettings::ParticleShare(int level) { return level <= 0 ? 0.25f : level == 1 ? 0.6f : 1.f; }
+int QualitySettings::MirrorFrames(int level) { return level >= 2 ? 1 : 2; }
 
 void RenderSystem::SceneUnloaded(World&) { settings = RenderSettings{}; }
 

@@ -51,8 +51,9 @@ struct RenderSettings {
 };
 
 // The engine's quality levels: 0 "Low", 1 "Medium", 2 "High". A level sets the share of
-// the window's pixels the world is drawn at (scaled up to fill it) and the share of live
-// particles drawn.
+// the window's pixels the world is drawn at (scaled up to fill it), the share of live
+// particles drawn and how many frames the water's mirror image may be kept while the view
+// barely moves.
 class QualitySettings {
 public:
     static int GetQualityLevel();
@@ -61,6 +62,7 @@ public:
     static int LevelCount() { return 3; }
     static float ResolutionScale(int level);
     static float ParticleShare(int level);
+    static int MirrorFrames(int level);
 };
 
 }  // namespace lakeside

@@ -1,6 +1,8 @@
 // What lets a frame skip work it does not need: a large mesh cut into patches of ground (only
 // those in view are drawn), the parts of the screen the interface covers (only those are
-// laid over the world) and the part the lake covers (only there is the mirrored scene drawn).
+// laid over the world), the part the lake covers (only there is the mirrored scene drawn, and
+// only what lands there) and the places where things sink into the lake bed (only there is
+// the bed's depth drawn), and when the water's mirror image may serve another frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +13,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/desktop/MeshClusters.h"
+#include "app/desktop/MirrorKeep.h"
 #include "app/desktop/PlaneOnScreen.h"
 #include "app/desktop/ScreenCover.h"
+#include "app/desktop/SunkParts.h"
 #include "platform/render/Mesh.h"
 
 using namespace lakeside;
@@ -156,4 +160,107 @@ TEST(PlaneOnScreen, TheLakesPartOfTheScreen) {
         {"a pond behind the eye: nothing", look({0, 0, -1}), square(-10, 10, 10, 30), 0, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(PlaneOnScreen::Bounds(c.viewProj, c.corners, 200, 100, c.margin), c.want) << c.what;
+}
+
+TEST(PlaneOnScreen, ANarrowedViewKeepsOnlyWhatLandsInItsRect) {
+    const Matrix4 viewProj = glm::perspective(glm::radians(60.f), 2.f, 0.1f, 1000.f) *
+                             glm::lookAt(Vector3(0, 2, 0), Vector3(0, 2, -1), Vector3(0, 1, 0));
+    const PlaneOnScreen::Rect lower{0, 0, 200, 49};  // the lake's part of a 200 × 100 target
+    const Matrix4 narrowed = PlaneOnScreen::Narrowed(viewProj, lower, 200, 100);
+    auto inside = [](const Matrix4& m, Vector3 p) {
+        const Vector4 c = m * Vector4(p, 1);
+        return c.w > 0 && std::fabs(c.x) <= c.w && std::fabs(c.y) <= c.w;
+    };
+    auto pixel = [&](Vector3 p) {
+        const Vector4 c = viewProj * Vector4(p, 1);
+        return Vector2((c.x / c.w * 0.5f + 0.5f) * 200, (c.y / c.w * 0.5f + 0.5f) * 100);
+    };
+    const struct {
+        const char* what;
+        Vector3 at;
+    } cases[] = {
+        {"the water near by", {0, 0, -10}},      {"the far shore's foot", {30, 0, -100}},
+        {"a tree top on the far bank", {0, 8, -100}}, {"the sky overhead", {0, 50, -20}},
+        {"behind the eye", {0, 0, 10}},          {"off to the side", {-300, 0, -10}},
+    };
+    for (const auto& c : cases) {
+        const Vector2 px = pixel(c.at);
+        const bool want = inside(viewProj, c.at) && px.x >= 0 && px.x <= 200 && px.y >= 0 && px.y <= 49;
+        EXPECT_EQ(inside(narrowed, c.at), want) << c.what;
+    }
+    // An empty rect narrows nothing.
+    EXPECT_EQ(PlaneOnScreen::Narrowed(viewProj, {}, 200, 100), viewProj);
+}
+
+TEST(SunkParts, OnlyWhatSinksIntoGroundUnderTheWater) {
+    // Ground sloping down into a lake: dry above x = 0, under the water (surface at 0.1) below.
+    auto ground = [](const Vector3& p) { return -0.1f * p.x; };
+    const float surface = 0.1f;
+    auto post = [](float x, float bottom, float top) {
+        Mesh m = Mesh::Box(Vector3(0.2f, top - bottom, 0.2f));
+        Mesh placed;
+        placed.Append(m, glm::translate(Matrix4(1.f), Vector3(x, (top + bottom) * 0.5f, 0)));
+        return placed;
+    };
+    const struct {
+        const char* what;
+        Mesh mesh;
+        bool sunk;
+    } cases[] = {
+        {"a post driven into the bed", post(20, -2.5f, 0.5f), true},
+        {"a reed standing on the bed", post(20, -2.f, 0.5f), false},
+        {"only a hair under the bed", post(20, -2.03f, 0.5f), false},
+        {"a post sunk into dry ground", post(-10, 0.5f, 2.f), false},
+        {"a float on the water", post(20, -0.1f, 0.2f), false},
+    };
+    for (const auto& c : cases) {
+        const auto parts = SunkParts::Find(c.mesh, Matrix4(1.f), ground, surface);
+        EXPECT_EQ(!parts.empty(), c.sunk) << c.what;
+        // The spheres hold the sunk end of the post (its corners may stand in two squares).
+        for (const Vector3 corner : {Vector3(19.9f, -2.5f, -0.1f), Vector3(20.1f, -2.5f, 0.1f)}) {
+            bool held = parts.empty();
+            for (const auto& p : parts) held = held || glm::length(corner - p.centre) <= p.radius + 1e-4f;
+            EXPECT_TRUE(held) << c.what;
+        }
+    }
+    // Placed by its model matrix: the same post moved out over dry ground is not sunk there.
+    EXPECT_TRUE(SunkParts::Find(post(20, -2.5f, 0.5f), glm::translate(Matrix4(1.f), Vector3(-40, 2.5f, 0)), ground, surface).empty());
+}
+
+TEST(MirrorKeep, APictureServesAgainOnlyWhileTheViewBarelyMoves) {
+    const Camera* eye = reinterpret_cast<const Camera*>(0x10);
+    const Camera* other = reinterpret_cast<const Camera*>(0x20);
+    const MirrorKeep::View drawn{eye, Vector3(0, 1.7f, 0), Vector3(0, 0, 1), Vector3(0, 1, 0),
+                                 glm::perspective(glm::radians(60.f), 16.f / 9.f, 0.1f, 600.f), 0.f, 480, 270};
+    auto turned = [&](float degrees) {
+        MirrorKeep::View v = drawn;
+        v.forward = Vector3(glm::rotate(Matrix4(1.f), glm::radians(degrees), Vector3(0, 1, 0)) * Vector4(drawn.forward, 0));
+        return v;
+    };
+    auto with = [&](auto change) {
+        MirrorKeep::View v = drawn;
+        change(v);
+        return v;
+    };
+    const struct {
+        const char* what;
+        MirrorKeep::View now;
+        int shown, frames;
+        bool serves;
+    } cases[] = {
+        {"the same view, once shown, two allowed", drawn, 1, 2, true},
+        {"shown as often as allowed", drawn, 2, 2, false},
+        {"High allows one: drawn every frame", drawn, 1, 1, false},
+        {"a breath of sway", with([](auto& v) { v.position.y += 0.01f; }), 1, 2, true},
+        {"a step", with([](auto& v) { v.position.z += 0.1f; }), 1, 2, false},
+        {"a tenth of a degree's turn", turned(0.1f), 1, 2, true},
+        {"a turn of a degree", turned(1.f), 1, 2, false},
+        {"another camera", with([&](auto& v) { v.camera = other; }), 1, 2, false},
+        {"other water", with([](auto& v) { v.waterLevel = 0.5f; }), 1, 2, false},
+        {"the window resized", with([](auto& v) { v.width = 640; }), 1, 2, false},
+        {"zoomed", with([](auto& v) { v.proj = glm::perspective(glm::radians(40.f), 16.f / 9.f, 0.1f, 600.f); }), 1, 2, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MirrorKeep::StillServes(drawn, c.now, c.shown, c.frames), c.serves) << c.what;
+    // Nothing drawn yet serves nothing.
+    EXPECT_FALSE(MirrorKeep::StillServes(MirrorKeep::View{}, drawn, 0, 2));
 }
