@@ -234,8 +234,29 @@ RedisClient::Argv RecordFields(const TournamentRecord& t) {
 }
 }  // namespace
 
-RedisTournamentBook::RedisTournamentBook(RedisClient& redis, std::string prefix)
-    : redis_(redis), prefix_(std::move(prefix)) {}
+RedisTournamentBook::RedisTournamentBook(RedisClient& redis, std::string prefix, std::chrono::milliseconds pollAge)
+    : redis_(redis), prefix_(std::move(prefix)), pollAge_(pollAge) {}
+
+// Marks the change once its script has returned, so no read begun before it serves a poll.
+struct RedisTournamentBook::ChangeMark {
+    RedisTournamentBook& book;
+    explicit ChangeMark(RedisTournamentBook& b) : book(b) {}
+    ~ChangeMark() { book.Changed(); }
+};
+
+void RedisTournamentBook::Changed() {
+    std::lock_guard lock(cacheMutex_);
+    changedAt_ = std::chrono::steady_clock::now();
+}
+
+std::optional<TournamentBook::Snapshot> RedisTournamentBook::Recent() {
+    {
+        std::lock_guard lock(cacheMutex_);
+        // Only a read begun after this process's last change has finished.
+        if (cached_ && readAt_ > changedAt_ && std::chrono::steady_clock::now() - readAt_ < pollAge_) return *cached_;
+    }
+    return Latest();
+}
 
 RedisReply RedisTournamentBook::Run(const RedisScript& script, RedisClient::Argv args) {
     args.insert(args.begin(), prefix_);
@@ -244,6 +265,7 @@ RedisReply RedisTournamentBook::Run(const RedisScript& script, RedisClient::Argv
 
 std::optional<TournamentBook::Snapshot> RedisTournamentBook::Latest() {
     for (int attempt = 0;; ++attempt) {
+        auto asked = std::chrono::steady_clock::now();
         std::string knownId, knownVersion, knownSeated;
         {
             std::lock_guard lock(cacheMutex_);
@@ -260,12 +282,16 @@ std::optional<TournamentBook::Snapshot> RedisTournamentBook::Latest() {
         // Another thread read a newer one meanwhile: read it all once more.
         if (reply.items.size() < 6 && !sameCache && attempt == 0) continue;
         // Nothing changed since the last read: every seat as it was.
-        if (reply.items.size() == 1) return *cached_;
+        if (reply.items.size() == 1) {
+            readAt_ = std::max(readAt_, asked);
+            return *cached_;
+        }
         // Without names in the answer the seats are the ones cached, with theirs.
         auto snap = Parse(reply, cached_ ? &*cached_ : nullptr);
         cached_ = snap;
         cachedVersion_ = reply.items[0].text;
         cachedSeated_ = reply.items[1].text;
+        readAt_ = asked;
         return snap;
     }
 }
@@ -333,6 +359,7 @@ bool RedisTournamentBook::Start(const TournamentRecord& t) {
         a.emplace_back(zero);
         a.emplace_back("0");
     }
+    ChangeMark mark(*this);
     return Run(StartScript(), std::move(a)).integer == 1;
 }
 
@@ -350,10 +377,12 @@ void RedisTournamentBook::Restore(const Snapshot& s) {
                            Num(e.joinedAt) + " " + Num(seat.lastCatchAt) + " " + RedisStanding::Text(seat.standing);
         for (auto v : {e.playerId, e.playerName, e.country, text, std::string(e.rival ? "1" : "0")}) a.push_back(std::move(v));
     }
+    ChangeMark mark(*this);
     Run(RestoreScript(), std::move(a));
 }
 
 std::string RedisTournamentBook::Join(TournamentEntry& e, int maxPersons) {
+    ChangeMark mark(*this);
     auto reply = Run(JoinScript(), {Num(e.tournamentId), e.playerId, e.playerName, e.country, e.rival ? "1" : "0",
                                     Num(e.coinsType), Num(e.fee), Num(e.joinedAt), Num(e.seat), Num(maxPersons)});
     if (reply.items.size() < 2) throw RedisError("unexpected answer to a tournament join");
@@ -363,12 +392,14 @@ std::string RedisTournamentBook::Join(TournamentEntry& e, int maxPersons) {
 }
 
 bool RedisTournamentBook::Leave(int tournamentId, const std::string& playerId) {
+    ChangeMark mark(*this);
     return Run(LeaveScript(), {Num(tournamentId), playerId}).integer == 1;
 }
 
 std::optional<TournamentBook::Counted> RedisTournamentBook::AddCatch(int tournamentId, const std::string& playerId,
                                                                      int fishId, double weight, int64_t at,
                                                                      int expected) {
+    ChangeMark mark(*this);
     auto reply = Run(CatchScript(), {Num(tournamentId), playerId, Num(fishId), RedisStanding::Exact(weight), Num(at),
                                      Num(expected)});
     if (reply.nil() || reply.items.size() < 2) return std::nullopt;
@@ -403,6 +434,7 @@ std::optional<TournamentBook::Brief> RedisTournamentBook::Look(const std::string
 }
 
 TournamentBook::Settled RedisTournamentBook::Settle(int tournamentId, int catches) {
+    ChangeMark mark(*this);
     auto r = Run(SettleScript(), {Num(tournamentId), Num(catches)}).integer;
     return r == 1 ? Settled::Now : r == 0 ? Settled::Already : Settled::FishCameMeanwhile;
 }

@@ -28,6 +28,8 @@ public:
 
     // The latest tournament with its seats; none before the first.
     virtual std::optional<Snapshot> Latest() = 0;
+    // The same for a game's poll of the standings, which may be a moment old.
+    virtual std::optional<Snapshot> Recent() { return Latest(); }
     // The latest tournament, how many people it seats and whether the player is one of them:
     // what a status answer needs, without reading every seat.
     struct Brief {

@@ -685,7 +685,7 @@ bool TournamentRunner::SharedLeave(const std::string& playerId, int tournamentId
 
 std::vector<CParticipants> TournamentRunner::SharedParticipants(int tournamentId) {
     int64_t now = state_.Now();
-    auto snap = book_->Latest();
+    auto snap = book_->Recent();
     // A game polling the one that just ended sees it settled.
     if (DueHere(snap ? &snap->t : nullptr, now)) {
         Tick();

@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
             live.records = std::make_unique<RedisDailyRecordBook>(*redis, redisPrefix);
             live.names = std::make_unique<RedisNameRegistry>(*redis, redisPrefix);
             live.rooms = std::make_unique<RedisRoomBook>(*redis, redisPrefix);
-            live.tournaments = std::make_unique<RedisTournamentBook>(*redis, redisPrefix);
+            // Standings polls may be as old as a ranking page.
+            live.tournaments = std::make_unique<RedisTournamentBook>(*redis, redisPrefix, std::chrono::milliseconds(200));
             live.sharedAccounts = true;
             bus = std::make_unique<PlayerBus>(*redis, redisPrefix, log);
             lease = std::make_unique<ScheduleLease>(*redis, redisPrefix, bus->processId(), log, std::chrono::milliseconds(leaseMs));

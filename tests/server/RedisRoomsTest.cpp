@@ -430,6 +430,32 @@ TEST_F(SharedRooms, TheScriptsScoreAsTheRules) {
     }
 }
 
+// A standings poll may be served from a recent read, but never one older than this
+// process's own last change; the read the schedule's owner settles from is always fresh.
+TEST_F(SharedRooms, APollNeverMissesThisProcesssOwnChange) {
+    using namespace std::chrono_literals;
+    server::RedisTournamentBook here(*redis, prefix, 1h), there(*redis, prefix);
+    server::TournamentRecord t;
+    t.id = 9;
+    ASSERT_TRUE(here.Start(t));
+    for (const char* who : {"ann", "bob"}) {
+        server::TournamentEntry e;
+        e.tournamentId = 9;
+        e.playerId = who;
+        ASSERT_EQ(here.Join(e, 10), "");
+    }
+    auto catches = [](const std::optional<server::TournamentBook::Snapshot>& s) {
+        int n = 0;
+        for (auto& seat : s->seats) n += seat.standing.catches;
+        return n;
+    };
+    ASSERT_EQ(catches(here.Recent()), 0);
+    ASSERT_TRUE(there.AddCatch(9, "bob", 1, 1.0, 10, -1));
+    EXPECT_EQ(catches(here.Latest()), 1) << "the full read is not fresh";
+    ASSERT_TRUE(here.AddCatch(9, "ann", 2, 0.5, 20, -1));
+    EXPECT_EQ(catches(here.Recent()), 2) << "a poll missed this process's own fish";
+}
+
 namespace {
 // Two real servers on one Redis and one database file, each with its bus and a lease.
 class TwoRoomServers : public SharedRooms {
