@@ -15,11 +15,6 @@ namespace {
 
 IGamesService* Service() { return IGamesService::Current(); }
 
-PlayerData* Profile() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? &gm->_playerData : nullptr;
-}
-
 bool RestoreSettled() { return PlayerPrefs::GetInt(CloudSaveManager::kForceLoadKey, 0) != 0; }
 
 }  // namespace
@@ -90,7 +85,7 @@ void CloudSaveManager::LoadGame() {
 
 void CloudSaveManager::SetPlayerProfileData() {
     IGamesService* service = Service();
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     // Not signed in: the profile keeps its identity; the server login waits for the account.
     if (!service || !service->IsSignedIn() || !p) return;
     if (p->playerID != service->UserId()) p->playerID = service->UserId();
@@ -149,7 +144,7 @@ void CloudSaveManager::SaveCallback(bool ok, const IGamesService::SavedGame& gam
 }
 
 std::string CloudSaveManager::GetSaveString() const {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     return p ? json::ToText(*p) : std::string();
 }
 

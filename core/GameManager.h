@@ -18,6 +18,8 @@ public:
     enum class Platform { Android = 0, IOS = 1, Switch = 2, Facebook = 3, Linux = 4 };
 
     static GameManager* Instance() { return instance; }
+    // The running game's profile; none before the game manager exists.
+    static PlayerData* Profile() { return instance ? &instance->_playerData : nullptr; }
 
     explicit GameManager(Catalogs catalogs = {}) : Catalogs(std::move(catalogs)) { _playerData.UseCatalogs(*this); }
 

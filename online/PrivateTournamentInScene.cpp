@@ -22,15 +22,10 @@ namespace lakeside {
 namespace {
 constexpr Color kRed{1, 0, 0, 1};
 
-PlayerData* Profile() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? &gm->_playerData : nullptr;
-}
-
 }  // namespace
 
 void PrivateTournamentInScene::Start() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (ServerManager* sm = ServerManager::Instance()) sm->GetCurrentUnixTime();
     ShowLabels();
     if (p) {
@@ -49,7 +44,7 @@ void PrivateTournamentInScene::Start() {
 }
 
 void PrivateTournamentInScene::ShowLabels() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (LanguageManager* lm = LanguageManager::Instance()) shownLanguage_ = lm->currentLanguageID;
     if (labelText) labelText->text = LanguageManager::ToUpper(GameManager::GetText("PRIVATE_TOURNAMENT"));
     if (!p) return;
@@ -60,13 +55,13 @@ void PrivateTournamentInScene::ShowLabels() {
 }
 
 void PrivateTournamentInScene::GetParticipants() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (ServerManager* sm = ServerManager::Instance(); sm && p)
         sm->GetPrivateTournamentParticipants(p->CurrentLocationInfo.tournamentID);
 }
 
 void PrivateTournamentInScene::SetParticipants(const protocol::PrivateTournamentParticipantsData& d) {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     // An answer about another room (a late one from an earlier match) is not this match's.
     if (d.STATUS == "UNKNOWN") return;
     last = d;
@@ -91,7 +86,7 @@ void PrivateTournamentInScene::SetParticipants(const protocol::PrivateTournament
 
 std::string PrivateTournamentInScene::ScoreText(int side) const {
     GameManager* gm = GameManager::Instance();
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     float value = side == 0 ? playerFishvalue : oponentFishvalue;
     int fish = side == 0 ? playerFishID : oponentFishID;
     int task = p ? p->CurrentLocationInfo.typeID : 0;
@@ -127,7 +122,7 @@ void PrivateTournamentInScene::FixedUpdate() {
         if (verdictKnown() || waitedForVerdict >= kVerdictWaitSeconds) ShowResult();
         return;
     }
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     timeEnd = timeStart + timeDuration;
     int d = timeEnd - (p ? p->currentTimeUnix : 0);
     currentTimeToEnd = static_cast<float>(d);
@@ -158,13 +153,13 @@ void PrivateTournamentInScene::ShowResult() {
 }
 
 int PrivateTournamentInScene::getPlayerType() const {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p || !answered) return -1;
     return PrivateTournamentRules::PlayerType(last, p->playerID);
 }
 
 int PrivateTournamentInScene::getMyPosition() const {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     return p && answered ? PrivateTournamentRules::Position(last, p->playerID) : 0;
 }
 
@@ -172,7 +167,7 @@ void PrivateTournamentInScene::SendFishTournament(int fishID, float weight) {
     if (isTournamentDone || timeUp) return;
     int type = getPlayerType();
     if (type < 0) return;  // the sides are not known yet
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p) return;
     const auto& trip = p->CurrentLocationInfo;
     float rounded = std::round(weight * 100.f) / 100.f;

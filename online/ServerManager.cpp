@@ -27,11 +27,6 @@ using namespace protocol;
 
 namespace {
 
-PlayerData* Profile() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? &gm->_playerData : nullptr;
-}
-
 std::string Country() { return SystemLanguage::Name(SystemLanguage::Detect()); }
 
 template <class T>
@@ -110,7 +105,7 @@ void ServerManager::UseStoredAccount() {
         PlayerPrefs::SetString(kAccountIdKey, accountId_);
         Log::Info("new account {}", accountId_);
     }
-    if (PlayerData* p = Profile()) p->playerID = accountId_;
+    if (PlayerData* p = GameManager::Profile()) p->playerID = accountId_;
 }
 
 void ServerManager::Start() {
@@ -163,7 +158,7 @@ void ServerManager::Update() {
 }
 
 std::optional<ServerManager::Snapshot> ServerManager::ProfileSnapshot() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p) return std::nullopt;
     return Snapshot{p->playerGoldCoins, p->playerSilverCoins, p->playerLevel, p->playerPoints};
 }
@@ -195,7 +190,7 @@ bool ServerManager::SignInWithCode(const std::string& code, std::string* error) 
     // until then nothing of this profile may be written to its slot.
     PlayerPrefs::SetInt(CloudSaveManager::kForceLoadKey, 0);
     accountId_ = account->playerId;
-    if (PlayerData* p = Profile()) p->playerID = accountId_;
+    if (PlayerData* p = GameManager::Profile()) p->playerID = accountId_;
     Log::Info("switching to account {}", accountId_);
     isLogged = false;
     // A routine still waiting for the connection sends the new account; one already sent
@@ -225,7 +220,7 @@ Routine ServerManager::LoginRoutine() {
     }
     PlayerLoginData d;
     d.playerID = accountId_;
-    if (PlayerData* p = Profile()) {
+    if (PlayerData* p = GameManager::Profile()) {
         p->playerID = accountId_;
         d.playerName = p->playerName;
     }
@@ -271,7 +266,7 @@ void ServerManager::RegisterHandlers() {
     });
 
     on(ev::USER_BANED, [this](const std::string&) {
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         Log::Info("Player Banned... id:" + (p ? p->playerID : std::string()));
         isBaned = true;
         games_->SignInSettled(IGamesService::SignInStatus::Failed);
@@ -298,7 +293,7 @@ void ServerManager::RegisterHandlers() {
 
     on(ev::ON_LOGIN_DATA, [this](const std::string& text) {
         auto d = json::FromText<OnGetDataLogin>(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (!p) return;
         GameManager* gm = GameManager::Instance();
         int maxLevel = gm && gm->LevelsExp.size() > 1 ? static_cast<int>(gm->LevelsExp.size()) - 1 : 1000;
@@ -328,7 +323,7 @@ void ServerManager::RegisterHandlers() {
 
     on(ev::USER_DOWNLOAD_RECORDS_MESSAGES, [](const std::string& text) {
         auto list = ReadArray<RecordsMessageEntry>(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (!p || list.empty()) return;
         GameManager* gm = GameManager::Instance();
         // Each message pays coins and points: only messages of real records are taken.
@@ -344,7 +339,7 @@ void ServerManager::RegisterHandlers() {
     on(ev::USER_DOWNLOAD_RECORDS, [this](const std::string& text) {
         Log::Info(std::string("ON_GET_RECORDS - isSocketConnected: ") + (socket && socket->connected() ? "True" : "False"));
         auto list = ReadArray<RecordsEntry>(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (!p) return;
         p->DailyRecords.clear();
         for (auto& r : list)
@@ -355,7 +350,7 @@ void ServerManager::RegisterHandlers() {
 
     on(ev::USER_DOWNLOAD_RECORDS_TIMES, [](const std::string& text) {
         auto t = json::FromText<RecordsTime>(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (!p) return;
         if (auto why = ServerValueRules::RefuseRoundEnd(t.timeEnd, p->currentTimeUnix)) {
             Log::Warn("records round end {} from the server refused ({})", t.timeEnd, *why);
@@ -412,7 +407,7 @@ void ServerManager::RegisterHandlers() {
         // pay, or one out of range, gives the seat back.
         bool paid = false;
         if (d.JOINED == "YES") {
-            PlayerData* p = Profile();
+            PlayerData* p = GameManager::Profile();
             auto refused = ServerValueRules::RefuseEntryFee(d);
             if (refused) Log::Warn("tournament join answer refused ({}); the purse is kept", *refused);
             paid = !refused && p && (d.COINS_TYPE == 0 || d.COINS_TYPE == 1) &&
@@ -432,7 +427,7 @@ void ServerManager::RegisterHandlers() {
 
     on(ev::GET_UNIX_TIME, [this](const std::string& text) {
         Log::Info("get unix time " + text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (!p) return;
         auto v = ParseInt32(text);
         if (!v) {
@@ -505,7 +500,7 @@ void ServerManager::RegisterHandlers() {
     on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CREATED_COMPLETE, [this](const std::string& text) {
         Log::Info("Create private tournament");
         auto s = ReadStatus(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (p && s.COINS_VALUE > 0 && !p->SubCoins(0, s.COINS_VALUE)) {
             // The purse cannot pay what the server took: the room is called off again.
             Log::Warn("private tournament {}: the fee of {} silver could not be taken; cancelling", s.tournamentID,
@@ -524,7 +519,7 @@ void ServerManager::RegisterHandlers() {
     on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_CANCELED_COMPLETE, [this](const std::string& text) {
         Log::Info("Canceled private tournament");
         auto s = ReadStatus(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         // Exactly the fee recorded for that room, and nothing for one this purse never paid.
         bool paid = unpaidRooms_.erase(s.tournamentID) == 0;
         if (p && paid && s.COINS_VALUE > 0) p->AddCoins(0, s.COINS_VALUE, true);
@@ -536,7 +531,7 @@ void ServerManager::RegisterHandlers() {
     on(ev::USER_PRIVATE_TOURNAMENTS_STATUS_JOINED_SUCCESS, [this](const std::string& text) {
         Log::Info("Joined private tournament");
         auto s = ReadStatus(text);
-        PlayerData* p = Profile();
+        PlayerData* p = GameManager::Profile();
         if (p && s.COINS_VALUE > 0 && !p->SubCoins(s.COINS_TYPE, s.COINS_VALUE))
             Log::Warn("private tournament {}: the fee of {} coins of type {} could not be taken", s.tournamentID,
                       s.COINS_VALUE, s.COINS_TYPE);
@@ -578,15 +573,15 @@ void ServerManager::SendRecord(const char* event, const T& record) {
 }
 
 static PlayerId OwnPlayerId() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     return p ? p->playerID : PlayerId();
 }
 static std::string PlayerName() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     return p ? p->playerName : std::string();
 }
 static int PlayerLevel() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     return p ? p->playerLevel : 0;
 }
 
@@ -601,7 +596,7 @@ void ServerManager::sendFishForDailyRecord(int fishId, float fishWeight, int bai
 }
 
 void ServerManager::SendAllPlayerSaveData() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p) return;
     PlayerDataStorage s;
     s.playerId = p->playerID;

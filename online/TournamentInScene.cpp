@@ -27,20 +27,15 @@ constexpr Color kOffline{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kOwn{0.96f, 0.66f, 0.2f, 1};
 const Color kPlaceColors[3] = {UiKit::Palette::Gold, UiKit::Palette::Silver, UiKit::Palette::Bronze};
 
-PlayerData* Profile() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? &gm->_playerData : nullptr;
-}
-
 }  // namespace
 
 int TournamentInScene::typeID() const {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     return p ? p->CurrentLocationInfo.typeID : 0;
 }
 
 void TournamentInScene::Start() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (ServerManager* sm = ServerManager::Instance()) sm->GetCurrentUnixTime();
     InvokeRepeating(3.f, 3.f, [this] { GetParticipants(); });
     InvokeRepeating(15.f, 15.f, [] {
@@ -61,13 +56,13 @@ void TournamentInScene::Start() {
 }
 
 void TournamentInScene::GetParticipants() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (ServerManager* sm = ServerManager::Instance(); sm && p) sm->GetTournamentParticipants(p->CurrentLocationInfo.tournamentID);
 }
 
 void TournamentInScene::FixedUpdate() {
     if (isTournamentDone || timeUp) return;
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     timeEnd = timeStart + timeDuration;
     int d = timeEnd - (p ? p->currentTimeUnix : 0);
     currentTimeToEnd = static_cast<float>(d);
@@ -117,7 +112,7 @@ int TournamentInScene::persons() const {
 }
 
 int TournamentInScene::getMyPosition() const {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p) return 0;
     for (size_t i = 0; i < participants.size(); ++i)
         if (participants[i].playerID == p->playerID) return static_cast<int>(i) + 1;
@@ -125,7 +120,7 @@ int TournamentInScene::getMyPosition() const {
 }
 
 int TournamentInScene::getMyPrizePlace() const {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p) return 0;
     int place = 0;
     for (auto& e : participants) {
@@ -146,7 +141,7 @@ GameObject* TournamentInScene::Row(Transform* content, const protocol::CParticip
     using K = UiKit;
     using A = UiKit::Anchor;
     using P = UiKit::Palette;
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     bool own = p && e.playerID == p->playerID;
     GameObject* row = K::ListRow(content, "Row" + std::to_string(index), 44);
     Transform* t = &row->transform;
@@ -167,7 +162,7 @@ GameObject* TournamentInScene::Row(Transform* content, const protocol::CParticip
 }
 
 void TournamentInScene::RebuildTop() {
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!topPanelContent) return;
     for (Transform* child : std::vector<Transform*>(topPanelContent->transform.children())) world().Destroy(child->gameObject);
     prizepool = (p ? p->CurrentLocationInfo.entryFee : 0) * persons();
@@ -196,7 +191,7 @@ void TournamentInScene::ShowPlayerList() {
 
 void TournamentInScene::SendFishTournament(int fishID, float weight) {
     if (isTournamentDone || timeUp) return;
-    PlayerData* p = Profile();
+    PlayerData* p = GameManager::Profile();
     if (!p) return;
     if (typeID() == 2) {
         // Only a fish that beats the player's best is news.

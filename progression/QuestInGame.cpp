@@ -24,11 +24,6 @@ namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
 
-PlayerData* Profile() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? &gm->_playerData : nullptr;
-}
-
 }  // namespace
 
 const GameQuests::Task* QuestInGame::task() const { return QuestRules::FindTask(quest_id, task_id); }
@@ -78,7 +73,7 @@ void QuestInGame::FixedUpdate() {
         ShowEnd(isTaskCompleted);
         if (isTaskCompleted) Invoke(kCloseAfterSeconds, [this] { noButton(); });
     }
-    PlayerData* pd = Profile();
+    PlayerData* pd = GameManager::Profile();
     if (pd && pd->CurrentLocationInfo.locationType == PlayerData::CCurrentLocation::Quest) calculateTimeEnd();
 }
 
@@ -128,7 +123,7 @@ void QuestInGame::calculateTimeEnd() {
 }
 
 void QuestInGame::BuyMoreTime() {
-    PlayerData* pd = Profile();
+    PlayerData* pd = GameManager::Profile();
     if (!pd || ended()) return;
     if (pd->playerGoldCoins < QuestRules::kMoreTimeGold || !pd->SubCoins(1, QuestRules::kMoreTimeGold)) {
         // Nothing changes; the player is told why the press did nothing.

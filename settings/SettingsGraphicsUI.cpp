@@ -21,14 +21,10 @@ void Paint(const std::vector<Image*>& group, int value, Color active, Color othe
         if (group[i]) group[i]->color = static_cast<int>(i) == value ? active : other;
 }
 
-PlayerData* Profile() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? &gm->_playerData : nullptr;
-}
 }  // namespace
 
 void SettingsGraphicsUI::OnEnable() {
-    if (PlayerData* pd = Profile()) {
+    if (PlayerData* pd = GameManager::Profile()) {
         graphicSwitch = pd->graphicsLevel;
         terrainSwitch = pd->terrainLevel;
         waterSwitch = pd->waterLevel;
@@ -67,7 +63,7 @@ void SettingsGraphicsUI::UpdateButtons() {
     Paint(buttonsLength, lengthSwitch, on, off);
     int vibration = PlayerPrefs::GetInt(kVibrationKey, 1);
     Paint(buttonsVibration, vibration, on, off);
-    if (PlayerData* pd = Profile()) pd->vibration = vibration;
+    if (PlayerData* pd = GameManager::Profile()) pd->vibration = vibration;
 
     Paint(buttonsWindowMode, device_.fullScreen ? 1 : 0, on, off);
     Paint(buttonsWindowSize, device_.windowSize, on, off);
@@ -100,7 +96,7 @@ void SettingsGraphicsUI::setupStartLanguageButtons() {
     void SettingsGraphicsUI::Name(int index) {        \
         PlayClick();                                   \
         member = index;                                \
-        if (PlayerData* pd = Profile()) pd->field = index; \
+        if (PlayerData* pd = GameManager::Profile()) pd->field = index; \
         UpdateButtons();                               \
         if (settingsManager) settingsManager->apply(); \
     }
