@@ -68,6 +68,7 @@ struct DesktopBackend::Impl {
     float loadingAlpha = 0;
     bool relative = false;
     bool screenshotRequested = false;
+    bool pending = false;  // a frame drawn and submitted but not yet shown
     bool sdlStarted = false;
     int swapInterval = 1;
     int requestedWidth = 0, requestedHeight = 0;
@@ -97,6 +98,20 @@ struct DesktopBackend::Impl {
         renderer.Collect();
     }
 
+    // A drawn frame is handed to the rasteriser at once and shown after the next step: a
+    // software rasteriser's threads draw it while the world steps, and a frame costs the
+    // longer of the two instead of both. The picture is one step old when it goes up.
+    void Submit() {
+        gl::Flush();
+        pending = true;
+    }
+    bool ShowPending() {
+        if (!pending) return false;
+        pending = false;
+        SDL_GL_SwapWindow(window);
+        return true;
+    }
+
     void ShowLoading() {
         if (!window) return;
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -107,6 +122,7 @@ struct DesktopBackend::Impl {
         painter.DrawLoading(seconds, 1.f);
         painter.EndFrame();
         SDL_GL_SwapWindow(window);
+        pending = false;  // the loading picture took the place of a frame not yet shown
         loadingAlpha = 1;
     }
 
@@ -411,9 +427,11 @@ void DesktopBackend::StepAndDraw(float dt) {
     m.PumpEvents();
     m.world.Step(dt);
     m.seconds += dt;
+    // Shown like a frame of Run: the last picture goes up after this step, and the swap waits
+    // for it, so timing a call is timing a frame.
+    m.ShowPending();
     m.Draw(dt);
-    // Shown like a frame of Run: the swap waits for the picture, so timing it is honest.
-    SDL_GL_SwapWindow(m.window);
+    m.Submit();
 }
 
 int DesktopBackend::drawCalls() const { return impl_->renderer.stats().drawCalls; }
@@ -449,6 +467,10 @@ int DesktopBackend::Run() {
         m.world.Step(dt);
         if (m.world.quitRequested()) break;
         m.seconds += dt;
+        if (m.ShowPending()) {
+            if (frameShown) frameShown(m.world);
+            m.AfterFrame();
+        }
         m.Draw(dt);
         if (afterFrame) afterFrame(m.world, m.seconds);
         if (!shotTaken && m.seconds >= std::max(0.f, m.options.screenshotAfterSeconds)) {
@@ -467,9 +489,7 @@ int DesktopBackend::Run() {
             if (SaveScreenshot(path, error)) Log::Info("screenshot saved to {}", path);
             else Log::Error("screenshot failed: {}", error);
         }
-        SDL_GL_SwapWindow(m.window);
-        if (frameShown) frameShown(m.world);
-        m.AfterFrame();
+        m.Submit();
         if (m.options.quitAfterSeconds >= 0 && m.seconds >= m.options.quitAfterSeconds) break;
     }
     if (m.mixer) m.mixer->StopAll();

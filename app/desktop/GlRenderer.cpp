@@ -170,7 +170,10 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds)
     for (Camera* c : cams) DrawCamera(world, *c, w, h, seconds);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, unsigned(target));
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // A picture of exactly half the size doubles its pixels: sharp, and on a software
+    // rasteriser far cheaper than filtering. Other sizes are smoothed.
+    const bool doubled = w * 2 == width && h * 2 == height;
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, doubled ? GL_NEAREST : GL_LINEAR);
     gl::BindFramebuffer(GL_FRAMEBUFFER, unsigned(target));
     gl::Viewport(0, 0, width, height);
 }

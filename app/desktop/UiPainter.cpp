@@ -81,7 +81,11 @@ struct Hasher {
     }
 };
 
-// The screen tiles the lists' triangles reach: each command's vertices, inside its clip.
+}  // namespace
+
+// Each triangle's own bounds inside its command's clip: one command often spans the screen
+// (the same texture top left and bottom right), and its bounds would lay the whole cache
+// over the world.
 std::vector<ScreenCover::Rect> CoverOf(const ImDrawData& dd, int w, int h) {
     ScreenCover cover(w, h);
     const float L = dd.DisplayPos.x, T = dd.DisplayPos.y;
@@ -89,25 +93,29 @@ std::vector<ScreenCover::Rect> CoverOf(const ImDrawData& dd, int w, int h) {
         const ImDrawList* list = dd.CmdLists[n];
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-                const size_t at = cmd.IdxOffset + i;
-                if (at >= size_t(list->IdxBuffer.Size)) break;
-                const size_t v = cmd.VtxOffset + list->IdxBuffer[int(at)];
-                if (v >= size_t(list->VtxBuffer.Size)) continue;
-                const ImVec2 p = list->VtxBuffer[int(v)].pos;
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
+            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const size_t at = cmd.IdxOffset + i + k;
+                    if (at >= size_t(list->IdxBuffer.Size)) break;
+                    const size_t v = cmd.VtxOffset + list->IdxBuffer[int(at)];
+                    if (v >= size_t(list->VtxBuffer.Size)) continue;
+                    const ImVec2 p = list->VtxBuffer[int(v)].pos;
+                    x0 = std::min(x0, p.x);
+                    y0 = std::min(y0, p.y);
+                    x1 = std::max(x1, p.x);
+                    y1 = std::max(y1, p.y);
+                }
+                // A pixel whose centre a triangle covers lies inside its bounds; one more for rounding.
+                cover.Add(std::max(x0, cmd.ClipRect.x) - L - 1, std::max(y0, cmd.ClipRect.y) - T - 1,
+                          std::min(x1, cmd.ClipRect.z) - L + 1, std::min(y1, cmd.ClipRect.w) - T + 1);
             }
-            // A pixel whose centre a triangle covers lies inside its bounds; one more for rounding.
-            cover.Add(std::max(x0, cmd.ClipRect.x) - L - 1, std::max(y0, cmd.ClipRect.y) - T - 1,
-                      std::min(x1, cmd.ClipRect.z) - L + 1, std::min(y1, cmd.ClipRect.w) - T + 1);
         }
     }
     return cover.Rects();
 }
+
+namespace {
 
 uint64_t HashDrawData(const ImDrawData& dd, int w, int h) {
     Hasher x;

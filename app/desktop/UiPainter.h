@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/desktop/ScreenCover.h"
-#include <vector>
 
 #include "platform/ui/UiDrawItem.h"
 
@@ -19,6 +18,10 @@ struct ImGuiContext;
 namespace lakeside {
 
 class GlRenderer;
+
+// The screen tiles the lists' triangles reach, joined into rectangles: where a cached
+// interface is laid over the world.
+std::vector<ScreenCover::Rect> CoverOf(const ImDrawData& dd, int width, int height);
 
 // Draws the user-interface model with Dear ImGui draw lists (and owns the ImGui context, its
 // fonts and the GL code that puts the lists on screen).

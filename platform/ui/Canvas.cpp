@@ -136,6 +136,11 @@ void Fit(RectTransform& child, const Rect& parentRect) {
 
 void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawItem>* out) {
     GameObject* g = node.gameObject;
+    const bool active = g->activeInHierarchy() && !g->isPendingDestroy();
+    // Most of the interface is hidden at any time (every closed screen). The pass that draws
+    // and hit-tests each frame leaves hidden branches be: a branch is laid out again in the
+    // first pass after it shows, before it is drawn. A full pass (UpdateLayout) still reaches them.
+    if (!active && out) return;
     State st = parent;
     st.world = Compose(parent.world, LocalAffine(*node.transform));
     for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
@@ -148,7 +153,6 @@ void Canvas::Visit(RectTransform& node, const State& parent, std::vector<UiDrawI
             st.blocks = st.blocks && cg->blocksRaycasts;
         }
     }
-    bool active = g->activeInHierarchy() && !g->isPendingDestroy();
     Mask* mask = Enabled<Mask>(g);
     std::array<Vector2, 4> corners{};
     Rect bounds;

@@ -43,7 +43,8 @@ public:
     // Resolves all canvases of the current world (after changing layout, to read fresh rects).
     static void ForceUpdateCanvases();
     static void ForceUpdateCanvases(World& world);
-    // Resolves everything and lists what to draw, back to front over all canvases.
+    // Resolves what shows (hidden branches are left as they are) and lists what to draw, back
+    // to front over all canvases.
     static std::vector<UiDrawItem> BuildDrawList(World& world);
 
     // 2D affine map (x' = m00 x + m01 y + tx, y' = m10 x + m11 y + ty) used by the layout pass.

@@ -16,6 +16,9 @@
 #include "app/desktop/MirrorKeep.h"
 #include "app/desktop/PlaneOnScreen.h"
 #include "app/desktop/ScreenCover.h"
+#include "app/desktop/UiPainter.h"
+
+#include <imgui.h>
 #include "app/desktop/SunkParts.h"
 #include "platform/render/Mesh.h"
 
@@ -133,6 +136,38 @@ TEST(ScreenCover, JoinsTouchedTilesIntoFewRectangles) {
         for (const auto& a : c.added) cover.Add(a[0], a[1], a[2], a[3]);
         EXPECT_EQ(cover.Rects(), c.want) << c.what;
     }
+}
+
+// One draw command often holds elements far apart (one texture serves the whole interface):
+// the cover follows its triangles, not the command's bounds, or the cached interface would be
+// laid over the whole world.
+TEST(ScreenCover, AnInterfaceCommandCoversOnlyWhereItsTrianglesAre) {
+    ImDrawList list(nullptr);
+    auto quad = [&list](float x0, float y0, float x1, float y1) {
+        const auto base = ImDrawIdx(list.VtxBuffer.Size);
+        for (ImVec2 p : {ImVec2(x0, y0), ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1)}) list.VtxBuffer.push_back({p, ImVec2(0, 0), 0xffffffff});
+        for (int i : {0, 1, 2, 0, 2, 3}) list.IdxBuffer.push_back(ImDrawIdx(base + i));
+    };
+    quad(4, 4, 20, 20);        // a corner icon
+    quad(200, 150, 230, 190);  // a button across the screen
+    ImDrawCmd cmd;
+    cmd.ClipRect = ImVec4(0, 0, 256, 192);
+    cmd.ElemCount = unsigned(list.IdxBuffer.Size);
+    list.CmdBuffer.push_back(cmd);
+    ImDrawList* lists[] = {&list};
+    ImDrawData dd;
+    dd.Valid = true;
+    dd.CmdLists = lists;
+    dd.CmdListsCount = 1;
+    dd.DisplayPos = ImVec2(0, 0);
+    dd.DisplaySize = ImVec2(256, 192);
+    using R = ScreenCover::Rect;
+    EXPECT_EQ(CoverOf(dd, 256, 192), (std::vector<R>{{0, 0, 32, 32}, {192, 128, 256, 192}}));
+    // A clip narrower than the triangles bounds them.
+    list.CmdBuffer[0].ClipRect = ImVec4(0, 0, 256, 160);
+    EXPECT_EQ(CoverOf(dd, 256, 192), (std::vector<R>{{0, 0, 32, 32}, {192, 128, 256, 192}}));
+    list.CmdBuffer[0].ClipRect = ImVec4(0, 0, 100, 100);
+    EXPECT_EQ(CoverOf(dd, 256, 192), (std::vector<R>{{0, 0, 32, 32}}));
 }
 
 TEST(PlaneOnScreen, TheLakesPartOfTheScreen) {
