@@ -345,8 +345,9 @@ void BuildVegetation(Builder& b) {
         for (int k = 0; k < pads; ++k) {
             Vector2 q = p + Vector2(b.rng.Range(-0.8f, 0.8f), b.rng.Range(-0.8f, 0.8f));
             float s = b.rng.Range(0.25f, 0.45f);
-            lilies.Append(Painted(Mesh::Cylinder(0.5f, 1, 10), Mesh::Cylinder(0.5f, 1, 5), Vary(Color(0.28f, 0.5f, 0.22f), b.rng, 0.15f)),
-                          Place(Vector3(q.x, L.waterLevel + 0.02f, q.y), b.rng.Range(0, 360), Vector3(s, 0.01f, s)));
+            // A pad is seen from above only: its top, where the thin disc it once was had it.
+            lilies.Append(Painted(Mesh::Disc(0.5f, 10), Mesh::Disc(0.5f, 5), Vary(Color(0.28f, 0.5f, 0.22f), b.rng, 0.15f)),
+                          Place(Vector3(q.x, L.waterLevel + 0.025f, q.y), b.rng.Range(0, 360), Vector3(s, 1, s)));
         }
         if (b.rng.Next() < 0.5f)
             lilies.Append(Painted(Mesh::Sphere(0.5f, 8), Mesh::Sphere(0.5f, 4), b.rng.Next() < 0.5f ? Color(0.98f, 0.96f, 0.9f) : Color(0.95f, 0.62f, 0.75f)),

@@ -204,6 +204,24 @@ Mesh Mesh::Cone(float radius, float height, int segments) {
     return Lathe({{radius, -height / 2}, {0.f, height / 2}}, segments, true, false);
 }
 
+Mesh Mesh::Disc(float radius, int segments) {
+    segments = ClampSegments(segments);
+    Mesh m;
+    m.positions.emplace_back(0, 0, 0);
+    m.uvs.emplace_back(0.5f, 0.5f);
+    for (int s = 0; s < segments; ++s) {
+        const float a = Mathf::PI * 2.f * s / segments;
+        m.positions.emplace_back(radius * std::cos(a), 0.f, radius * std::sin(a));
+        m.uvs.emplace_back(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+    }
+    m.normals.assign(m.positions.size(), Vector3(0, 1, 0));
+    for (int s = 0; s < segments; ++s) {
+        const uint32_t a = 1 + uint32_t(s), b = 1 + uint32_t((s + 1) % segments);
+        m.indices.insert(m.indices.end(), {0u, b, a});  // the winding the lathe's top cap uses
+    }
+    return m;
+}
+
 Mesh Mesh::Plane(float sizeX, float sizeZ, int cells) {
     cells = ClampSegments(cells, 1, 1024);
     Mesh m;

@@ -51,6 +51,9 @@ struct Mesh {
     static Mesh Capsule(float radius, float height, int segments = 16);
     static Mesh Cylinder(float radius, float height, int segments = 16);
     static Mesh Cone(float radius, float height, int segments = 16);
+    // A flat round face up (+y) at y = 0, with no sides or underside: for what is only ever
+    // seen from above, such as a leaf on the water.
+    static Mesh Disc(float radius, int segments = 16);
     static Mesh Plane(float sizeX, float sizeZ, int cells = 1);
     // A grid over a height field of resX × resZ samples (row-major, x fastest), spanning
     // size.x × size.z with heights scaled by size.y; corners at (0, 0) and (size.x, size.z).

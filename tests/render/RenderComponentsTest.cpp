@@ -13,8 +13,11 @@
 using namespace lakeside;
 
 TEST(Mesh, BuiltinShapesAreValidAndFaceOutward) {
-    for (const char* shape : {"box", "sphere", "capsule", "cylinder", "cone", "plane", "quad", "water"}) {
-        auto m = MeshLibrary::Resolve(shape, {Vector3(2, 3, 2), 12});
+    std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> shapes;
+    for (const char* shape : {"box", "sphere", "capsule", "cylinder", "cone", "plane", "quad", "water"})
+        shapes.emplace_back(shape, MeshLibrary::Resolve(shape, {Vector3(2, 3, 2), 12}));
+    shapes.emplace_back("disc", std::make_shared<Mesh>(Mesh::Disc(1.5f, 10)));
+    for (const auto& [shape, m] : shapes) {
         ASSERT_TRUE(m) << shape;
         EXPECT_TRUE(m->Valid()) << shape;
         EXPECT_GT(m->triangleCount(), 0u) << shape;
