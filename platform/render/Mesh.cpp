@@ -28,12 +28,17 @@ Mesh Lathe(const std::vector<Vector2>& profile, int segments, bool capBottom, bo
         }
     }
     const uint32_t stride = segments + 1;
-    for (int r = 0; r + 1 < rings; ++r)
+    for (int r = 0; r + 1 < rings; ++r) {
+        // A ring on the axis (a pole, a cone's tip) is one point: its quads are single triangles,
+        // without a second one of no area that would still cost its vertices and set-up.
+        const bool lowPole = profile[r].x == 0, highPole = profile[r + 1].x == 0;
         for (int s = 0; s < segments; ++s) {
             uint32_t a = r * stride + s, b = a + 1, c = a + stride + 1, d = a + stride;
             // Counter-clockwise seen from outside.
-            AddQuad(m, a, d, c, b);
+            if (!highPole) m.indices.insert(m.indices.end(), {a, d, c});
+            if (!lowPole) m.indices.insert(m.indices.end(), {a, c, b});
         }
+    }
     m.RecalculateNormals();
     auto cap = [&](float y, float radius, bool up) {
         if (radius <= 0) return;

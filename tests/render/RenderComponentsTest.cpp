@@ -21,15 +21,20 @@ TEST(Mesh, BuiltinShapesAreValidAndFaceOutward) {
         ASSERT_TRUE(m) << shape;
         EXPECT_TRUE(m->Valid()) << shape;
         EXPECT_GT(m->triangleCount(), 0u) << shape;
-        // Every triangle's winding agrees with its vertex normals (lighting and culling rely on it).
-        int against = 0;
+        // Every triangle's winding agrees with its vertex normals (lighting and culling rely on it),
+        // and none has no area (a pole's or a tip's second half of a quad costs and draws nothing).
+        int against = 0, flat = 0;
         for (size_t i = 0; i < m->indices.size(); i += 3) {
             Vector3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
             Vector3 n = glm::cross(b - a, c - a);
-            if (glm::length(n) < 1e-8f) continue;
+            if (glm::length(n) < 1e-8f) {
+                ++flat;
+                continue;
+            }
             if (glm::dot(n, m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] + m->normals[m->indices[i + 2]]) < 0) ++against;
         }
         EXPECT_EQ(against, 0) << shape;
+        EXPECT_EQ(flat, 0) << shape;
     }
     EXPECT_EQ(MeshLibrary::Resolve("box", {}), MeshLibrary::Resolve("box", {}));  // cached
     EXPECT_FALSE(MeshLibrary::Resolve("no-such-mesh"));

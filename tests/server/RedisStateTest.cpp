@@ -334,11 +334,22 @@ TEST_F(TwoServers, NewsForEveryoneReachesBothProcessesOnce) {
     TestClient ann(Url(*srvA)), bob(Url(*srvB));
     ann.Login("ann", "Ann");
     bob.Login("bob", "Bob");
-    srvA->SendToAll(SocketIo::EventFrameJson("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":2})"));
-    EXPECT_TRUE(ann.Wait("NEW_TOURNAMENT_STARTED"));
-    EXPECT_TRUE(bob.Wait("NEW_TOURNAMENT_STARTED"));
+    // Both processes run the tournament schedule, which may announce a real tournament while
+    // the test runs: only this news, on a map no tournament uses, is counted.
+    srvA->SendToAll(SocketIo::EventFrameJson("NEW_TOURNAMENT_STARTED", R"({"type":0,"map_id":99})"));
+    auto ours = [](TestClient& c, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            auto news = c.Wait("NEW_TOURNAMENT_STARTED", std::max(left, std::chrono::milliseconds(0)));
+            if (!news) return false;
+            if (news->find("99") != std::string::npos) return true;
+        }
+    };
+    EXPECT_TRUE(ours(ann, std::chrono::seconds(5)));
+    EXPECT_TRUE(ours(bob, std::chrono::seconds(5)));
     ann.Sync();
-    EXPECT_FALSE(ann.Wait("NEW_TOURNAMENT_STARTED", std::chrono::milliseconds(200)));  // not its own echo
+    EXPECT_FALSE(ours(ann, std::chrono::milliseconds(200)));  // not its own echo
 }
 
 TEST_F(TwoServers, EveryConnectionIsMadeAgainAfterRedisDropsThem) {
