@@ -345,7 +345,7 @@ void BuildVegetation(Builder& b) {
         for (int k = 0; k < pads; ++k) {
             Vector2 q = p + Vector2(b.rng.Range(-0.8f, 0.8f), b.rng.Range(-0.8f, 0.8f));
             float s = b.rng.Range(0.25f, 0.45f);
-            // A pad is seen from above only: its top, where the thin disc it once was had it.
+            // A pad is only ever seen from above: its top alone, where the thin cylinder it replaces had its top.
             lilies.Append(Painted(Mesh::Disc(0.5f, 10), Mesh::Disc(0.5f, 5), Vary(Color(0.28f, 0.5f, 0.22f), b.rng, 0.15f)),
                           Place(Vector3(q.x, L.waterLevel + 0.025f, q.y), b.rng.Range(0, 360), Vector3(s, 1, s)));
         }
