@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include <hiredis/hiredis.h>
 #include <openssl/evp.h>
@@ -127,6 +128,22 @@ int ParseInt(std::string_view s, const char* what) {
     return v;
 }
 }  // namespace
+
+RedisFields FieldsOf(const RedisReply& pairs) {
+    RedisFields f;
+    for (size_t i = 0; i + 1 < pairs.items.size(); i += 2) f[pairs.items[i].text] = pairs.items[i + 1].text;
+    return f;
+}
+
+std::string FieldText(const RedisFields& f, const std::string& name) {
+    auto it = f.find(name);
+    return it == f.end() ? std::string() : it->second;
+}
+
+int64_t FieldNum(const RedisFields& f, const std::string& name) {
+    auto it = f.find(name);
+    return it == f.end() ? 0 : std::strtoll(it->second.c_str(), nullptr, 10);
+}
 
 RedisUrl RedisUrl::Parse(const std::string& text) {
     RedisUrl u;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,13 @@ struct RedisReply {
     bool nil() const { return type == Type::Nil; }
     bool error() const { return type == Type::Error; }
 };
+
+// A hash as HGETALL answers it (name, value, name, value, ...), by field name.
+using RedisFields = std::map<std::string, std::string>;
+RedisFields FieldsOf(const RedisReply& pairs);
+// A field's text, empty when it is missing; its number, 0 when it is missing.
+std::string FieldText(const RedisFields& f, const std::string& name);
+int64_t FieldNum(const RedisFields& f, const std::string& name);
 
 // Where a Redis server is: redis://[[user]:password@]host[:port][/db].
 struct RedisUrl {

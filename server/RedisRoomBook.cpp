@@ -252,10 +252,9 @@ void AddSeat(const RoomRecord& r, RedisClient::Argv& a) {
 }
 
 RoomBook::Live FromHash(const RedisReply& hash) {
-    std::map<std::string, std::string> f;
-    for (size_t i = 0; i + 1 < hash.items.size(); i += 2) f[hash.items[i].text] = hash.items[i + 1].text;
-    auto text = [&](const char* n) -> std::string { auto it = f.find(n); return it == f.end() ? std::string() : it->second; };
-    auto num = [&](const char* n) { return std::strtoll(text(n).c_str(), nullptr, 10); };
+    const RedisFields f = FieldsOf(hash);
+    auto text = [&](const char* n) { return FieldText(f, n); };
+    auto num = [&](const char* n) { return FieldNum(f, n); };
     auto i32 = [&](const char* n) { return static_cast<int>(num(n)); };
     RoomBook::Live live;
     RoomRecord& r = live.r;

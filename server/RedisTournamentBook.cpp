@@ -210,22 +210,6 @@ return 1
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-std::map<std::string, std::string> Fields(const RedisReply& hash) {
-    std::map<std::string, std::string> f;
-    for (size_t i = 0; i + 1 < hash.items.size(); i += 2) f[hash.items[i].text] = hash.items[i + 1].text;
-    return f;
-}
-
-int64_t NumOf(const std::map<std::string, std::string>& f, const char* name) {
-    auto it = f.find(name);
-    return it == f.end() ? 0 : std::strtoll(it->second.c_str(), nullptr, 10);
-}
-
-std::string TextOf(const std::map<std::string, std::string>& f, const char* name) {
-    auto it = f.find(name);
-    return it == f.end() ? std::string() : it->second;
-}
-
 RedisClient::Argv RecordFields(const TournamentRecord& t) {
     return {"id", Num(t.id), "scheduleIndex", Num(t.scheduleIndex), "mapId", Num(t.mapId), "type", Num(t.type),
             "entryFee", Num(t.entryFee), "maxParticipants", Num(t.maxParticipants), "duration", Num(t.duration),
@@ -297,26 +281,26 @@ std::optional<TournamentBook::Snapshot> RedisTournamentBook::Latest() {
 }
 
 std::optional<TournamentBook::Snapshot> RedisTournamentBook::Parse(const RedisReply& reply, const Snapshot* named) {
-    auto f = Fields(reply.items[2]);
+    const RedisFields f = FieldsOf(reply.items[2]);
     Snapshot s;
     TournamentRecord& t = s.t;
-    t.id = static_cast<int>(NumOf(f, "id"));
-    t.scheduleIndex = static_cast<int>(NumOf(f, "scheduleIndex"));
-    t.mapId = static_cast<int>(NumOf(f, "mapId"));
-    t.type = static_cast<int>(NumOf(f, "type"));
-    t.entryFee = static_cast<int>(NumOf(f, "entryFee"));
-    t.maxParticipants = static_cast<int>(NumOf(f, "maxParticipants"));
-    t.duration = static_cast<int>(NumOf(f, "duration"));
-    t.weather = static_cast<int>(NumOf(f, "weather"));
-    t.day = static_cast<int>(NumOf(f, "day"));
-    t.timeStart = NumOf(f, "timeStart");
-    t.settled = NumOf(f, "settled") != 0;
+    t.id = static_cast<int>(FieldNum(f, "id"));
+    t.scheduleIndex = static_cast<int>(FieldNum(f, "scheduleIndex"));
+    t.mapId = static_cast<int>(FieldNum(f, "mapId"));
+    t.type = static_cast<int>(FieldNum(f, "type"));
+    t.entryFee = static_cast<int>(FieldNum(f, "entryFee"));
+    t.maxParticipants = static_cast<int>(FieldNum(f, "maxParticipants"));
+    t.duration = static_cast<int>(FieldNum(f, "duration"));
+    t.weather = static_cast<int>(FieldNum(f, "weather"));
+    t.day = static_cast<int>(FieldNum(f, "day"));
+    t.timeStart = FieldNum(f, "timeStart");
+    t.settled = FieldNum(f, "settled") != 0;
     if (t.id == 0) return std::nullopt;
     if (reply.items.size() < 4) return s;
-    std::map<std::string, std::string> names, countries;
+    RedisFields names, countries;
     if (reply.items.size() >= 6) {
-        names = Fields(reply.items[4]);
-        countries = Fields(reply.items[5]);
+        names = FieldsOf(reply.items[4]);
+        countries = FieldsOf(reply.items[5]);
     } else if (named) {
         for (auto& seat : named->seats) {
             names[seat.entry.playerId] = seat.entry.playerName;
@@ -329,8 +313,8 @@ std::optional<TournamentBook::Snapshot> RedisTournamentBook::Parse(const RedisRe
         TournamentEntry& e = seat.entry;
         e.tournamentId = t.id;
         e.playerId = seats[i].text;
-        e.playerName = TextOf(names, e.playerId.c_str());
-        e.country = TextOf(countries, e.playerId.c_str());
+        e.playerName = FieldText(names, e.playerId);
+        e.country = FieldText(countries, e.playerId);
         const char* p = seats[i + 1].text.c_str();
         char* end = nullptr;
         e.seat = static_cast<int>(std::strtol(p, &end, 10));
