@@ -112,9 +112,11 @@ Mesh RockMesh(Rng& rng, Color c) {
 // patches far away and the mirror image in the water, where a few pixels show each one.
 struct TwinMesh {
     Mesh near, far;
-    void Append(const std::pair<Mesh, Mesh>& pieces, const Matrix4& place) {
-        near.Append(pieces.first, place);
-        far.Append(pieces.second, place);
+    // `anchor`: the ground point the piece belongs to, shared by the pieces of one plant, so
+    // they are kept or left out together.
+    void Append(const std::pair<Mesh, Mesh>& pieces, const Matrix4& place, const Vector3& anchor) {
+        near.Append(pieces.first, place, anchor);
+        far.Append(pieces.second, place, anchor);
     }
 };
 
@@ -270,20 +272,20 @@ void BuildVegetation(Builder& b) {
         bool isPine = b.rng.Next() < veg.pineShare;
         float height = (isPine ? 4.2f : 3.2f) * s;
         trunks.Append(Painted(Mesh::Cylinder(0.22f, 1, 7), Mesh::Cylinder(0.22f, 1, 4), Vary(bark, b.rng, 0.12f)),
-                      Place(base + Vector3(0, height * 0.5f, 0), yaw, Vector3(s, height, s)));
+                      Place(base + Vector3(0, height * 0.5f, 0), yaw, Vector3(s, height, s)), base);
         if (isPine) {
             Color c = Vary(pine, b.rng, 0.15f);
             for (int k = 0; k < 3; ++k) {
                 float cs = (3.4f - k * 0.9f) * s;
                 pines.Append(Painted(Mesh::Cone(0.5f, 1, 9), Mesh::Cone(0.5f, 1, 5), c),
-                             Place(base + Vector3(0, height * 0.55f + k * 1.45f * s, 0), yaw + k * 40, Vector3(cs, 2.8f * s, cs)));
+                             Place(base + Vector3(0, height * 0.55f + k * 1.45f * s, 0), yaw + k * 40, Vector3(cs, 2.8f * s, cs)), base);
             }
         } else {
             Color c = Vary(leaf, b.rng, 0.15f);
             for (int k = 0; k < 3; ++k) {
                 Vector3 off(b.rng.Range(-0.9f, 0.9f) * s, height + b.rng.Range(0.2f, 1.6f) * s, b.rng.Range(-0.9f, 0.9f) * s);
                 float cs = b.rng.Range(2.4f, 3.4f) * s;
-                crowns.Append(Painted(Mesh::Sphere(0.5f, 10), Mesh::Sphere(0.5f, 6), Vary(c, b.rng, 0.08f)), Place(base + off, yaw, Vector3(cs, cs * 0.85f, cs)));
+                crowns.Append(Painted(Mesh::Sphere(0.5f, 10), Mesh::Sphere(0.5f, 6), Vary(c, b.rng, 0.08f)), Place(base + off, yaw, Vector3(cs, cs * 0.85f, cs)), base);
             }
         }
         GameObject* col = b.w.CreateObject("Tree", &root->transform);
@@ -299,8 +301,9 @@ void BuildVegetation(Builder& b) {
         Vector2 p = b.RandomAround(-veg.treeNear - 8, -2.5f, 12, ok);
         if (!ok || b.KeptClear(p, 1)) continue;
         float s = b.rng.Range(0.7f, 1.5f);
+        const Vector3 at = b.OnGround(p, 0.3f * s);
         crowns.Append(Painted(Mesh::Sphere(0.5f, 9), Mesh::Sphere(0.5f, 6), Vary(leaf, b.rng, 0.2f)),
-                      Place(b.OnGround(p, 0.3f * s), b.rng.Range(0, 360), Vector3(1.8f * s, 1.1f * s, 1.5f * s)));
+                      Place(at, b.rng.Range(0, 360), Vector3(1.8f * s, 1.1f * s, 1.5f * s)), at);
     }
 
     // Reeds stand in the shallows along their stretches of bank.
@@ -330,10 +333,10 @@ void BuildVegetation(Builder& b) {
             Vector3 tilt(b.rng.Range(-9.f, 9.f), 0, b.rng.Range(-9.f, 9.f));
             float yaw = b.rng.Range(0, 360);
             reeds.Append(Painted(Mesh::Cone(0.5f, 1, 5), Mesh::Cone(0.5f, 1, 3), Vary(reed, b.rng, 0.15f)),
-                         Place(foot + Vector3(0, h * 0.5f, 0), yaw, Vector3(0.07f, h, 0.07f), tilt));
+                         Place(foot + Vector3(0, h * 0.5f, 0), yaw, Vector3(0.07f, h, 0.07f), tilt), foot);
             if (b.rng.Next() < 0.3f)  // bulrush heads
                 reeds.Append(Painted(Mesh::Capsule(0.5f, 1, 6), Mesh::Cylinder(0.5f, 1, 3), Color(0.36f, 0.24f, 0.14f)),
-                             Place(foot + Vector3(0, h * 0.78f, 0), yaw, Vector3(0.07f, 0.24f, 0.07f), tilt));
+                             Place(foot + Vector3(0, h * 0.78f, 0), yaw, Vector3(0.07f, 0.24f, 0.07f), tilt), foot);
         }
     }
 
@@ -342,16 +345,17 @@ void BuildVegetation(Builder& b) {
         Vector2 p = b.RandomAround(1.5f, L.shelfWidth + L.dropWidth * 0.6f, 12, ok);
         if (!ok || b.KeptClear(p, 3)) continue;
         int pads = 2 + int(b.rng.Next() * 4);
+        const Vector3 group(p.x, L.waterLevel, p.y);  // a group's pads and flower go together
         for (int k = 0; k < pads; ++k) {
             Vector2 q = p + Vector2(b.rng.Range(-0.8f, 0.8f), b.rng.Range(-0.8f, 0.8f));
             float s = b.rng.Range(0.25f, 0.45f);
             // A pad is only ever seen from above: its top alone, where the thin cylinder it replaces had its top.
             lilies.Append(Painted(Mesh::Disc(0.5f, 10), Mesh::Disc(0.5f, 5), Vary(Color(0.28f, 0.5f, 0.22f), b.rng, 0.15f)),
-                          Place(Vector3(q.x, L.waterLevel + 0.025f, q.y), b.rng.Range(0, 360), Vector3(s, 1, s)));
+                          Place(Vector3(q.x, L.waterLevel + 0.025f, q.y), b.rng.Range(0, 360), Vector3(s, 1, s)), group);
         }
         if (b.rng.Next() < 0.5f)
             lilies.Append(Painted(Mesh::Sphere(0.5f, 8), Mesh::Sphere(0.5f, 4), b.rng.Next() < 0.5f ? Color(0.98f, 0.96f, 0.9f) : Color(0.95f, 0.62f, 0.75f)),
-                          Place(Vector3(p.x, L.waterLevel + 0.06f, p.y), 0, Vector3(0.16f, 0.09f, 0.16f)));
+                          Place(Vector3(p.x, L.waterLevel + 0.06f, p.y), 0, Vector3(0.16f, 0.09f, 0.16f)), group);
     }
 
     for (int i = 0; i < veg.rocks; ++i) {
@@ -370,18 +374,23 @@ void BuildVegetation(Builder& b) {
     }
 
     const std::string& k = b.key;
-    auto twin = [&](const char* name, const std::string& mesh, TwinMesh& t, std::shared_ptr<Material> material) {
+    // Trees and details follow the terrain's draw distances and the details' density.
+    using D = MeshRenderer::Detail;
+    auto twin = [&](const char* name, const std::string& mesh, TwinMesh& t, std::shared_ptr<Material> material, D detail) {
         GameObject* g = Renderer(b.w, name, mesh, std::move(t.near), std::move(material), &root->transform);
-        if (auto* r = g->GetComponent<MeshRenderer>(); r && !t.far.positions.empty()) {
-            MeshLibrary::Register(mesh + "-far", std::move(t.far));
-            r->farMeshName = mesh + "-far";
+        if (auto* r = g->GetComponent<MeshRenderer>()) {
+            r->detail = detail;
+            if (!t.far.positions.empty()) {
+                MeshLibrary::Register(mesh + "-far", std::move(t.far));
+                r->farMeshName = mesh + "-far";
+            }
         }
     };
-    twin("Trunks", k + "/trunks", trunks, Material::Make(Color(1, 1, 1), "bark"));
-    twin("Pines", k + "/pines", pines, Material::Make(Color(1, 1, 1), "leaves"));
-    twin("Crowns", k + "/crowns", crowns, Material::Make(Color(1, 1, 1), "leaves"));
-    twin("ReedBeds", k + "/reeds", reeds, Material::Make(Color(1, 1, 1), "reed"));
-    twin("Lilies", k + "/lilies", lilies, Material::Make(Color(1, 1, 1)));
+    twin("Trunks", k + "/trunks", trunks, Material::Make(Color(1, 1, 1), "bark"), D::Tree);
+    twin("Pines", k + "/pines", pines, Material::Make(Color(1, 1, 1), "leaves"), D::Tree);
+    twin("Crowns", k + "/crowns", crowns, Material::Make(Color(1, 1, 1), "leaves"), D::Tree);
+    twin("ReedBeds", k + "/reeds", reeds, Material::Make(Color(1, 1, 1), "reed"), D::Detail);
+    twin("Lilies", k + "/lilies", lilies, Material::Make(Color(1, 1, 1)), D::Detail);
     Renderer(b.w, "Rocks", k + "/rocks", std::move(rocks), Material::Make(Color(1, 1, 1), "rock"), &root->transform);
 }
 

@@ -99,9 +99,13 @@ private:
     // worked out once per mesh, place and ground.
     const std::vector<SunkParts::Sphere>& SunkPartsOf(const Deferred& d, const class Terrain& t, float surface);
     void SetMaterial(const Frame& f, const Program& p, const Material& m, const class WaterSurface* ws);
-    // A mesh cut into patches draws only those whose ground lies from `from` to `to` metres away.
+    // Which patches of a mesh cut into patches are drawn: those whose ground lies from `from`
+    // to `to` metres away, each thinned to `density` of its parts.
+    struct PatchPick {
+        float from, to, density;
+    };
     void DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const class WaterSurface* ws,
-                  const std::vector<Matrix4>* bones, float from = 0, float to = 1e30f);
+                  const std::vector<Matrix4>* bones, const PatchPick& pick = {0, 1e30f, 1});
     // Queues an index range for MultiDraw, joined to the last one where they meet.
     void QueueRange(uint32_t first, uint32_t count);
     // Draws the queued ranges of the bound vertex array in one call and empties the queue.

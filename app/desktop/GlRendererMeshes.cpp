@@ -32,7 +32,7 @@ void GlRenderer::SetMaterial(const Frame& f, const Program& p, const Material& m
 }
 
 void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, const Material& m, const WaterSurface* ws,
-                          const std::vector<Matrix4>* bones, float from, float to) {
+                          const std::vector<Matrix4>* bones, const PatchPick& pick) {
     const bool skinned = bones && !bones->empty();
     const Program* p = Use(f, m.water ? kWater : m.lit ? kLit : kUnlit, skinned, TextureFor(m.texture) != 0);
     if (!p) return;
@@ -56,7 +56,7 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
         const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
                                                 glm::dot(Vector3(model[1]), Vector3(model[1])),
                                                 glm::dot(Vector3(model[2]), Vector3(model[2]))}));
-        const bool all = from <= 0 && to >= 1e30f;
+        const bool all = pick.from <= 0 && pick.to >= 1e30f;
         for (const MeshClusters::Cluster& c : gm.clusters) {
             if (TopOf(model, c.lo, c.hi) < f.cullBelow) continue;
             if (!all) {
@@ -65,10 +65,11 @@ void GlRenderer::DrawMesh(const Frame& f, GpuMesh& gm, const Matrix4& model, con
                 const Vector3 at = Vector3(model * Vector4(mid.x, 0, mid.y, 1));
                 const float d = std::max(0.f, glm::length(Vector2(at.x - f.camPos.x, at.z - f.camPos.z)) -
                                                   glm::length(c.squareHi - c.squareLo) * 0.5f * scale);
-                if (d < from || d >= to) continue;
+                if (d < pick.from || d >= pick.to) continue;
             }
             const Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
-            if (planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * scale)) QueueRange(c.first, c.count);
+            const uint32_t count = c.CountAt(pick.density);
+            if (count && planes.Visible(centre, glm::length(c.hi - c.lo) * 0.5f * scale)) QueueRange(c.first, count);
         }
         MultiDraw();
     }
@@ -114,7 +115,17 @@ void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, 
         float radius = gm->radius * scale;
         if (centre.y + radius < f.cullBelow) continue;
         const float dist = glm::length(centre - f.camPos);
-        if (terrain && r->detail != MeshRenderer::Detail::None) {
+        // A mesh cut into patches (a location's trees or reeds round the lake) is held to the
+        // terrain's distances patch by patch, and its details thinned part by part, when drawn.
+        float reach = 1e30f, density = 1;
+        if (terrain && !gm->clusters.empty()) {
+            if (r->detail == MeshRenderer::Detail::Tree) reach = terrain->treeDistance;
+            if (r->detail == MeshRenderer::Detail::Detail) {
+                reach = terrain->detailObjectDistance;
+                density = Mathf::Clamp01(terrain->detailObjectDensity);
+            }
+        } else if (terrain && r->detail != MeshRenderer::Detail::None && mesh->pieces.size() <= 1) {
+            // (A mesh of many parts too small to cut is drawn whole: its middle says nothing.)
             if (r->detail == MeshRenderer::Detail::Tree && dist > terrain->treeDistance) continue;
             if (r->detail == MeshRenderer::Detail::Detail) {
                 if (dist > terrain->detailObjectDistance) continue;
@@ -132,7 +143,7 @@ void GlRenderer::CollectMeshes(World& world, const Camera& cam, const Frame& f, 
             far = Upload(r->farMesh());
             if (far && far->clusters.empty()) far = nullptr;
         }
-        Deferred d{dist, gm, grid, far, model, scale, r->material.get(), nullptr, r};
+        Deferred d{dist, gm, grid, far, model, scale, r->material.get(), nullptr, r, reach, density};
         const WaterSurface* surface = r->material->water ? r->GetComponent<WaterSurface>() : nullptr;
         if (surface && surface->renderMode == WaterSurface::RenderMode::Simple && grid) {
             // Simple water is a matte sheet all but opaque: drawn as ground, it hides the lake
@@ -166,10 +177,10 @@ void GlRenderer::DrawOpaque(const Frame& f, std::vector<Deferred>& opaque) {
         }
         if (d.grid) DrawGrid(f, *d.grid, d.model, d.scale, *d.material, kWater, d.water, WaterMinLevel(d.water));
         else if (d.far && f.farFrom < 1e30f) {
-            DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, nullptr, 0, f.farFrom);
-            DrawMesh(f, *d.far, d.model, *d.material, nullptr, nullptr, f.farFrom, 1e30f);
+            DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, nullptr, {0, std::min(f.farFrom, d.reach), d.density});
+            if (f.farFrom < d.reach) DrawMesh(f, *d.far, d.model, *d.material, nullptr, nullptr, {f.farFrom, d.reach, d.density});
         } else {
-            DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr);
+            DrawMesh(f, *d.mesh, d.model, *d.material, nullptr, bonePtr, {0, d.reach, d.density});
         }
     }
 }

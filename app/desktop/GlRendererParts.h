@@ -173,6 +173,9 @@ struct GlRenderer::Deferred {
     const Material* material;
     const WaterSurface* water;
     const MeshRenderer* renderer;
+    // A mesh cut into patches: how far its patches are drawn and how thinly (trees and
+    // details by the terrain's settings).
+    float reach = 1e30f, density = 1;
 };
 
 }  // namespace lakeside

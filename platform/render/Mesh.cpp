@@ -67,11 +67,12 @@ Mesh Lathe(const std::vector<Vector2>& profile, int segments, bool capBottom, bo
 Mesh::Mesh() : id_(g_nextMeshId++) {}
 Mesh::Mesh(const Mesh& o)
     : positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs), indices(o.indices),
-      boneIndices(o.boneIndices), boneWeights(o.boneWeights), bindPoses(o.bindPoses), id_(g_nextMeshId++) {}
+      boneIndices(o.boneIndices), boneWeights(o.boneWeights), bindPoses(o.bindPoses), pieces(o.pieces),
+      id_(g_nextMeshId++) {}
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this != &o) {
         positions = o.positions; normals = o.normals; colors = o.colors; uvs = o.uvs; indices = o.indices;
-        boneIndices = o.boneIndices; boneWeights = o.boneWeights; bindPoses = o.bindPoses;
+        boneIndices = o.boneIndices; boneWeights = o.boneWeights; bindPoses = o.bindPoses; pieces = o.pieces;
         MarkChanged();
     }
     return *this;
@@ -112,7 +113,10 @@ void Mesh::SetColor(const Color& c) {
     MarkChanged();
 }
 
-void Mesh::Append(const Mesh& o, const Matrix4& place) {
+void Mesh::Append(const Mesh& o, const Matrix4& place) { Append(o, place, Vector3(place[3])); }
+
+void Mesh::Append(const Mesh& o, const Matrix4& place, const Vector3& anchor) {
+    pieces.push_back({uint32_t(indices.size()), anchor});
     const uint32_t base = static_cast<uint32_t>(positions.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(place)));
     const bool hadColors = !colors.empty() || !o.colors.empty();

@@ -24,6 +24,14 @@ struct Mesh {
     std::vector<glm::u8vec4> boneIndices;  // empty: not skinned
     std::vector<Vector4> boneWeights;
     std::vector<Matrix4> bindPoses;  // inverse bind matrices, one per bone
+    // Where each appended part's triangles begin, and the point of the ground it stands on:
+    // a renderer cutting a large mesh into patches keeps, drops or thins whole parts by it.
+    // Triangles before the first entry belong to no part.
+    struct Piece {
+        uint32_t firstIndex;
+        Vector3 anchor;
+    };
+    std::vector<Piece> pieces;
 
     uint64_t id() const { return id_; }
     // Bumped whenever the data changes, so a backend re-uploads it.
@@ -40,8 +48,10 @@ struct Mesh {
     void RecalculateNormals();
     // Paints every vertex one colour.
     void SetColor(const Color& c);
-    // Appends another mesh placed by a matrix (building props out of primitives).
+    // Appends another mesh placed by a matrix (building props out of primitives), as one part
+    // anchored where the matrix puts the other mesh's origin, or at `anchor`.
     void Append(const Mesh& other, const Matrix4& place = Matrix4(1.f));
+    void Append(const Mesh& other, const Matrix4& place, const Vector3& anchor);
     // True when counts agree and every index is in range: bad data never reaches a GPU.
     bool Valid() const;
 

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <set>
 #include <vector>
+
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -72,40 +75,76 @@ TEST(MeshClusters, PatchesHoldEveryTriangleOnceInsideTheirBounds) {
     EXPECT_EQ(next, uint32_t(ring.indices.size()));
 }
 
-TEST(MeshClusters, ACheaperLookIsCutAlongTheSameSquares) {
-    // The same ring of pieces, once as spheres and once as boxes with other bounds.
+TEST(MeshClusters, ACheaperLookIsCutAndThinnedByTheSameParts) {
+    // The same ring of parts, once as spheres and once as boxes with other bounds; some
+    // spheres straddle a square's edge.
     Mesh full, cheap;
-    for (int i = 0; i < 400; ++i) {
-        const float a = 6.2831853f * i / 400;
+    const int parts = 400;
+    for (int i = 0; i < parts; ++i) {
+        const float a = 6.2831853f * i / parts;
         const Matrix4 at = glm::translate(Matrix4(1.f), Vector3(90 * std::cos(a) + 7, 0, 90 * std::sin(a) - 3));
         full.Append(Mesh::Sphere(0.8f, 8), at);
         cheap.Append(Mesh::Box(Vector3(1.f)), at);
     }
     const MeshClusters a = MeshClusters::Build(full), b = MeshClusters::Build(cheap);
     ASSERT_FALSE(a.clusters.empty());
-    auto squares = [](const MeshClusters& m, const Mesh& mesh) {
-        std::vector<std::array<float, 4>> out;
-        for (const auto& c : m.clusters) {
-            out.push_back({c.squareLo.x, c.squareLo.y, c.squareHi.x, c.squareHi.y});
-            // Every triangle's middle lies on its patch's square.
-            for (uint32_t i = c.first; i < c.first + c.count; i += 3) {
-                const Vector3 mid = (mesh.positions[m.indices[i]] + mesh.positions[m.indices[i + 1]] + mesh.positions[m.indices[i + 2]]) / 3.f;
-                EXPECT_TRUE(mid.x >= c.squareLo.x && mid.x <= c.squareHi.x && mid.z >= c.squareLo.y && mid.z <= c.squareHi.y);
+    struct Cut {
+        std::vector<std::array<float, 4>> squares;
+        std::map<float, std::set<int>> kept;  // by density: the parts drawn
+    };
+    const std::vector<float> densities = {0.f, 0.23f, 0.3f, 0.6f, 1.f};
+    auto cut = [&](const MeshClusters& m, const Mesh& mesh) {
+        Cut out;
+        for (float d : densities) out.kept[d];
+        const size_t perPart = mesh.positions.size() / parts;
+        std::map<int, size_t> clusterOf;
+        for (size_t k = 0; k < m.clusters.size(); ++k) {
+            const auto& c = m.clusters[k];
+            out.squares.push_back({c.squareLo.x, c.squareLo.y, c.squareHi.x, c.squareHi.y});
+            for (uint32_t i = c.first; i < c.first + c.count; ++i) {
+                const int part = int(m.indices[i] / perPart);
+                // A part is never split, and its anchor lies on its patch's square.
+                EXPECT_EQ(clusterOf.emplace(part, k).first->second, k) << "part " << part;
+                const Vector3 anchor = mesh.pieces[size_t(part)].anchor;
+                EXPECT_TRUE(anchor.x >= c.squareLo.x && anchor.x <= c.squareHi.x && anchor.z >= c.squareLo.y &&
+                            anchor.z <= c.squareHi.y);
+            }
+            for (float d : densities) {
+                const uint32_t n = c.CountAt(d);
+                EXPECT_EQ(n % 3, 0u);
+                for (uint32_t i = c.first; i < c.first + n; ++i) out.kept[d].insert(int(m.indices[i] / perPart));
             }
         }
         return out;
     };
-    EXPECT_EQ(squares(a, full), squares(b, cheap));
+    const Cut ca = cut(a, full), cb = cut(b, cheap);
+    EXPECT_EQ(ca.squares, cb.squares);
+    for (size_t i = 0; i < densities.size(); ++i) {
+        const float d = densities[i];
+        // Both looks keep the same parts, an even share of them, and more as the density rises.
+        EXPECT_EQ(ca.kept.at(d), cb.kept.at(d)) << d;
+        EXPECT_NEAR(float(ca.kept.at(d).size()) / parts, d, 0.08f) << d;
+        if (i > 0)
+            EXPECT_TRUE(std::includes(ca.kept.at(d).begin(), ca.kept.at(d).end(), ca.kept.at(densities[i - 1]).begin(),
+                                      ca.kept.at(densities[i - 1]).end()))
+                << d;
+    }
+    EXPECT_EQ(ca.kept.at(1.f).size(), size_t(parts));
 }
 
 TEST(MeshClusters, SmallMeshesAndBadIndicesAreDrawnWhole) {
-    Mesh bad = Ring(400, 90);
+    Mesh bad = Ring(400, 90), few = Ring(10, 90);
     bad.indices.back() = uint32_t(bad.positions.size());
+    few.pieces.clear();
+    // Made of parts, the same few triangles are cut: into the same squares as any mesh of parts.
+    const MeshClusters parts = MeshClusters::Build(Ring(10, 90));
+    ASSERT_EQ(parts.clusters.size(), 10u);
+    for (const auto& c : parts.clusters) EXPECT_EQ(c.squareHi - c.squareLo, Vector2(MeshClusters::kPatchSize));
     const struct {
         const char* what;
         Mesh mesh;
     } cases[] = {
-        {"few triangles", Ring(10, 90)},
+        {"few triangles", few},
         {"many triangles in a small space", Ring(400, 5)},
         {"an index past the vertices", bad},
     };
