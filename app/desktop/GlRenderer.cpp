@@ -319,9 +319,14 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         }
     if (waterFirst) DrawBedUnderWater(world, cam, f, planes, *terrain, opaque, transparent);
 
+    // Each flush hands what is drawn so far to a software rasteriser's threads, which shade it
+    // while this thread still transforms and sorts the rest; unflushed, they would wait for the
+    // whole frame. On a GPU a flush only sends the commands a little sooner.
     DrawOpaque(f, opaque);
+    gl::Flush();
     if (waterFirst) DrawWaterSheet(f, transparent);
     DrawTerrains(world, cam, f);
+    gl::Flush();
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(f);
     DrawTransparent(f, transparent);
 
