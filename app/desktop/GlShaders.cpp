@@ -39,6 +39,7 @@ out vec4 vWater;
 out vec3 vReflect;
 out float vMirror;
 out vec4 vMirrorAt;
+out vec3 vTint;
 #endif
 #if SHADING == 2
 uniform vec3 uSunDir;
@@ -49,8 +50,10 @@ out vec3 vLight;
 out vec3 vSpec;
 #endif
 out vec3 vWorld;
+#if SHADING != 3
 out vec3 vNormal;
 out vec4 vColor;
+#endif
 out vec2 vUv;
 out float vFog;
 float fogFactor(float d) {
@@ -125,6 +128,11 @@ void main() {
     vWater = vec4(mix(water, sky, refl), alpha);
     // How much of the mirrored scene shows: the Fresnel share, none on simple water.
     vMirror = uWaterMode == 0 ? 0.0 : clamp(fres * 1.1 + 0.12, 0.0, 0.9) * (uWaterMode == 2 ? 0.8 : 1.0);
+    // The mirrored scene is rippled a little by the waves' slope: the shift is worked out here,
+    // in the picture's clip space, so no pixel needs the normal.
+    vMirrorAt.xy += wn.xz * 0.05 * vMirrorAt.w;
+    // The water's own colour (the grid's vertices are white) rides in the reflection's colour.
+    vTint = aColor.rgb;
 #endif
 #if SHADING == 2
     // Lit per vertex: the ground's grid is fine enough that it does not show.
@@ -139,8 +147,10 @@ void main() {
     }
 #endif
     vWorld = w.xyz;
+#if SHADING != 3
     vNormal = wn;
     vColor = aColor;
+#endif
     vUv = aUv;
     vFog = fogFactor(dist);
     gl_Position = uViewProj * w;
@@ -149,8 +159,10 @@ void main() {
 
 const char* const kMainFs = R"(
 in vec3 vWorld;
+#if SHADING != 3
 in vec3 vNormal;
 in vec4 vColor;
+#endif
 in vec2 vUv;
 in float vFog;
 #if SHADING == 2
@@ -162,6 +174,7 @@ in vec4 vWater;
 in vec3 vReflect;
 in float vMirror;
 in vec4 vMirrorAt;
+in vec3 vTint;
 uniform sampler2D uMirrorTex;
 uniform vec3 uMirror;
 #endif
@@ -183,6 +196,9 @@ uniform float uSmooth;
 uniform float uGlint;
 out vec4 FragColor;
 void main() {
+#if SHADING == 3
+    vec4 vColor = vec4(vTint, 1.0);
+#endif
 #ifdef NO_TEX
     vec4 base = uColor * vColor;
 #else
@@ -198,7 +214,7 @@ void main() {
     col = vWater.rgb;
     if (uMirror.z > 0.5) {
         // The mirrored scene, rippled a little by the waves' slope.
-        vec2 uv = vMirrorAt.xy / vMirrorAt.w * 0.5 + 0.5 + normalize(vNormal).xz * 0.025;
+        vec2 uv = vMirrorAt.xy / vMirrorAt.w * 0.5 + 0.5;
         col = mix(col, texture(uMirrorTex, uv).rgb, vMirror);
     }
     col = (col + uSunColor * glint * (uWaterMode >= 1 ? 1.5 : 0.4) * uGlint) * base.rgb;
