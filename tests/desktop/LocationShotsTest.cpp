@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/GameManager.h"
 #include "support/GameWindow.h"
 #include "world/MainScene.h"
 
@@ -34,6 +35,10 @@ TEST(LocationShots, PlacesInTheirWeather) {
             world.LoadScene("MainScene");
             return;
         }
+        // At the high settings, so the far shore keeps its trees (set here: the profile loads
+        // over anything set before the first frame).
+        PlayerData& pd = GameManager::Instance()->_playerData;
+        pd.graphicsLevel = pd.terrainLevel = pd.detailsLevel = 2;
         game.EnterLocation(s.map, s.weather, s.day);
     };
     start(shots[0]);

@@ -22,7 +22,6 @@ TEST(SettingsShots, WaterModesTheWindowAndTheAdverts) {
     LAKESIDE_START_GAME_WINDOW(game, 11, 160);
     World& world = game.world();
     PlayerData& pd = GameManager::Instance()->_playerData;
-    pd.graphicsLevel = 2;
     struct Shot {
         const char* file;
         std::function<void()> setUp;
@@ -30,6 +29,8 @@ TEST(SettingsShots, WaterModesTheWindowAndTheAdverts) {
     };
     auto water = [&](int level) {
         return [&, level] {
+            // At the high settings, so the far bank's trees stand in the mirror too.
+            pd.graphicsLevel = pd.terrainLevel = pd.detailsLevel = 2;
             pd.waterLevel = level;
             game.EnterLocation(0, 0, 1);
         };
