@@ -131,7 +131,7 @@ void main() {
     // The mirrored scene is rippled a little by the waves' slope: the shift is worked out here,
     // in the picture's clip space, so no pixel needs the normal.
     vMirrorAt.xy += wn.xz * 0.05 * vMirrorAt.w;
-    // The water's own colour (the grid's vertices are white) rides in the reflection's colour.
+    // The vertex colour (white on the built-in grid) without its alpha, which water never uses.
     vTint = aColor.rgb;
 #endif
 #if SHADING == 2
