@@ -319,14 +319,22 @@ void GlRenderer::DrawCamera(World& world, const Camera& cam, int width, int heig
         }
     if (waterFirst) DrawBedUnderWater(world, cam, f, planes, *terrain, opaque, transparent);
 
-    // Each flush hands what is drawn so far to a software rasteriser's threads, which shade it
+    // A flush hands what is drawn so far to a software rasteriser's threads, which shade it
     // while this thread still transforms and sorts the rest; unflushed, they would wait for the
-    // whole frame. On a GPU a flush only sends the commands a little sooner.
+    // whole frame. Each hand-over costs the threads a round of sharing out the screen, so only
+    // a large part is handed over on its own (measured: a few thousand triangles are worth it,
+    // Low's small ground is not). On a GPU a flush only sends the commands a little sooner.
+    int sent = stats_.triangles;
+    auto handOver = [&] {
+        if (stats_.triangles - sent < kHandOverTriangles) return;
+        gl::Flush();
+        sent = stats_.triangles;
+    };
     DrawOpaque(f, opaque);
-    gl::Flush();
+    handOver();
     if (waterFirst) DrawWaterSheet(f, transparent);
     DrawTerrains(world, cam, f);
-    gl::Flush();
+    handOver();
     if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(f);
     DrawTransparent(f, transparent);
 

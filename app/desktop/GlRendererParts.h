@@ -27,6 +27,8 @@ using namespace gl_shaders;
 constexpr int kFloatsPerVertex = 20;  // pos 3, normal 3, colour 4, uv 2, bone index 4, bone weight 4
 constexpr int kMaxBones = 32;
 constexpr int kIconSize = 128;
+// The fewest triangles a part of the frame must hold to go to the rasteriser on its own.
+constexpr int kHandOverTriangles = 5000;
 
 // Plain meshes carry position, normal, colour and uv; skinned ones add four bone indices and weights.
 constexpr int kPlainFloats = 12;
