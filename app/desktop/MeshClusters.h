@@ -10,8 +10,8 @@ struct Mesh;
 
 // A large mesh cut into patches of ground, so the renderer draws only the patches in view: a
 // location's trees, reeds or rocks are one mesh ringing the whole lake, and the camera sees a
-// part of it. The triangles are reordered patch by patch (their order inside a patch kept), so
-// the patches in view still go to the GPU in one draw.
+// part of it. The triangles are reordered patch by patch, so the patches in view still go to
+// the GPU in one draw; a mesh without parts keeps its order inside a patch.
 //
 // A mesh built of parts (Mesh::pieces) is cut by each part's anchor, so a part is never split
 // between patches, and inside a patch its parts are ordered by a fixed random rank: drawing the

@@ -343,7 +343,7 @@ TEST_F(TwoServers, NewsForEveryoneReachesBothProcessesOnce) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             auto news = c.Wait("NEW_TOURNAMENT_STARTED", std::max(left, std::chrono::milliseconds(0)));
             if (!news) return false;
-            if (news->find("99") != std::string::npos) return true;
+            if (news->find("\"map_id\":99") != std::string::npos) return true;
         }
     };
     EXPECT_TRUE(ours(ann, std::chrono::seconds(5)));
