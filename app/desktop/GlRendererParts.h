@@ -99,12 +99,15 @@ struct GlRenderer::GpuGrid {
     float spacing = 1;                // metres between neighbouring vertices
     bool water = false;
 
-    // The detail level of a chunk whose nearest point is d metres from the camera.
-    int LevelAt(float d, float scale, int minLevel) const {
+    // The detail level of a chunk whose nearest point is d metres from the camera. `ripples`:
+    // whether water is shaded by its waves' slope (simple water is not).
+    int LevelAt(float d, float scale, int minLevel, bool ripples = true) const {
         int level;
         if (water) {
-            // Full detail only where the waves still lift the surface (see the water shader).
-            level = d < 20 ? 0 : d < 60 ? 1 : d < 140 ? 2 : 3;
+            // Full detail only where the waves still lift the surface, and the coarsest where
+            // the shading keeps nothing of them either, as a flat sheet is exact there (see
+            // the water shader: the lift ends at 20 m, the ripples at 100 m).
+            level = d < 20 ? 0 : !ripples || d >= 100 ? 3 : d < 60 ? 1 : 2;
         } else {
             // About the same screen size for a cell at every level.
             const float k = d / (spacing * scale * 11.f);

@@ -75,13 +75,14 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
     };
     std::vector<Pick> picks;
     picks.reserve(g.lod.chunks.size());
+    const bool ripples = (ws ? ws->renderMode : WaterSurface().renderMode) != WaterSurface::RenderMode::Simple;
     for (const GridLod::Chunk& c : g.lod.chunks) {
         if (TopOf(model, c.lo, c.hi) < f.cullBelow) continue;
         Vector3 centre = Vector3(model * Vector4((c.lo + c.hi) * 0.5f, 1));
         float radius = glm::length(c.hi - c.lo) * 0.5f * scale + (g.water ? 1.f : 0.f);
         if (!planes.Visible(centre, radius)) continue;
         const float d = std::max(0.f, glm::length(centre - f.camPos) - radius);
-        const int level = std::min(g.LevelAt(d, scale, minLevel) + f.lodBias, GridLod::kLevels - 1);
+        const int level = std::min(g.LevelAt(d, scale, minLevel, ripples) + f.lodBias, GridLod::kLevels - 1);
         if (c.level[level].count) picks.push_back({d, &c.level[level]});
     }
     if (picks.empty()) return;
