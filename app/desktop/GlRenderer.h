@@ -78,8 +78,9 @@ private:
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     GpuGrid* TerrainGrid(const class Terrain& t);
     GpuGrid* WaterGrid(const struct MeshParams& p);
+    // Chunks from `plainFrom` metres on are drawn in their texture's mean colour, untextured.
     void DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
-                  const class WaterSurface* ws, int minLevel);
+                  const class WaterSurface* ws, int minLevel, float plainFrom = 1e30f);
     // textured false: the material has no texture, so the shader skips the (white) lookup.
     const Program* Use(const Frame& f, int shading, bool skinned, bool textured = true);
     void BindTexture(unsigned texture);
@@ -98,6 +99,8 @@ private:
     void DrawLines(World& world, const Camera& cam, const Frame& f, int height, std::vector<float>& verts);
     void DrawParticles(World& world, const Frame& f, std::vector<float>& verts);
     Color BedColor(const Frame& f, const class Terrain& t, float waterLevel);
+    // The mean colour of a texture's pixels (white for none), worked out once.
+    Vector3 TextureMean(const std::string& name);
     // The parts of a drawn mesh sunk into ground the water (up to height `surface`) may cover,
     // worked out once per mesh, place and ground.
     const std::vector<SunkParts::Sphere>& SunkPartsOf(const Deferred& d, const class Terrain& t, float surface);

@@ -1,6 +1,7 @@
 #include "app/desktop/GlRendererParts.h"
 #include "app/desktop/SunkParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,26 +34,29 @@ Color GlRenderer::BedColor(const Frame& f, const Terrain& t, float waterLevel) {
     }
     // ...times its texture's mean and the material colour...
     Vector3 tex(1);
-    if (const Material* m = t.material.get(); m && !m->texture.empty()) {
-        auto it = textureMeans_.find(m->texture);
-        if (it == textureMeans_.end()) {
-            Vector3 mean(1);
-            if (auto tx = TextureLibrary::Get(m->texture); tx && !tx->rgba.empty()) {
-                double c[3] = {0, 0, 0};
-                for (size_t i = 0; i + 3 < tx->rgba.size(); i += 4)
-                    for (int k = 0; k < 3; ++k) c[k] += tx->rgba[i + k];
-                const double px = double(tx->rgba.size() / 4) * 255.0;
-                mean = Vector3(float(c[0] / px), float(c[1] / px), float(c[2] / px));
-            }
-            it = textureMeans_.emplace(m->texture, mean).first;
-        }
-        tex = it->second * Rgb(m->color);
-    }
+    if (const Material* m = t.material.get()) tex = TextureMean(m->texture) * Rgb(m->color);
     // ...lit as flat ground is by the terrain shader.
     const float wrap = std::max((-f.sunDir.y + 0.35f) / 1.35f, 0.f);
     const Vector3 light = f.ambient * 1.05f + f.sunColor * wrap * 0.85f;
     const Vector3 c = bed_.colour * tex * light;
     return Color(c.x, c.y, c.z, 1);
+}
+
+Vector3 GlRenderer::TextureMean(const std::string& name) {
+    if (name.empty()) return Vector3(1);
+    auto it = textureMeans_.find(name);
+    if (it == textureMeans_.end()) {
+        Vector3 mean(1);
+        if (auto tx = TextureLibrary::Get(name); tx && !tx->rgba.empty()) {
+            double c[3] = {0, 0, 0};
+            for (size_t i = 0; i + 3 < tx->rgba.size(); i += 4)
+                for (int k = 0; k < 3; ++k) c[k] += tx->rgba[i + k];
+            const double px = double(tx->rgba.size() / 4) * 255.0;
+            mean = Vector3(float(c[0] / px), float(c[1] / px), float(c[2] / px));
+        }
+        it = textureMeans_.emplace(name, mean).first;
+    }
+    return it->second;
 }
 
 const std::vector<SunkParts::Sphere>& GlRenderer::SunkPartsOf(const Deferred& d, const Terrain& t, float surface) {
@@ -67,7 +71,7 @@ const std::vector<SunkParts::Sphere>& GlRenderer::SunkPartsOf(const Deferred& d,
 }
 
 void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, float scale, const Material& m, int shading,
-                          const WaterSurface* ws, int minLevel) {
+                          const WaterSurface* ws, int minLevel, float plainFrom) {
     const Planes planes(f.CullViewProj());
     struct Pick {
         float distance;
@@ -88,18 +92,32 @@ void GlRenderer::DrawGrid(const Frame& f, GpuGrid& g, const Matrix4& model, floa
     if (picks.empty()) return;
     // Near chunks first, so the far ones lose more pixels to the depth test.
     std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.distance < b.distance; });
-    const Program* p = Use(f, shading, false, TextureFor(m.texture) != 0);
-    if (!p) return;
-    const int* u = p->loc;
-    SetMaterial(f, *p, m, ws);
-    gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(model));
-    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-    gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    // Far off, a texture shrinks to about its mean colour: that colour costs no lookups.
+    const bool textured = TextureFor(m.texture) != 0;
+    const size_t plain = textured ? size_t(std::find_if(picks.begin(), picks.end(), [&](const Pick& pk) {
+                                                   return pk.distance >= plainFrom;
+                                               }) - picks.begin())
+                                  : picks.size();
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     if (m.doubleSided) gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(g.vao);
-    // The chunks in view, near first, in one draw.
-    for (const Pick& pk : picks) QueueRange(pk.range->first, pk.range->count);
-    MultiDraw();
+    // The chunks in view, near first, in one draw per look.
+    for (const bool near : {true, false}) {
+        const size_t from = near ? 0 : plain, to = near ? plain : picks.size();
+        if (from == to) continue;
+        const Program* p = Use(f, shading, false, near && textured);
+        if (!p) break;
+        const int* u = p->loc;
+        SetMaterial(f, *p, m, ws);
+        if (!near) {
+            const Vector3 c = Rgb(m.color) * TextureMean(m.texture);
+            gl::Uniform4f(u[uColor], c.x, c.y, c.z, m.color.a);
+        }
+        gl::UniformMatrix4fv(u[uModel], 1, GL_FALSE, glm::value_ptr(model));
+        gl::UniformMatrix3fv(u[uNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+        for (size_t i = from; i < to; ++i) QueueRange(picks[i].range->first, picks[i].range->count);
+        MultiDraw();
+    }
     if (m.doubleSided) gl::Enable(GL_CULL_FACE);
 }
 
@@ -262,7 +280,8 @@ void GlRenderer::DrawTerrains(World& world, const Camera& cam, const Frame& f) {
         Matrix4 model = glm::translate(Matrix4(1.f), t->transform->position());
         const int minLevel = t->LodStep() >= 4 ? 2 : t->LodStep() >= 2 ? 1 : 0;
         if (GpuGrid* g = TerrainGrid(*t)) {
-            DrawGrid(f, *g, model, 1.f, *t->material, t->material->lit ? kLitVertex : kUnlit, nullptr, minLevel);
+            DrawGrid(f, *g, model, 1.f, *t->material, t->material->lit ? kLitVertex : kUnlit, nullptr, minLevel,
+                     t->basemapDistance);
         } else if (GpuMesh* gm = Upload(t->MeshForStep(t->LodStep()))) {
             DrawMesh(f, *gm, model, *t->material, nullptr, nullptr);
         }
