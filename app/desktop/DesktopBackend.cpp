@@ -85,13 +85,9 @@ struct DesktopBackend::Impl {
         Screen::SetSize(width, height);
     }
 
-    // Draws a frame into the back buffer. The last one goes up as soon as the back buffer is
-    // needed: at once, or while the world is still being shaded at a lower resolution. Returns
-    // whether it went up.
-    bool Draw(float dt) {
+    void Draw(float dt) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        bool shown = false;
-        renderer.RenderWorld(world, width, height, seconds, [&] { shown = ShowPending(); });
+        renderer.RenderWorld(world, width, height, seconds);
         painter.BeginFrame(width, height, dt);
         painter.Draw(Canvas::BuildDrawList(world), seconds);
         if (loadingAlpha > 0) {
@@ -100,13 +96,11 @@ struct DesktopBackend::Impl {
         }
         painter.EndFrame();
         renderer.Collect();
-        return shown;
     }
 
-    // A drawn frame is handed to the rasteriser at once and shown during the next draw: a
-    // software rasteriser's threads draw it while the world steps and the next world is sent,
-    // so a frame costs less than all of these one after another. The picture is one step old
-    // when it goes up.
+    // A drawn frame is handed to the rasteriser at once and shown after the next step: a
+    // software rasteriser's threads draw it while the world steps, and a frame costs the
+    // longer of the two instead of both. The picture is one step old when it goes up.
     void Submit() {
         gl::Flush();
         pending = true;
@@ -433,8 +427,9 @@ void DesktopBackend::StepAndDraw(float dt) {
     m.PumpEvents();
     m.world.Step(dt);
     m.seconds += dt;
-    // Shown like a frame of Run: the last picture goes up during this draw, and the swap waits
+    // Shown like a frame of Run: the last picture goes up after this step, and the swap waits
     // for it, so timing a call is timing a frame.
+    m.ShowPending();
     m.Draw(dt);
     m.Submit();
 }
@@ -472,10 +467,11 @@ int DesktopBackend::Run() {
         m.world.Step(dt);
         if (m.world.quitRequested()) break;
         m.seconds += dt;
-        if (m.Draw(dt)) {
+        if (m.ShowPending()) {
             if (frameShown) frameShown(m.world);
             m.AfterFrame();
         }
+        m.Draw(dt);
         if (afterFrame) afterFrame(m.world, m.seconds);
         if (!shotTaken && m.seconds >= std::max(0.f, m.options.screenshotAfterSeconds)) {
             std::string error;

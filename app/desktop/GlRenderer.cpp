@@ -137,15 +137,9 @@ const GlRenderer::Program* GlRenderer::Use(const Frame& f, int shading, bool ski
     return &p;
 }
 
-void GlRenderer::RenderWorld(World& world, int width, int height, float seconds, const std::function<void()>& beforeTarget) {
+void GlRenderer::RenderWorld(World& world, int width, int height, float seconds) {
     stats_ = {};
-    auto ready = [&] {
-        if (beforeTarget) beforeTarget();
-    };
-    if (!ready_) {
-        ready();
-        return;
-    }
+    if (!ready_) return;
     // The interface painter binds its own program and textures between frames.
     current_ = nullptr;
     boundTexture_ = 0;
@@ -153,9 +147,8 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds,
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->enabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    gl::Viewport(0, 0, width, height);
     if (cams.empty()) {
-        ready();
-        gl::Viewport(0, 0, width, height);
         gl::ClearColor(0.05f, 0.07f, 0.1f, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
@@ -168,8 +161,6 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds,
     const int w = std::max(1, int(float(width) * scale)), h = std::max(1, int(float(height) * scale));
     const bool scaled = (w < width || h < height) && SceneTarget(w, h);
     if (!scaled) {
-        ready();
-        gl::Viewport(0, 0, width, height);
         for (Camera* c : cams) DrawCamera(world, *c, width, height, seconds);
         return;
     }
@@ -177,10 +168,6 @@ void GlRenderer::RenderWorld(World& world, int width, int height, float seconds,
     gl::ClearColor(0.05f, 0.07f, 0.1f, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : cams) DrawCamera(world, *c, w, h, seconds);
-    // The scale-up below waits for the world's last pixels: what the caller has to do before
-    // the target is drawn (the last frame's buffer swap, say) is done in that time instead.
-    gl::Flush();
-    ready();
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, unsigned(target));
     // A picture of exactly half the size doubles its pixels: sharp, and on a software

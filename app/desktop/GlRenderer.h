@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,10 +40,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Renders into the bound framebuffer of the given size. `beforeTarget` runs once, before
-    // anything is drawn into that framebuffer: at once when the world goes straight into it,
-    // or while a world drawn at a lower resolution is still being shaded.
-    void RenderWorld(World& world, int width, int height, float seconds, const std::function<void()>& beforeTarget = {});
+    // Renders into the bound framebuffer of the given size.
+    void RenderWorld(World& world, int width, int height, float seconds);
     // A GL texture with the sprite drawn from its icon recipe (cached); 0 when it has none.
     unsigned IconTexture(const std::string& sprite);
     // A GL texture for a procedural texture name; 0 when unknown.
